@@ -1,0 +1,7 @@
+#include "core/platform/AppInfo.h"
+
+namespace orv {
+
+const char* BundledDemoDir() { return ORV_DEMO_DIR; }
+
+}  // namespace orv

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace orv {
+
+// The application title, shown in captions and message boxes.
+inline constexpr const char* kApplicationTitle = "Tiravo Orv";
+
+// The folder of the bundled demo installation and scenario in a build tree.
+const char* BundledDemoDir();
+
+}  // namespace orv
