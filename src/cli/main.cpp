@@ -1,5 +1,7 @@
 #include "cli/OrvCommand.h"
 
+#include "core/platform/Cp932.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -15,14 +17,14 @@ struct CommandEntry {
   CommandFn fn;
 };
 
-std::map<std::string, CommandEntry>& Commands() {
+std::map<std::string, CommandEntry> &Commands() {
   static std::map<std::string, CommandEntry> commands;
   return commands;
 }
 
 void PrintUsage() {
   QString text = QStringLiteral("usage: orv COMMAND [ARGS...]\n\ncommands:\n");
-  for (const auto& [name, entry] : Commands()) {
+  for (const auto &[name, entry] : Commands()) {
     text += QStringLiteral("  %1  %2\n")
                 .arg(QString::fromStdString(name), -10)
                 .arg(QString::fromStdString(entry.summary));
@@ -30,28 +32,26 @@ void PrintUsage() {
   std::fputs(text.toUtf8().constData(), stderr);
 }
 
-}  // namespace
+} // namespace
 
-bool RegisterCommand(const char* name, const char* summary, CommandFn fn) {
+bool RegisterCommand(const char *name, const char *summary, CommandFn fn) {
   Commands()[name] = CommandEntry{summary, std::move(fn)};
   return true;
 }
 
-void PrintError(const QString& what, const QString& message) {
+void PrintError(const QString &what, const QString &message) {
   PrintError(what + QStringLiteral(": ") + message);
 }
 
-void PrintError(const QString& message) {
+void PrintError(const QString &message) {
   std::fputs(("orv: " + message + "\n").toUtf8().constData(), stderr);
 }
 
-void PrintOut(const QString& text) {
-  std::fputs(text.toUtf8().constData(), stdout);
-}
+void PrintOut(const QString &text) { std::fputs(text.toUtf8().constData(), stdout); }
 
-}  // namespace orv::cli
+} // namespace orv::cli
 
-int main(int argc, char* argv[]) {
+int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("orv"));
   QStringList args = QCoreApplication::arguments();
@@ -66,11 +66,11 @@ int main(int argc, char* argv[]) {
     orv::cli::PrintUsage();
     return orv::cli::kExitUsage;
   }
-  args.removeAt(0);  // the command's own parser sees "NAME ARGS..."
+  args.removeAt(0); // the command's own parser sees "NAME ARGS..."
   try {
     return it->second.fn(args);
-  } catch (const std::exception& e) {
-    orv::cli::PrintError(QString::fromLocal8Bit(e.what()));
+  } catch (const std::exception &e) {
+    orv::cli::PrintError(orv::ErrorText(e));
     return orv::cli::kExitFailure;
   }
 }

@@ -1,0 +1,110 @@
+#include "core/platform/Cp932.h"
+
+#include "core/platform/Cp932Codec.h"
+#include "core/text/Errors.h"
+
+namespace orv {
+namespace {
+
+std::u16string_view View(const QString &text) {
+  return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
+} // namespace
+
+std::string Sjis(std::u8string_view utf8) {
+  return QStringToSjis(
+      QString::fromUtf8(reinterpret_cast<const char *>(utf8.data()), qsizetype(utf8.size())));
+}
+
+std::u16string SjisToWide(std::string_view sjis) {
+  std::u16string out;
+  out.reserve(sjis.size());
+  platform::AppendDecodedCp932(out, sjis);
+  return out;
+}
+
+std::string WideToSjis(std::u16string_view wide) {
+  std::string out;
+  out.reserve(wide.size() * 2);
+  char32_t bad = 0;
+  if (!platform::AppendEncodedCp932(out, wide, bad)) {
+    throw EEncodingError(bad);
+  }
+  return out;
+}
+
+QString SjisToQString(std::string_view sjis) {
+  const std::u16string wide = SjisToWide(sjis);
+  return QString(reinterpret_cast<const QChar *>(wide.data()), qsizetype(wide.size()));
+}
+
+std::string QStringToSjis(const QString &text) { return WideToSjis(View(text)); }
+
+std::string QStringToSjisForDisplay(const QString &text) {
+  std::string out;
+  std::u16string_view rest = View(text);
+  char32_t bad = 0;
+  while (!platform::AppendEncodedCp932(out, rest, bad)) {
+    // Encode up to the bad character, then put "?" for it and go on.
+    const size_t units = bad > 0xFFFF ? 2 : 1;
+    size_t at = 0;
+    while (at < rest.size()) {
+      const char32_t c = rest[at];
+      if (units == 2 && at + 1 < rest.size() && c >= 0xD800 && c <= 0xDBFF &&
+          0x10000 + ((c - 0xD800) << 10) + (rest[at + 1] - 0xDC00) == bad) {
+        break;
+      }
+      if (units == 1 && c == bad) {
+        break;
+      }
+      ++at;
+    }
+    char32_t ignored = 0;
+    platform::AppendEncodedCp932(out, rest.substr(0, at), ignored);
+    out.push_back('?');
+    rest = rest.substr(std::min(rest.size(), at + units));
+  }
+  return out;
+}
+
+std::string PathToSjis(const std::filesystem::path &path) {
+  return QStringToSjis(PathToQString(path));
+}
+
+std::string PathToSjisForDisplay(const std::filesystem::path &path) {
+  return QStringToSjisForDisplay(PathToQString(path));
+}
+
+std::filesystem::path SjisToPath(std::string_view sjis) {
+  return QStringToPath(SjisToQString(sjis));
+}
+
+QString PathToQString(const std::filesystem::path &path) {
+#ifdef _WIN32
+  return QString::fromStdWString(path.native());
+#else
+  // File names are UTF-8 bytes on Linux and macOS.
+  return QString::fromUtf8(path.native());
+#endif
+}
+
+std::filesystem::path QStringToPath(const QString &text) {
+#ifdef _WIN32
+  return std::filesystem::path(text.toStdWString());
+#else
+  return std::filesystem::path(text.toUtf8().toStdString());
+#endif
+}
+
+QString ErrorText(const std::exception &error) {
+  if (const auto *orvError = dynamic_cast<const EOrvError *>(&error)) {
+    if (!orvError->Utf8Message().empty()) {
+      return QString::fromStdString(orvError->Utf8Message());
+    }
+    return SjisToQString(orvError->what());
+  }
+  return QString::fromLocal8Bit(error.what());
+}
+
+} // namespace orv

@@ -1,0 +1,152 @@
+#include "core/text/Errors.h"
+
+#include "core/platform/Cp932.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <initializer_list>
+
+namespace orv {
+namespace {
+
+// Replaces each "%s" or "%d" of pattern in turn with the next argument.
+std::string Format(const std::string &pattern, std::initializer_list<std::string_view> args) {
+  std::string out;
+  auto arg = args.begin();
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() &&
+        (pattern[i + 1] == 's' || pattern[i + 1] == 'd') && arg != args.end()) {
+      out += *arg++;
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+std::string Utf8(std::string_view sjis) { return SjisToQString(sjis).toStdString(); }
+
+// A message naming a file: what() holds the name as far as Shift-JIS can; the UTF-8 text is
+// kept as well when the name needed more.
+TErrorMessage MessageForFile(const std::string &pattern, const std::filesystem::path &file,
+                             std::string_view sjisReason) {
+  const std::string shown = PathToSjisForDisplay(file);
+  TErrorMessage m{Format(pattern, {shown, sjisReason}), {}};
+  const QString exact = PathToQString(file);
+  if (SjisToQString(shown) != exact) {
+    const std::string utf8Pattern = Utf8(pattern);
+    const std::string name = exact.toStdString();
+    m.utf8 = Format(utf8Pattern, {name, Utf8(sjisReason)});
+  }
+  return m;
+}
+
+const std::string &OpenPattern() {
+  static const std::string k = Sjis(u8"ファイル \"%s\" は開けません。%s");
+  return k;
+}
+const std::string &CreatePattern() {
+  static const std::string k = Sjis(u8"ファイル \"%s\" を作成できません。%s");
+  return k;
+}
+const std::string &WritePattern() {
+  static const std::string k = Sjis(u8"%s に書き込めません");
+  return k;
+}
+
+std::string CodePoint(char32_t c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+  return buf;
+}
+
+} // namespace
+
+EOrvError::EOrvError(const std::string &sjisMessage) : std::runtime_error(sjisMessage) {}
+
+EOrvError::EOrvError(TErrorMessage message)
+    : std::runtime_error(message.sjis), FUtf8Message(std::move(message.utf8)) {}
+
+EConvertError::EConvertError(std::string_view sjisValue)
+    : EOrvError(Format(Sjis(u8"'%s' は整数ではありません"), {sjisValue})) {}
+
+EAssignError::EAssignError(std::string_view sourceClass, std::string_view destClass)
+    : EOrvError(Format(Sjis(u8"%s を %s に代入することはできません"), {sourceClass, destClass})) {}
+
+EListError::EListError(int64_t index)
+    : EOrvError(
+          Format(Sjis(u8"リストのインデックスが範囲を超えています (%d)"), {std::to_string(index)})),
+      FIndex(index) {}
+
+EFOpenError::EFOpenError(std::string_view sjisFileName, std::string_view sjisReason)
+    : EOrvError(Format(OpenPattern(), {sjisFileName, sjisReason})) {}
+
+EFOpenError::EFOpenError(const std::filesystem::path &file, std::error_code reason)
+    : EOrvError(MessageForFile(OpenPattern(), file, FileErrorReason(reason))) {}
+
+EFCreateError::EFCreateError(std::string_view sjisFileName, std::string_view sjisReason)
+    : EOrvError(Format(CreatePattern(), {sjisFileName, sjisReason})) {}
+
+EFCreateError::EFCreateError(const std::filesystem::path &file, std::error_code reason)
+    : EOrvError(MessageForFile(CreatePattern(), file, FileErrorReason(reason))) {}
+
+EWriteError::EWriteError(std::string_view sjisFileName)
+    : EOrvError(Format(WritePattern(), {sjisFileName})) {}
+
+EWriteError::EWriteError(const std::filesystem::path &file)
+    : EOrvError(MessageForFile(WritePattern(), file, {})) {}
+
+EInvalidGraphic::EInvalidGraphic()
+    : EOrvError(Sjis(u8"ビットマップ イメージは有効ではありません")) {}
+
+EInvalidGraphic::EInvalidGraphic(const std::string &sjisMessage) : EOrvError(sjisMessage) {}
+
+EEncodingError::EEncodingError(char32_t character)
+    : EOrvError(TErrorMessage{
+          Format(Sjis(u8"文字 %s は Shift-JIS で表せません"), {CodePoint(character)}),
+          [character] {
+            const char32_t c = character;
+            const bool printable = c >= 0x20 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+            if (!printable) {
+              return std::string();
+            }
+            return QStringLiteral("文字 \"%1\" (%2) は Shift-JIS で表せません")
+                .arg(QString::fromUcs4(&c, 1), QString::fromStdString(CodePoint(c)))
+                .toStdString();
+          }()}),
+      FCharacter(character) {}
+
+std::string FileErrorReason(std::error_code reason) {
+  static const std::string kNotFound = Sjis(u8"指定されたファイルが見つかりません。");
+  static const std::string kPathNotFound = Sjis(u8"指定されたパスが見つかりません。");
+  static const std::string kDenied = Sjis(u8"アクセスが拒否されました。");
+  static const std::string kDiskFull = Sjis(u8"ディスクに十分な空き領域がありません。");
+  static const std::string kIsFolder = Sjis(u8"指定された名前はフォルダーです。");
+  static const std::string kReadOnly = Sjis(u8"読み取り専用のファイル システムです。");
+  if (reason.category() == std::generic_category() || reason.category() == std::system_category()) {
+    switch (reason.value()) {
+    case ENOENT:
+      return kNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+      return kDenied;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return kDiskFull;
+    case EISDIR:
+      return kIsFolder;
+    case EROFS:
+      return kReadOnly;
+    default:
+      break;
+    }
+  }
+  return QStringToSjisForDisplay(QString::fromLocal8Bit(reason.message()));
+}
+
+} // namespace orv

@@ -1,0 +1,297 @@
+#include "core/text/NCommonSRC.h"
+
+#include "core/text/StringList.h"
+#include "core/text/StringUnitLight.h"
+
+namespace orv {
+namespace {
+
+unsigned char At(std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); }
+
+size_t CharLen(std::string_view s, size_t i) {
+  return IsLeadByte(At(s, i)) && i + 1 < s.size() ? 2 : 1;
+}
+
+bool IsLineBlank(std::string_view s) { return TrimJ(s).empty(); }
+
+} // namespace
+
+bool IsBlankAt(std::string_view S, size_t i, size_t *len) {
+  if (i >= S.size()) {
+    return false;
+  }
+  if (At(S, i) <= 32) {
+    if (len) {
+      *len = 1;
+    }
+    return true;
+  }
+  if (At(S, i) == 0x81 && i + 1 < S.size() && At(S, i + 1) == 0x40) {
+    if (len) {
+      *len = 2;
+    }
+    return true;
+  }
+  return false;
+}
+
+std::string TrimLeftJ(std::string_view S) {
+  size_t i = 0;
+  size_t len = 0;
+  while (IsBlankAt(S, i, &len)) {
+    i += len;
+  }
+  return std::string(S.substr(i));
+}
+
+std::string TrimRightJ(std::string_view S) {
+  // Walk forwards so that a trailing 0x40 after a lead byte is never taken for half a
+  // full-width space.
+  size_t end = 0;
+  size_t i = 0;
+  while (i < S.size()) {
+    size_t len = 0;
+    if (IsBlankAt(S, i, &len)) {
+      i += len;
+    } else {
+      i += CharLen(S, i);
+      end = i;
+    }
+  }
+  return std::string(S.substr(0, std::min(end, S.size())));
+}
+
+std::string TrimJ(std::string_view S) { return TrimRightJ(TrimLeftJ(S)); }
+
+bool StartsWithJ(std::string_view Sub, std::string_view S) { return SubStrAt(Sub, S, 1, false); }
+
+bool StartsTextJ(std::string_view Sub, std::string_view S) { return SubStrAt(Sub, S, 1, true); }
+
+bool EndsWithJ(std::string_view Sub, std::string_view S) {
+  if (Sub.size() > S.size()) {
+    return false;
+  }
+  return SubStrAt(Sub, S, static_cast<int>(S.size() - Sub.size() + 1), false);
+}
+
+bool ContainsTextJ(std::string_view Sub, std::string_view S) { return PosJ(Sub, S, true) > 0; }
+
+std::string ReplaceAllJ(std::string_view S, std::string_view From, std::string_view To) {
+  if (From.empty()) {
+    return std::string(S);
+  }
+  std::string out;
+  size_t from = 0; // 0-based start of the part not yet copied
+  while (from < S.size()) {
+    // Searching the rest alone is safe: from is always a character boundary.
+    const std::string_view rest = S.substr(from);
+    const int p = PosJ(From, rest, false);
+    if (p == 0) {
+      break;
+    }
+    out += rest.substr(0, static_cast<size_t>(p - 1));
+    out += To;
+    from += static_cast<size_t>(p - 1) + From.size();
+  }
+  out += S.substr(std::min(from, S.size()));
+  return out;
+}
+
+std::string CutToken(std::string &S, std::string_view Sep) {
+  const int p = PosJ(Sep, S, false);
+  if (p == 0) {
+    std::string head = std::move(S);
+    S.clear();
+    return head;
+  }
+  std::string head = S.substr(0, static_cast<size_t>(p - 1));
+  S.erase(0, static_cast<size_t>(p - 1) + Sep.size());
+  return head;
+}
+
+namespace {
+
+// The rest of S after byte index i, with the blanks that follow removed.
+std::string RestAfter(std::string_view s, size_t i) { return TrimLeftJ(s.substr(i)); }
+
+bool BlankOrEnd(std::string_view s, size_t i) { return i >= s.size() || IsBlankAt(s, i); }
+
+std::string ReadQuoted(std::string &S) {
+  size_t i = 1;
+  while (i < S.size()) {
+    if (S[i] == '"' && BlankOrEnd(S, i + 1)) {
+      std::string field = S.substr(1, i - 1);
+      S = RestAfter(S, i + 1);
+      return field;
+    }
+    i += CharLen(S, i);
+  }
+  std::string field = std::move(S);
+  S.clear();
+  return field;
+}
+
+std::string ReadBracketed(std::string &S) {
+  static const std::string kWideOpen = "\x81\x69";  // （
+  static const std::string kWideClose = "\x81\x6A"; // ）
+  if (S.compare(0, 2, kWideOpen) == 0) {
+    S = "(" + S.substr(2);
+  }
+  int depth = 0;
+  size_t i = 0;
+  while (i < S.size()) {
+    const size_t len = CharLen(S, i);
+    const std::string_view c(S.data() + i, len);
+    if (c == "(" || c == kWideOpen) {
+      ++depth;
+    } else if (c == ")" || c == kWideClose) {
+      --depth;
+      if (depth <= 0 && BlankOrEnd(S, i + len)) {
+        std::string field = S.substr(1, i - 1);
+        S = RestAfter(S, i + len);
+        return field;
+      }
+    }
+    i += len;
+  }
+  std::string field = std::move(S);
+  S.clear();
+  return field;
+}
+
+std::string ReadPlain(std::string &S) {
+  size_t i = 0;
+  while (i < S.size()) {
+    if (IsBlankAt(S, i)) {
+      std::string field = S.substr(0, i);
+      S = RestAfter(S, i);
+      return field;
+    }
+    i += CharLen(S, i);
+  }
+  std::string field = std::move(S);
+  S.clear();
+  return field;
+}
+
+} // namespace
+
+std::string ReadField(std::string &S) {
+  if (S.empty()) {
+    return {};
+  }
+  if (S[0] == '"') {
+    return ReadQuoted(S);
+  }
+  if (S[0] == '(' || S.compare(0, 2, "\x81\x69") == 0) {
+    return ReadBracketed(S);
+  }
+  return ReadPlain(S);
+}
+
+int RankFromChar(char C) {
+  switch (C) {
+  case 'S':
+    return 0;
+  case 'A':
+    return 1;
+  case 'C':
+    return 3;
+  case 'D':
+    return 4;
+  case 'E':
+  case '-':
+    return 5;
+  default:
+    return 2;
+  }
+}
+
+char RankToChar(int R) {
+  switch (R) {
+  case 0:
+    return 'S';
+  case 1:
+    return 'A';
+  case 3:
+    return 'C';
+  case 4:
+    return 'D';
+  case 5:
+    return '-';
+  default:
+    return 'B';
+  }
+}
+
+std::array<int, 4> ParseAdaptation(std::string_view Text) {
+  std::array<int, 4> ranks{2, 2, 2, 2};
+  size_t i = 0;
+  for (int k = 0; k < 4 && i < Text.size(); ++k) {
+    const size_t len = CharLen(Text, i);
+    // A two-byte character is no rank letter.
+    ranks[static_cast<size_t>(k)] = len == 1 ? RankFromChar(Text[i]) : 2;
+    i += len;
+  }
+  return ranks;
+}
+
+std::string FormatAdaptation(int Air, int Land, int Water, int Space) {
+  return {RankToChar(Air), RankToChar(Land), RankToChar(Water), RankToChar(Space)};
+}
+
+void PreprocessLines(TStringList &Lines) {
+  int i = 0;
+  while (i < Lines.Count()) {
+    std::string line = TrimJ(Lines[i]);
+    bool changed = false;
+    const int comment = PosJ("//", line, false);
+    if (comment > 0) {
+      line = TrimRightJ(std::string_view(line).substr(0, static_cast<size_t>(comment - 1)));
+      changed = true;
+    }
+    if (EndsWithJ("_", line)) {
+      line.pop_back();
+      // A "_" on the last line has no next line to join: drop it rather than fail.
+      if (i + 1 < Lines.Count()) {
+        line += TrimJ(Lines[i + 1]);
+        Lines.Delete(i + 1);
+      }
+      Lines.Put(i, std::move(line));
+      continue; // the joined text gets its own checks; each pass shortens the list or the line
+    }
+    if (changed) {
+      Lines.Put(i, std::move(line));
+    }
+    ++i;
+  }
+}
+
+void ExtractCommentLines(TStringList &Dest, const TStringList &Source, int Start) {
+  Dest.Clear();
+  for (int i = std::max(Start, 0); i < Source.Count(); ++i) {
+    const std::string &line = Source[i];
+    const std::string trimmed = TrimJ(line);
+    if (StartsWithJ("#SRCQerl2H ", trimmed)) {
+      break;
+    }
+    if (!trimmed.empty() && !StartsWithJ("#", trimmed)) {
+      break;
+    }
+    Dest.Add(line);
+  }
+  while (Dest.Count() > 1 && IsLineBlank(Dest[Dest.Count() - 1])) {
+    Dest.Delete(Dest.Count() - 1);
+  }
+  while (Dest.Count() > 0 && IsLineBlank(Dest[0])) {
+    Dest.Delete(0);
+  }
+}
+
+void AddCommentLines(TStringList &Dest, const TStringList &Lines) {
+  for (const std::string &line : Lines) {
+    Dest.Add(IsLineBlank(line) ? std::string() : "#" + line);
+  }
+}
+
+} // namespace orv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+class TStringList;
+
+// The rules every SRC data-file reader shares: blanks (codes up to 32 and the full-width
+// space), "//" comments, "_" continuations, quoted and bracketed fields, adaptation letters.
+// All texts are Shift-JIS and all searches keep to character boundaries.
+
+// Whether the character at byte index i (0-based) of S is a blank; its length in len.
+bool IsBlankAt(std::string_view S, size_t i, size_t *len = nullptr);
+
+std::string TrimJ(std::string_view S);
+std::string TrimLeftJ(std::string_view S);
+std::string TrimRightJ(std::string_view S);
+
+bool StartsWithJ(std::string_view Sub, std::string_view S);
+bool StartsTextJ(std::string_view Sub, std::string_view S);
+bool EndsWithJ(std::string_view Sub, std::string_view S);
+bool ContainsTextJ(std::string_view Sub, std::string_view S);
+
+std::string ReplaceAllJ(std::string_view S, std::string_view From, std::string_view To);
+// The text before the first Sep; S keeps what follows it (or becomes empty).
+std::string CutToken(std::string &S, std::string_view Sep);
+// The first field of S (quoted, bracketed or plain); S keeps the rest of the line.
+std::string ReadField(std::string &S);
+
+// Adaptation ranks 0..5 written "S", "A", "B", "C", "D", "-" (also read from "E").
+int RankFromChar(char C);
+char RankToChar(int R);
+// Air, land, water, space.
+std::array<int, 4> ParseAdaptation(std::string_view Text);
+std::string FormatAdaptation(int Air, int Land, int Water, int Space);
+
+// Removes "//" comments and joins "_" continuations, in place.
+void PreprocessLines(TStringList &Lines);
+// Dest becomes the comment block that starts at line Start of Source.
+void ExtractCommentLines(TStringList &Dest, const TStringList &Source, int Start);
+// Appends each line as "#" + line, a blank one as an empty line.
+void AddCommentLines(TStringList &Dest, const TStringList &Lines);
+
+} // namespace orv

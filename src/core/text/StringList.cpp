@@ -1,0 +1,127 @@
+#include "core/text/StringList.h"
+
+#include "core/platform/AtomicFile.h"
+#include "core/text/Errors.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+namespace orv {
+
+void TStringList::CheckIndex(int index, int limit) const {
+  if (index < 0 || index >= limit) {
+    throw EListError(index);
+  }
+}
+
+int TStringList::Add(std::string s) {
+  FLines.push_back(std::move(s));
+  return Count() - 1;
+}
+
+void TStringList::AddStrings(const TStringList &other) {
+  FLines.insert(FLines.end(), other.FLines.begin(), other.FLines.end());
+}
+
+void TStringList::Insert(int index, std::string s) {
+  CheckIndex(index, Count() + 1);
+  FLines.insert(FLines.begin() + index, std::move(s));
+}
+
+const std::string &TStringList::Get(int index) const {
+  CheckIndex(index, Count());
+  return FLines[static_cast<size_t>(index)];
+}
+
+std::string &TStringList::operator[](int index) {
+  CheckIndex(index, Count());
+  return FLines[static_cast<size_t>(index)];
+}
+
+void TStringList::Put(int index, std::string s) {
+  CheckIndex(index, Count());
+  FLines[static_cast<size_t>(index)] = std::move(s);
+}
+
+void TStringList::Delete(int index) {
+  CheckIndex(index, Count());
+  FLines.erase(FLines.begin() + index);
+}
+
+void TStringList::Reserve(int count) {
+  if (count > 0) {
+    FLines.reserve(static_cast<size_t>(count));
+  }
+}
+
+int TStringList::IndexOf(std::string_view s) const {
+  for (size_t i = 0; i < FLines.size(); ++i) {
+    if (FLines[i] == s) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::string TStringList::Text() const {
+  size_t size = 0;
+  for (const auto &line : FLines) {
+    size += line.size() + 2;
+  }
+  std::string text;
+  text.reserve(size);
+  for (const auto &line : FLines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void TStringList::SetText(std::string_view text) {
+  FLines.clear();
+  const size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) {
+    text = text.substr(0, nul);
+  }
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      FLines.emplace_back(text.substr(start));
+      break;
+    }
+    FLines.emplace_back(text.substr(start, end - start));
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+}
+
+void TStringList::LoadFromFile(const std::filesystem::path &file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    throw EFOpenError(file, std::make_error_code(std::errc::is_a_directory));
+  }
+  std::FILE *f = std::fopen(file.c_str(), "rb");
+  if (!f) {
+    throw EFOpenError(file, std::error_code(errno, std::generic_category()));
+  }
+  std::string bytes;
+  char buf[65536];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    bytes.append(buf, n);
+  }
+  const bool failed = std::ferror(f) != 0;
+  const int err = errno;
+  std::fclose(f);
+  if (failed) {
+    throw EFOpenError(file, std::error_code(err ? err : EIO, std::generic_category()));
+  }
+  SetText(bytes);
+}
+
+void TStringList::SaveToFile(const std::filesystem::path &file) const {
+  WriteFileAtomically(file, Text());
+}
+
+} // namespace orv

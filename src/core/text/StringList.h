@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+// The line list that records, map files, data files and event files go through. Lines are
+// Shift-JIS bytes; indices count from 0 and a bad index throws EListError.
+class TStringList {
+public:
+  TStringList() = default;
+  TStringList(std::initializer_list<std::string> lines) : FLines(lines) {}
+
+  int Count() const { return static_cast<int>(FLines.size()); }
+  bool Empty() const { return FLines.empty(); }
+
+  int Add(std::string s);
+  void AddStrings(const TStringList &other);
+  void Insert(int index, std::string s); // index 0 .. Count()
+  const std::string &Get(int index) const;
+  void Put(int index, std::string s);
+  void Delete(int index);
+  void Clear() { FLines.clear(); }
+  void Reserve(int count);
+  // The first line equal to s byte for byte, or -1.
+  int IndexOf(std::string_view s) const;
+
+  const std::string &operator[](int index) const { return Get(index); }
+  std::string &operator[](int index);
+
+  // Every line followed by CR LF.
+  std::string Text() const;
+  // Splits at CR LF, a lone CR or a lone LF; a NUL byte ends the text; a final line break
+  // adds no empty line.
+  void SetText(std::string_view text);
+
+  // Throws EFOpenError; the list is unchanged then.
+  void LoadFromFile(const std::filesystem::path &file);
+  // Atomic: a failed save throws EFCreateError (with the reason) and leaves the old file.
+  void SaveToFile(const std::filesystem::path &file) const;
+
+  const std::vector<std::string> &Lines() const { return FLines; }
+  std::vector<std::string>::const_iterator begin() const { return FLines.begin(); }
+  std::vector<std::string>::const_iterator end() const { return FLines.end(); }
+
+  bool operator==(const TStringList &) const = default;
+
+private:
+  void CheckIndex(int index, int limit) const;
+
+  std::vector<std::string> FLines;
+};
+
+} // namespace orv
