@@ -1,0 +1,129 @@
+#pragma once
+
+// Unit placements: one SRC scenario command (Create, Launch, Organize) that brings a unit onto
+// the map, the list of a map's placements, and their scenario text.
+
+#include "core/text/CQerl3List.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+class TStringList;
+
+enum TOrvCommand : uint8_t { ocCreate, ocLaunch, ocOrganize };
+enum TOrvCamp : uint8_t { ocpFriend, ocpNPC, ocpEnemy, ocpNeutral };
+enum TOrvAnimeOption : uint8_t { oaoNoting, oaoNoAnimation, oaoNoReload };
+
+// The scene that is always offered first.
+extern const std::string kDefaultSceneID;
+
+class TOrvCreateCommand : public TPersistent {
+public:
+  TOrvCreateCommand();
+  TOrvCreateCommand(const TOrvCreateCommand &other);
+  TOrvCreateCommand &operator=(const TOrvCreateCommand &other);
+  ~TOrvCreateCommand() override;
+
+  // Copies every field into another placement; any other destination is the assign error.
+  void AssignTo(TPersistent *dest) const override;
+  const char *ClassName() const override { return "TOrvCreateCommand"; }
+
+  // Appends the command line, and for a Create its boss-rank and equipment lines.
+  void SaveToText(TStringList &lines) const;
+  // The lines of SaveToText joined with CR LF, no break after the last one.
+  std::string AsText() const;
+  // Reads the command from line `index` (a Create also takes its boss-rank and equipment lines
+  // from the lines after it). False, with messages appended to `msg`, when the line has faults.
+  bool LoadFromText(const TStringList &lines, int32_t index, std::string &msg);
+
+  TOrvCommand Command() const { return FCommand; }
+  void SetCommand(TOrvCommand value) { FCommand = value; }
+  int32_t X() const { return FX; }
+  void SetX(int32_t value) { FX = value; }
+  int32_t Y() const { return FY; }
+  void SetY(int32_t value) { FY = value; }
+  TOrvCamp Camp() const { return FCamp; }
+  void SetCamp(TOrvCamp value) { FCamp = value; }
+  TOrvAnimeOption Anime() const { return FAnime; }
+  void SetAnime(TOrvAnimeOption value) { FAnime = value; }
+  bool Overcrowd() const { return FOvercrowd; }
+  void SetOvercrowd(bool value) { FOvercrowd = value; }
+  const std::string &SceneID() const { return FSceneID; }
+  void SetSceneID(std::string value) { FSceneID = std::move(value); }
+  const std::string &Pilot() const { return FPilot; }
+  void SetPilot(std::string value) { FPilot = std::move(value); }
+  const std::string &UnitName() const { return FUnitName; }
+  void SetUnitName(std::string value) { FUnitName = std::move(value); }
+  const std::string &UnitID() const { return FUnitID; }
+  void SetUnitID(std::string value) { FUnitID = std::move(value); }
+  const std::string &Rank() const { return FRank; }
+  void SetRank(std::string value) { FRank = std::move(value); }
+  const std::string &Level() const { return FLevel; }
+  void SetLevel(std::string value) { FLevel = std::move(value); }
+  const std::string &BossRank() const { return FBossRank; }
+  void SetBossRank(std::string value) { FBossRank = std::move(value); }
+
+  // Created empty on first access.
+  TStringList &EquipItems();
+  // Nothing when the list has not been created.
+  const TStringList *EquipItemsOrNull() const { return FEquipItems.get(); }
+  // nullptr frees the list; otherwise its lines are copied.
+  void SetEquipItems(const TStringList *value);
+
+private:
+  void ReadCreate(std::string &s, const TStringList &lines, int32_t index, std::string &msg,
+                  bool &ok);
+  void ReadCoordinates(std::string &s, std::string &msg, bool &ok);
+  void ReadAnimeOption(std::string &s);
+  void CollectBossLines(const TStringList &lines, int32_t index);
+
+  TOrvCommand FCommand = ocCreate;
+  int32_t FX = 0;
+  int32_t FY = 0;
+  TOrvCamp FCamp = ocpFriend;
+  TOrvAnimeOption FAnime = oaoNoting;
+  bool FOvercrowd = false;
+  std::string FSceneID;
+  std::string FPilot;
+  std::string FUnitName;
+  std::string FUnitID;
+  std::unique_ptr<TStringList> FEquipItems;
+  std::string FRank;
+  std::string FLevel;
+  std::string FBossRank;
+};
+
+// The placements of one map, in insertion order; owns its commands.
+class TOrvCreateCommandList : public TPersistent {
+public:
+  TOrvCreateCommandList();
+  TOrvCreateCommandList(const TOrvCreateCommandList &) = delete;
+  TOrvCreateCommandList &operator=(const TOrvCreateCommandList &) = delete;
+  ~TOrvCreateCommandList() override;
+
+  void AssignTo(TPersistent *dest) const override;
+  const char *ClassName() const override { return "TOrvCreateCommandList"; }
+
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  TOrvCreateCommand *Items(int32_t index) const { return FItems[static_cast<size_t>(index)].get(); }
+  TOrvCreateCommand *operator[](int32_t index) const { return Items(index); }
+
+  TOrvCreateCommand *Add();
+  void Delete(int32_t index);
+  void Clear();
+  // Becomes a copy of `source` when it is a command list; any other source is ignored.
+  void Assign(const TPersistent *source);
+  void Assign(const TPersistent &source) { Assign(&source); }
+  // "デフォルト" first, then every other scene ID in list order, without letter-case duplicates.
+  void GetSceneIDs(TStringList &items) const;
+
+private:
+  std::vector<std::unique_ptr<TOrvCreateCommand>> FItems;
+};
+
+} // namespace orv

@@ -1,0 +1,103 @@
+#pragma once
+
+// The event file: writes a map's scene routines (its unit placements) and the routine that
+// paints its upper layer into an SRC .eve file, leaving every other line as it was, and reads
+// the placements back.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+class TStringList;
+class TSRCMapData;
+class TMapModule;
+class TOrvCreateCommand;
+class TOrvCreateCommandList;
+
+// One placement prepared for writing.
+class TStrObject {
+public:
+  std::string Key; // the scene ID
+  int32_t Index = 0;
+  std::string Text; // the placement's AsText
+};
+
+class TStrObjectList {
+public:
+  TStrObjectList();
+  ~TStrObjectList();
+  TStrObjectList(const TStrObjectList &) = delete;
+  TStrObjectList &operator=(const TStrObjectList &) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  TStrObject *Items(int32_t index) const { return FItems[static_cast<size_t>(index)].get(); }
+  virtual void Clear();
+  void AddCommand(const TOrvCreateCommand &command);
+  // By Key byte for byte, then by Index.
+  void Sort();
+
+private:
+  std::vector<std::unique_ptr<TStrObject>> FItems;
+};
+
+// An upper-layer cell that no routine line can express (its genre has no caption or no chip
+// file name, or one half of it is 10000); counted from 0.
+struct TSkippedCell {
+  int32_t X = 0;
+  int32_t Y = 0;
+  bool operator==(const TSkippedCell &) const = default;
+};
+
+class TOrvEventPrinter {
+public:
+  TOrvEventPrinter();
+  ~TOrvEventPrinter();
+
+  // MapName := the file name without folder and extension. Throws EEncodingError when the name
+  // holds a character that Shift-JIS cannot hold: such a name cannot label a routine.
+  void SetMapName(const std::filesystem::path &fileName);
+  const std::string &MapName() const { return FMapName; }
+  void SetMapNameSjis(std::string value) { FMapName = std::move(value); }
+
+  TSRCMapData *Map() const { return FMap; }
+  void SetMap(TSRCMapData *value) { FMap = value; }
+  TOrvCreateCommandList *Commands() const { return FCommands; }
+  void SetCommands(TOrvCreateCommandList *value) { FCommands = value; }
+  // Supplies the genre captions and chip file names of the upper-layer routine; without one,
+  // or while it has no SRC folder, no upper-layer routine is written.
+  TMapModule *MapModule() const { return FMapModule; }
+  void SetMapModule(TMapModule *value) { FMapModule = value; }
+
+  bool LayersWritten() const { return FLayersWritten; }
+  // The upper-layer cells that the last write left out.
+  const std::vector<TSkippedCell> &SkippedCells() const { return FSkippedCells; }
+
+  void LoadFromFile(const std::filesystem::path &fileName);
+  void LoadFromLines(const TStringList &lines);
+  // Rewrites the file atomically; lines the editor does not own keep their bytes.
+  void SaveToFile(const std::filesystem::path &fileName);
+  void WriteToLines(TStringList &lines);
+
+private:
+  void RemoveOldRoutines(TStringList &lines) const;
+  void WriteScenes(TStringList &lines) const;
+  void WriteUpperLayer(TStringList &lines);
+
+  std::string FMapName;
+  TSRCMapData *FMap = nullptr;
+  TOrvCreateCommandList *FCommands = nullptr;
+  TMapModule *FMapModule = nullptr;
+  bool FLayersWritten = false;
+  std::vector<TSkippedCell> FSkippedCells;
+};
+
+// Splits an event file's bytes into lines at CR LF, CR or LF, keeping every other byte (NUL
+// included), so that a rewrite never drops a part of the author's file.
+void SplitEventText(std::string_view bytes, TStringList &lines);
+
+} // namespace orv
