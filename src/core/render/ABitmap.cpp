@@ -31,9 +31,30 @@ bool IsTooLarge(int64_t w, int64_t h) {
   return w > kMaxLoadedPictureSide || h > kMaxLoadedPictureSide || w * h > kMaxLoadedPicturePixels;
 }
 
+uint32_t Le32(const QByteArray &b, int at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+         uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// The size a BMP header claims, read directly: Qt does not report sizes it finds absurd, and
+// the refusal should name them.
+QSize ClaimedBmpSize(QIODevice &device) {
+  const QByteArray head = device.peek(26);
+  if (head.size() < 26 || head[0] != 'B' || head[1] != 'M')
+    return QSize();
+  if (Le32(head, 14) == 12) // the old core header holds 16-bit sizes
+    return QSize(int(Le32(head, 18) & 0xFFFF), int(Le32(head, 18) >> 16));
+  const int64_t w = int32_t(Le32(head, 18)), h = int32_t(Le32(head, 22));
+  return QSize(int(std::clamp<int64_t>(w, INT32_MIN + 1, INT32_MAX)),
+               int(std::clamp<int64_t>(h < 0 ? -h : h, 0, INT32_MAX)));
+}
+
 // Reads a picture from the device, refusing huge claims from the header before any pixel
 // memory is taken.
 QImage ReadPicture(QIODevice &device) {
+  const QSize bmp = ClaimedBmpSize(device);
+  if (bmp.isValid() && IsTooLarge(bmp.width(), bmp.height()))
+    throw EInvalidGraphic(TooLargeMessage(bmp.width(), bmp.height()));
   QImageReader reader(&device);
   reader.setDecideFormatFromContent(true);
   if (!reader.canRead())

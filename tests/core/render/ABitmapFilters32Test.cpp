@@ -28,7 +28,7 @@ TABitmap Coordinates(int32_t w, int32_t h) {
 // The vector routines and the plain ones behind the same signature, so that every case below
 // runs against both.
 struct Impl {
-  const char* name;
+  const char *name;
   decltype(&filters_ref::FillColor) fill;
   decltype(&filters_ref::DrawTransparent) transparent;
   decltype(&filters_ref::DrawBlended) blended;
@@ -45,7 +45,7 @@ const Impl kImpls[] = {
 };
 
 TEST(Filters, FillColorWritesTheWordWithFourthByteZero) {
-  for (const auto& impl : kImpls) {
+  for (const auto &impl : kImpls) {
     SCOPED_TRACE(impl.name);
     TABitmap b = Filled(7, 3, 0xFFFFFFFF);
     impl.fill(b, 0x12, 0x34, 0x56);
@@ -54,7 +54,7 @@ TEST(Filters, FillColorWritesTheWordWithFourthByteZero) {
 }
 
 TEST(Filters, DrawTransparentSkipsKeyPixelsWhateverTheirFourthByte) {
-  for (const auto& impl : kImpls) {
+  for (const auto &impl : kImpls) {
     SCOPED_TRACE(impl.name);
     TABitmap src(6, 1);
     const uint32_t in[6] = {0x00FFFFFF, 0xAAFFFFFF, 0xAA102030, 0x00FFFFFE, 0x01000000, 5};
@@ -69,7 +69,7 @@ TEST(Filters, DrawTransparentSkipsKeyPixelsWhateverTheirFourthByte) {
 }
 
 TEST(Filters, DrawBlendedAndTintArithmetic) {
-  for (const auto& impl : kImpls) {
+  for (const auto &impl : kImpls) {
     SCOPED_TRACE(impl.name);
     TABitmap src(3, 1);
     src.SetPixel(0, 0, 0xC8C8C8C8); // 200 in every byte
@@ -104,7 +104,7 @@ TEST(Filters, DrawBlendedAndTintArithmetic) {
 }
 
 struct ClipCase {
-  const char* name;
+  const char *name;
   int32_t x, y, w, h, sx, sy;
   bool draws;
   int32_t cx, cy, cw, ch, csx, csy;
@@ -113,16 +113,16 @@ const ClipCase kClipCases[] = {
     {"inside", 2, 3, 4, 5, 1, 1, true, 2, 3, 4, 5, 1, 1},
     {"wider on both sides", -3, 0, 20, 2, 0, 0, true, 0, 0, 10, 2, 3, 0},
     {"above and below", 1, -2, 2, 30, 5, 5, true, 1, 0, 2, 8, 5, 7},
-    {"wholly left", -4, 0, 4, 2, 0, 0, false},
-    {"wholly above", 0, -3, 2, 3, 0, 0, false},
-    {"right of", 10, 0, 2, 2, 0, 0, false},
-    {"below", 0, 8, 2, 2, 0, 0, false},
-    {"empty", 3, 3, 0, 2, 0, 0, false},
-    {"negative size", 3, 3, -2, 2, 0, 0, false},
+    {"wholly left", -4, 0, 4, 2, 0, 0, false, 0, 0, 0, 0, 0, 0},
+    {"wholly above", 0, -3, 2, 3, 0, 0, false, 0, 0, 0, 0, 0, 0},
+    {"right of", 10, 0, 2, 2, 0, 0, false, 0, 0, 0, 0, 0, 0},
+    {"below", 0, 8, 2, 2, 0, 0, false, 0, 0, 0, 0, 0, 0},
+    {"empty", 3, 3, 0, 2, 0, 0, false, 0, 0, 0, 0, 0, 0},
+    {"negative size", 3, 3, -2, 2, 0, 0, false, 0, 0, 0, 0, 0, 0},
 };
 
 TEST(Filters, ClipDrawCutsTheRectangleAndMovesTheSource) {
-  for (const auto& c : kClipCases) {
+  for (const auto &c : kClipCases) {
     SCOPED_TRACE(c.name);
     int32_t x = c.x, y = c.y, w = c.w, h = c.h, sx = c.sx, sy = c.sy;
     ASSERT_EQ(ClipDraw(x, y, w, h, sx, sy, 10, 8), c.draws);
@@ -138,7 +138,7 @@ TEST(Filters, ClipDrawCutsTheRectangleAndMovesTheSource) {
 }
 
 TEST(Filters, ClippedDrawsTouchOnlyTheVisiblePart) {
-  for (const auto& impl : kImpls) {
+  for (const auto &impl : kImpls) {
     SCOPED_TRACE(impl.name);
     const TABitmap src = Coordinates(20, 4);
     TABitmap dest = Filled(8, 4, 0x00FFFFFF);
@@ -157,7 +157,7 @@ TEST(Filters, ClippedDrawsTouchOnlyTheVisiblePart) {
 }
 
 TEST(Filters, SourceRectanglesOutsideTheSourceAreCutNotRead) {
-  for (const auto& impl : kImpls) {
+  for (const auto &impl : kImpls) {
     SCOPED_TRACE(impl.name);
     const TABitmap src = Coordinates(4, 4);
     TABitmap dest = Filled(10, 10, 0x00FFFFFF);
@@ -172,7 +172,7 @@ TEST(Filters, SourceRectanglesOutsideTheSourceAreCutNotRead) {
 }
 
 TEST(Filters, StretchNearestAtOneToOneLagsByOnePixel) {
-  for (const auto& impl : kImpls) {
+  for (const auto &impl : kImpls) {
     SCOPED_TRACE(impl.name);
     const TABitmap src = Coordinates(64, 64);
     TABitmap dest(64, 64);
@@ -187,7 +187,7 @@ TEST(Filters, StretchNearestAtOneToOneLagsByOnePixel) {
 }
 
 TEST(Filters, StretchNearestScalesByWholeFactors) {
-  for (const auto& impl : kImpls) {
+  for (const auto &impl : kImpls) {
     SCOPED_TRACE(impl.name);
     const TABitmap src = Coordinates(4, 4);
     TABitmap dest(16, 16);
@@ -200,7 +200,7 @@ TEST(Filters, StretchNearestScalesByWholeFactors) {
 }
 
 TEST(Filters, StretchBilinearOfWhiteLosesALittleBrightness) {
-  for (const auto& impl : kImpls) {
+  for (const auto &impl : kImpls) {
     SCOPED_TRACE(impl.name);
     const TABitmap src = Filled(40, 30, 0xFFFFFFFF);
     for (auto [w, h] : {std::pair{40, 30}, {80, 60}, {13, 7}}) {
@@ -212,7 +212,7 @@ TEST(Filters, StretchBilinearOfWhiteLosesALittleBrightness) {
 }
 
 TEST(Filters, StretchBilinearBlendsNeighbours) {
-  for (const auto& impl : kImpls) {
+  for (const auto &impl : kImpls) {
     SCOPED_TRACE(impl.name);
     TABitmap src(2, 2);
     src.SetPixel(0, 0, 0);
@@ -231,7 +231,7 @@ TEST(Filters, StretchBilinearBlendsNeighbours) {
 }
 
 TEST(Filters, NothingHappensOnEmptyBitmaps) {
-  for (const auto& impl : kImpls) {
+  for (const auto &impl : kImpls) {
     SCOPED_TRACE(impl.name);
     TABitmap empty;
     TABitmap b = Filled(4, 4, 0x00FFFFFF);
@@ -250,7 +250,7 @@ TEST(Filters, NothingHappensOnEmptyBitmaps) {
 }
 
 struct StretchClipCase {
-  const char* name;
+  const char *name;
   double sx, sy, sw, sh, dx, dy;
   int32_t dw, dh;
   bool draws;
@@ -262,14 +262,14 @@ const StretchClipCase kStretchClip[] = {
     {"left of the destination", 0, 0, 10, 10, -4, 0, 20, 20, true, 2, 8, 0, 16},
     {"past the right edge", 0, 0, 10, 10, 24, 0, 20, 20, true, 0, 4, 24, 8},
     {"source past its right edge", 6, 0, 10, 10, 0, 0, 20, 20, true, 6, 4, 0, 20},
-    {"source origin outside", 11, 0, 10, 10, 0, 0, 20, 20, false},
-    {"negative source origin", -1, 0, 10, 10, 0, 0, 20, 20, false},
-    {"destination wholly left", 0, 0, 10, 10, -20, 0, 20, 20, false},
-    {"destination right of", 0, 0, 10, 10, 32, 0, 20, 20, false},
+    {"source origin outside", 11, 0, 10, 10, 0, 0, 20, 20, false, 0, 0, 0, 0},
+    {"negative source origin", -1, 0, 10, 10, 0, 0, 20, 20, false, 0, 0, 0, 0},
+    {"destination wholly left", 0, 0, 10, 10, -20, 0, 20, 20, false, 0, 0, 0, 0},
+    {"destination right of", 0, 0, 10, 10, 32, 0, 20, 20, false, 0, 0, 0, 0},
 };
 
 TEST(Filters, ClipStretchCases) {
-  for (const auto& c : kStretchClip) {
+  for (const auto &c : kStretchClip) {
     SCOPED_TRACE(c.name);
     double sx = c.sx, sy = c.sy, sw = c.sw, sh = c.sh, dx = c.dx, dy = c.dy;
     int32_t dw = c.dw, dh = c.dh;
@@ -297,8 +297,12 @@ class RandomPictures {
 public:
   explicit RandomPictures(uint32_t seed) : FRandom(seed) {}
 
-  int32_t Int(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(FRandom); }
-  double Real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(FRandom); }
+  int32_t Int(int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(FRandom);
+  }
+  double Real(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(FRandom);
+  }
   // Pictures with plenty of key pixels (white with any fourth byte) among random ones.
   TABitmap Picture(int32_t w, int32_t h) {
     TABitmap b(w, h);
@@ -316,7 +320,7 @@ private:
   std::mt19937 FRandom;
 };
 
-std::string Describe(const char* what, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
+std::string Describe(const char *what, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
                      int32_t sy) {
   return std::string(what) + " at " + std::to_string(x) + "," + std::to_string(y) + " size " +
          std::to_string(w) + "x" + std::to_string(h) + " from " + std::to_string(sx) + "," +
@@ -380,9 +384,9 @@ TEST(FiltersAgree, StretchesOnRandomPicturesAndRectangles) {
       dh = r.Int(-2, 200);
     }
     SCOPED_TRACE("round " + std::to_string(round) + " source " + std::to_string(sx) + "," +
-                 std::to_string(sy) + " " + std::to_string(sw) + "x" + std::to_string(sh) +
-                 " to " + std::to_string(dx) + "," + std::to_string(dy) + " " +
-                 std::to_string(dw) + "x" + std::to_string(dh));
+                 std::to_string(sy) + " " + std::to_string(sw) + "x" + std::to_string(sh) + " to " +
+                 std::to_string(dx) + "," + std::to_string(dy) + " " + std::to_string(dw) + "x" +
+                 std::to_string(dh));
     TABitmap a = dest, b = dest;
     filters_ref::StretchNearest(dw, dh, src, sx, sy, sw, sh, dx, dy, a);
     filters_simd::StretchNearest(dw, dh, src, sx, sy, sw, sh, dx, dy, b);

@@ -23,11 +23,11 @@ const uint32_t kPalette[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 constexpr int kW = 5, kH = 3;
 const int kPicture[kH][kW] = {{0, 1, 2, 3, 0}, {3, 3, 3, 1, 2}, {1, 0, 0, 0, 3}};
 
-void Put16(std::string& s, uint32_t v) {
+void Put16(std::string &s, uint32_t v) {
   s += char(v & 0xFF);
   s += char((v >> 8) & 0xFF);
 }
-void Put32(std::string& s, uint32_t v) {
+void Put32(std::string &s, uint32_t v) {
   Put16(s, v & 0xFFFF);
   Put16(s, v >> 16);
 }
@@ -136,7 +136,7 @@ std::string BmpHeaderClaiming(int32_t w, int32_t h) {
   return s + std::string(64, '\x55');
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+void WriteFile(const std::string &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
 }
@@ -181,7 +181,7 @@ TEST(TABitmap, AsQImageSharesThePixels) {
   b.SetPixel(1, 2, 0x00336699);
   QImage image = b.AsQImage();
   ASSERT_EQ(image.format(), QImage::Format_RGB32);
-  EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(b.Bits()));
+  EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar *>(b.Bits()));
   EXPECT_EQ(image.pixel(1, 2) & 0xFFFFFF, 0x336699u);
   image.setPixel(0, 0, 0xFF010203);
   EXPECT_EQ(b.Pixel(0, 0) & 0xFFFFFF, 0x010203u);
@@ -232,22 +232,30 @@ TEST(TABitmap, FillRectCopyRectAndLinesClipToThePicture) {
 // ---- loading -----------------------------------------------------------------------------
 
 struct BmpCase {
-  const char* name;
+  const char *name;
   int bpp;
   uint32_t compression;
   bool topDown;
 };
 const BmpCase kBmpCases[] = {
-    {"1 bit", 1, kRGB, false},         {"4 bits", 4, kRGB, false},
-    {"8 bits", 8, kRGB, false},        {"8 bits top down", 8, kRGB, true},
-    {"16 bits 555", 16, kRGB, false},  {"16 bits 565", 16, kBitfields, false},
-    {"24 bits", 24, kRGB, false},      {"24 bits top down", 24, kRGB, true},
-    {"32 bits", 32, kRGB, false},      {"8 bits RLE", 8, kRLE8, false},
+    {"1 bit", 1, kRGB, false},        {"4 bits", 4, kRGB, false},
+    {"8 bits", 8, kRGB, false},       {"8 bits top down", 8, kRGB, true},
+    {"16 bits 555", 16, kRGB, false}, {"16 bits 565", 16, kBitfields, false},
+    {"24 bits", 24, kRGB, false},     {"24 bits top down", 24, kRGB, true},
+    {"32 bits", 32, kRGB, false},     {"8 bits RLE", 8, kRLE8, false},
     {"4 bits RLE", 4, kRLE4, false},
 };
 
+// 16-bit pictures keep the high bits of each channel, as the platform's loader does.
+uint32_t Expected(const BmpCase &c, int x, int y) {
+  const uint32_t v = kPalette[IndexAt(c.bpp, x, y)];
+  if (c.bpp != 16)
+    return v;
+  return v & (c.compression == kBitfields ? 0xF8FCF8 : 0xF8F8F8);
+}
+
 TEST(TABitmapLoad, ReadsEveryBmpVariantAsThirtyTwoBitsWithFourthByteZero) {
-  for (const auto& c : kBmpCases) {
+  for (const auto &c : kBmpCases) {
     SCOPED_TRACE(c.name);
     TABitmap b;
     ASSERT_NO_THROW(b.LoadFromData(MakeBmp(c.bpp, c.compression, c.topDown)));
@@ -255,7 +263,7 @@ TEST(TABitmapLoad, ReadsEveryBmpVariantAsThirtyTwoBitsWithFourthByteZero) {
     ASSERT_EQ(b.Height(), kH);
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
-        EXPECT_EQ(b.Pixel(x, y), kPalette[IndexAt(c.bpp, x, y)]) << x << "," << y;
+        EXPECT_EQ(b.Pixel(x, y), Expected(c, x, y)) << x << "," << y;
   }
 }
 
@@ -284,7 +292,7 @@ TEST(TABitmapLoad, ReadsOtherFormatsByContent) {
 }
 
 struct BadPictureCase {
-  const char* name;
+  const char *name;
   std::string bytes;
 };
 
@@ -298,7 +306,7 @@ TEST(TABitmapLoad, UnreadableOrHugePicturesRaiseInvalidGraphicAndKeepTheBitmap) 
       {"very wide", BmpHeaderClaiming(100000, 1)},
       {"negative width", BmpHeaderClaiming(-4, 4)},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     TABitmap b(2, 2);
     b.SetPixel(0, 0, 7);
@@ -313,7 +321,7 @@ TEST(TABitmapLoad, TooLargeMessageNamesTheClaimedSize) {
   try {
     b.LoadFromData(BmpHeaderClaiming(60000, 60000));
     FAIL() << "no error";
-  } catch (const EInvalidGraphic& e) {
+  } catch (const EInvalidGraphic &e) {
     EXPECT_NE(std::string(e.what()).find("60000 x 60000"), std::string::npos);
   }
 }
