@@ -1,0 +1,411 @@
+#include "core/map/CMap.h"
+
+#include "core/platform/Cp932.h"
+#include "core/text/StringList.h"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+namespace orv {
+namespace {
+
+const std::string kSignatureLine = "\"MapData\"";
+const std::string kOldFormatLine = "\"Reserved\"";
+const std::string kOneLayerLine = "20100";
+const std::string kLayersLine = "20300";
+const std::string kLayerSeparator = "\"Layer\"";
+
+// Cells are indexed with 32-bit numbers everywhere (lines, offsets), so a layer holds at most
+// that many.
+constexpr int64_t kMaxCells = std::numeric_limits<int32_t>::max();
+
+std::string_view TrimControl(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) {
+    s.remove_prefix(1);
+  }
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+// An optionally signed decimal integer that fills the whole text and fits in 32 bits.
+bool ParseInt32(std::string_view s, int32_t &Value) {
+  if (!s.empty() && s.front() == '+') {
+    s.remove_prefix(1);
+    if (!s.empty() && s.front() == '-') {
+      return false;
+    }
+  }
+  if (s.empty()) {
+    return false;
+  }
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), Value);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// A part of a cell or size line: trimmed, decimal, or the conversion error naming it.
+int32_t StrToInt(std::string_view s) {
+  const std::string_view trimmed = TrimControl(s);
+  int32_t value = 0;
+  if (!ParseInt32(trimmed, value)) {
+    throw EConvertError(trimmed);
+  }
+  return value;
+}
+
+// "a,b" cut at the first ","; without one the first part is empty and the second the whole.
+TPoint ReadPair(std::string_view Line) {
+  const size_t comma = Line.find(',');
+  if (comma == std::string_view::npos) {
+    return TPoint{StrToInt(std::string_view()), StrToInt(Line)};
+  }
+  const int32_t x = StrToInt(Line.substr(0, comma));
+  return TPoint{x, StrToInt(Line.substr(comma + 1))};
+}
+
+std::string PairText(int32_t X, int32_t Y) {
+  std::string text(24, '\0'); // two 32-bit numbers and a comma need at most 23
+  char *p = std::to_chars(text.data(), text.data() + 11, X).ptr;
+  *p++ = ',';
+  p = std::to_chars(p, text.data() + text.size(), Y).ptr;
+  text.resize(static_cast<size_t>(p - text.data()));
+  return text;
+}
+
+std::string MapSizeMessage(int64_t Width, int64_t Height) {
+  char size[64];
+  std::snprintf(size, sizeof size, "%lld,%lld", static_cast<long long>(Width),
+                static_cast<long long>(Height));
+  static const std::string kBefore = Sjis(u8"マップの大きさ ");
+  static const std::string kAfter = Sjis(u8" は扱えません");
+  return kBefore + size + kAfter;
+}
+
+// Reading a sized text: the part up to Delimiter (or the end), and the position after it.
+// Line ends are CR LF, or LF alone as texts from other systems carry them.
+std::string_view TakeUntil(std::string_view Text, size_t &Pos, char Delimiter) {
+  const size_t start = std::min(Pos, Text.size());
+  size_t end = Text.find(Delimiter, start);
+  if (end == std::string_view::npos) {
+    Pos = Text.size();
+    return Text.substr(start);
+  }
+  Pos = end + 1;
+  if (Delimiter == '\n' && end > start && Text[end - 1] == '\r') {
+    --end;
+  }
+  return Text.substr(start, end - start);
+}
+
+// Leading blanks are accepted, trailing ones are not; an empty part does not convert.
+bool ParseSizedPart(std::string_view Part, int32_t &Value) {
+  while (!Part.empty() && Part.front() == ' ') {
+    Part.remove_prefix(1);
+  }
+  return ParseInt32(Part, Value);
+}
+
+// The cell lines a sized text can hold after Pos: every line end plus a final unended line.
+int64_t CountCellLines(std::string_view Text, size_t Pos) {
+  if (Pos >= Text.size()) {
+    return 0;
+  }
+  int64_t lines = 0;
+  size_t start = Pos;
+  for (size_t i = Pos; i < Text.size(); ++i) {
+    if (Text[i] == '\n') {
+      ++lines;
+      start = i + 1;
+    }
+  }
+  return start < Text.size() ? lines + 1 : lines;
+}
+
+} // namespace
+
+EMapSizeError::EMapSizeError(int64_t Width, int64_t Height)
+    : EOrvError(MapSizeMessage(Width, Height)) {}
+
+ENotMapError::ENotMapError() : EOrvError(Sjis(u8"SRCのマップファイルではありません")) {}
+
+// ---- TSRCMapLayer ----
+
+TSRCMapLayer::~TSRCMapLayer() = default;
+
+void TSRCMapLayer::AssignTo(TPersistent *Dest) const {
+  auto *dest = dynamic_cast<TSRCMapLayer *>(Dest);
+  if (dest == nullptr || dest == this) {
+    return;
+  }
+  dest->FCells = FCells;
+  dest->FWidth = FWidth;
+  dest->FHeight = FHeight;
+}
+
+void TSRCMapLayer::SaveToText(TStringList &Lines) const {
+  for (const TPoint &cell : FCells) {
+    Lines.Add(PairText(cell.X, cell.Y));
+  }
+}
+
+bool TSRCMapLayer::LoadFromText(const TStringList &Lines, int32_t Index, std::string & /*Msg*/) {
+  int64_t line = Index;
+  for (TPoint &cell : FCells) {
+    if (line < 0 || line >= Lines.Count()) {
+      throw EListError(static_cast<int32_t>(line));
+    }
+    cell = ReadPair(Lines.Get(static_cast<int32_t>(line)));
+    ++line;
+  }
+  return true;
+}
+
+void TSRCMapLayer::SetSize(int32_t W, int32_t H) {
+  if (W < 0 || H < 0 || static_cast<int64_t>(W) * H > kMaxCells) {
+    throw EMapSizeError(W, H);
+  }
+  const int32_t newHeight = W > 0 ? H : 0;
+  if (newHeight == FHeight) {
+    FCells.resize(static_cast<size_t>(W) * static_cast<size_t>(newHeight));
+  } else {
+    std::vector<TPoint> cells(static_cast<size_t>(W) * static_cast<size_t>(newHeight));
+    const int32_t keepW = std::min(W, FWidth);
+    const int32_t keepH = std::min(newHeight, FHeight);
+    for (int32_t x = 0; x < keepW; ++x) {
+      const auto from = FCells.begin() + static_cast<ptrdiff_t>(Offset(x, 0));
+      std::copy(from, from + keepH,
+                cells.begin() + static_cast<ptrdiff_t>(x) * static_cast<ptrdiff_t>(newHeight));
+    }
+    FCells.swap(cells);
+  }
+  FWidth = W;
+  FHeight = newHeight;
+}
+
+void TSRCMapLayer::Fill(TPoint Value) { std::fill(FCells.begin(), FCells.end(), Value); }
+
+void TSRCMapLayer::PasteInto(TSRCMapLayer &Dest, int32_t X, int32_t Y) const {
+  for (int32_t x = 0; x < FWidth; ++x) {
+    const auto from = FCells.begin() + static_cast<ptrdiff_t>(Offset(x, 0));
+    std::copy(from, from + FHeight,
+              Dest.FCells.begin() + static_cast<ptrdiff_t>(Dest.Offset(X + x, Y)));
+  }
+}
+
+void TSRCMapLayer::CopyRect(const TSRCMapLayer &Src, int32_t Left, int32_t Top, int32_t Right,
+                            int32_t Bottom) {
+  if (&Src == this) {
+    TSRCMapLayer copy;
+    copy.CopyRect(Src, Left, Top, Right, Bottom);
+    copy.AssignTo(this);
+    return;
+  }
+  // Drop the old cells first so SetSize has nothing to keep.
+  FCells.clear();
+  FWidth = 0;
+  FHeight = 0;
+  SetSize(Right - Left, Bottom - Top);
+  for (int32_t x = 0; x < FWidth; ++x) {
+    const auto from = Src.FCells.begin() + static_cast<ptrdiff_t>(Src.Offset(Left + x, Top));
+    std::copy(from, from + FHeight, FCells.begin() + static_cast<ptrdiff_t>(Offset(x, 0)));
+  }
+}
+
+std::string TSRCMapLayer::SizedText() const {
+  return PairText(FWidth, FHeight) + "\r\n" + AsText();
+}
+
+bool TSRCMapLayer::ReadSizedText(std::string_view Text) {
+  size_t pos = 0;
+  int32_t w = 0;
+  int32_t h = 0;
+  if (!ParseSizedPart(TakeUntil(Text, pos, ','), w) ||
+      !ParseSizedPart(TakeUntil(Text, pos, '\n'), h) || w < 0 || h < 0) {
+    return false;
+  }
+  // Check before sizing, so that a short text claiming a huge block allocates nothing.
+  const int64_t cells = static_cast<int64_t>(w) * h;
+  if (cells > CountCellLines(Text, pos)) {
+    return false;
+  }
+  SetSize(w, h);
+  for (TPoint &cell : FCells) {
+    if (!ParseSizedPart(TakeUntil(Text, pos, ','), cell.X) ||
+        !ParseSizedPart(TakeUntil(Text, pos, '\n'), cell.Y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- TSRCMapData ----
+
+TSRCMapData::~TSRCMapData() = default;
+
+void TSRCMapData::AssignFieldsTo(TSRCDataArray *Dest) const {
+  if (auto *dest = dynamic_cast<TSRCMapData *>(Dest)) {
+    dest->FOldFormat = FOldFormat;
+    return;
+  }
+  TSRCDataArray::AssignFieldsTo(Dest);
+}
+
+TSRCData *TSRCMapData::CreateData(int32_t Index) {
+  return PutItem(Index, std::make_unique<TSRCMapLayer>());
+}
+
+void TSRCMapData::SaveToText(TStringList & /*Lines*/) const {
+  throw EOrvError(Sjis(u8"マップにはテキスト形式がありません"));
+}
+
+bool TSRCMapData::LoadFromText(const TStringList & /*Lines*/, int32_t /*Index*/,
+                               std::string & /*Msg*/) {
+  throw EOrvError(Sjis(u8"マップにはテキスト形式がありません"));
+}
+
+int32_t TSRCMapData::Width() const { return Count() > 0 ? Layers(0)->Width() : 0; }
+
+int32_t TSRCMapData::Height() const { return Count() > 0 ? Layers(0)->Height() : 0; }
+
+void TSRCMapData::SetSize(int32_t W, int32_t H) {
+  for (int32_t i = 0; i < Count(); ++i) {
+    Layers(i)->SetSize(W, H);
+  }
+}
+
+TSRCMapLayer *TSRCMapData::AddLayer() {
+  const int32_t w = Width();
+  const int32_t h = Height();
+  auto *layer = static_cast<TSRCMapLayer *>(Add());
+  layer->SetSize(w, h);
+  return layer;
+}
+
+int32_t TSRCMapData::UsedLayerCount() const {
+  int32_t count = Count();
+  while (count > 1) {
+    const TSRCMapLayer &layer = *Layers(count - 1);
+    bool empty = true;
+    for (int32_t x = 0; x < layer.Width() && empty; ++x) {
+      for (int32_t y = 0; y < layer.Height(); ++y) {
+        if (layer.Cells(x, y) != EmptyCell) {
+          empty = false;
+          break;
+        }
+      }
+    }
+    if (!empty) {
+      break;
+    }
+    --count;
+  }
+  return count;
+}
+
+void TSRCMapData::SaveToLines(TStringList &Lines, int32_t LayerCount) const {
+  if (Count() == 0) {
+    throw EOrvError(Sjis(u8"マップにレイヤーがありません"));
+  }
+  if (LayerCount < 1 || LayerCount > Count()) {
+    throw EListError(LayerCount);
+  }
+  Lines.Add(kSignatureLine);
+  if (FOldFormat) {
+    Lines.Add(kOldFormatLine);
+  } else {
+    Lines.Add(LayerCount == 1 ? kOneLayerLine : kLayersLine);
+  }
+  Lines.Add(PairText(Width(), Height()));
+  for (int32_t i = 0; i < LayerCount; ++i) {
+    if (i > 0) {
+      Lines.Add(kLayerSeparator);
+    }
+    Layers(i)->SaveToText(Lines);
+  }
+}
+
+void TSRCMapData::SaveToFile(const std::filesystem::path &FileName) const {
+  SaveToFile(FileName, Count());
+}
+
+void TSRCMapData::SaveToFile(const std::filesystem::path &FileName, int32_t LayerCount) const {
+  TStringList lines;
+  SaveToLines(lines, LayerCount);
+  lines.SaveToFile(FileName);
+}
+
+void TSRCMapData::LoadFromFile(const std::filesystem::path &FileName) {
+  Clear();
+  TStringList lines;
+  lines.LoadFromFile(FileName);
+  LoadFromLines(lines);
+}
+
+void TSRCMapData::LoadFromLines(TStringList &Lines) {
+  Clear();
+  if (Lines.Get(0) != kSignatureLine) {
+    return; // not a map: no layers, OldFormat untouched
+  }
+  Lines.Delete(0);
+  FOldFormat = Lines.Get(0) == kOldFormatLine;
+  Lines.Delete(0);
+
+  const std::string sizeLine = Lines.Get(0);
+  const size_t comma = sizeLine.find(',');
+  const std::string_view line(sizeLine);
+  const int32_t w =
+      StrToInt(comma == std::string::npos ? std::string_view() : line.substr(0, comma));
+  const int32_t h = StrToInt(comma == std::string::npos ? line : line.substr(comma + 1));
+  Lines.Delete(0);
+  // A size of 0 would give layers that never advance through the lines.
+  if (w <= 0 || h <= 0) {
+    throw EMapSizeError(w, h);
+  }
+  ReadLayers(Lines, w, h);
+}
+
+void TSRCMapData::ReadLayers(TStringList &Lines, int32_t W, int32_t H) {
+  const int64_t cells = static_cast<int64_t>(W) * H;
+  const int64_t count = Lines.Count();
+  if (count < 2) {
+    return; // no cell lines: the file reads as no layers
+  }
+  // A size that promises more cells than there are lines fails before anything is allocated.
+  if (cells > count) {
+    throw EListError(static_cast<int32_t>(count));
+  }
+  std::string msg;
+  int64_t position = 0;
+  while (position < count - 1) {
+    TSRCMapLayer *layer = static_cast<TSRCMapLayer *>(Add());
+    layer->SetSize(W, H);
+    layer->LoadFromText(Lines, static_cast<int32_t>(position), msg);
+    position += cells;
+    if (position >= count) {
+      break;
+    }
+    // The separator is optional: without it the next layer begins right here.
+    if (Lines.Get(static_cast<int32_t>(position)) == kLayerSeparator) {
+      ++position;
+    }
+  }
+}
+
+std::unique_ptr<TSRCMapData> ReadMapFile(const std::filesystem::path &FileName) {
+  TStringList lines;
+  lines.LoadFromFile(FileName);
+  // An empty file or another kind of text is reported as such, not as a broken map.
+  if (lines.Count() == 0 || lines.Get(0) != kSignatureLine) {
+    throw ENotMapError();
+  }
+  auto map = std::make_unique<TSRCMapData>();
+  map->LoadFromLines(lines);
+  if (map->Count() == 0) {
+    throw ENotMapError();
+  }
+  return map;
+}
+
+} // namespace orv

@@ -1,0 +1,308 @@
+#include "core/text/CQerl3List.h"
+
+#include "core/text/Errors.h"
+#include "core/text/NCommonSRC.h"
+#include "core/text/StringList.h"
+
+#include <algorithm>
+
+namespace orv {
+
+// ---- TPersistent ----
+
+TPersistent::~TPersistent() = default;
+
+void TPersistent::Assign(const TPersistent *Source) {
+  if (Source == nullptr) {
+    AssignError(nullptr);
+  }
+  Source->AssignTo(this);
+}
+
+void TPersistent::AssignTo(TPersistent *Dest) const {
+  if (Dest == nullptr) {
+    throw EAssignError(ClassName(), "nil");
+  }
+  Dest->AssignError(this);
+}
+
+void TPersistent::AssignError(const TPersistent *Source) const {
+  throw EAssignError(Source != nullptr ? Source->ClassName() : "nil", ClassName());
+}
+
+// ---- TSRCData ----
+
+TSRCData::~TSRCData() = default;
+
+void TSRCData::AssignTo(TPersistent *Dest) const {
+  if (auto *error = dynamic_cast<TSRCErrorData *>(Dest)) {
+    TStringList lines;
+    SaveToText(lines);
+    std::string msg;
+    error->LoadFromText(lines, 0, msg);
+    return;
+  }
+  TPersistent::AssignTo(Dest);
+}
+
+std::string TSRCData::AsText() const {
+  TStringList lines;
+  SaveToText(lines);
+  return lines.Text();
+}
+
+// ---- TSRCDataArray ----
+
+TSRCDataArray::~TSRCDataArray() { Clear(); }
+
+void TSRCDataArray::AssignTo(TPersistent *Dest) const {
+  auto *dest = dynamic_cast<TSRCDataArray *>(Dest);
+  if (dest == nullptr) {
+    TSRCData::AssignTo(Dest);
+    return;
+  }
+  if (dest == this) {
+    return; // copying onto itself would clear the source first
+  }
+  dest->Clear();
+  dest->SetCapacity(Capacity());
+  AssignFieldsTo(dest);
+  for (int32_t i = 0; i < FCount; ++i) {
+    dest->Add()->Assign(Items(i));
+  }
+}
+
+void TSRCDataArray::AssignFieldsTo(TSRCDataArray *Dest) const {
+  if (Dest == nullptr) {
+    throw EAssignError(ClassName(), "nil");
+  }
+  throw EAssignError(ClassName(), Dest->ClassName());
+}
+
+void TSRCDataArray::SetCapacity(int32_t Value) {
+  Value = std::max(Value, 0);
+  if (Value < FCount) {
+    for (int32_t i = Value; i < FCount; ++i) {
+      FItems[static_cast<size_t>(i)].reset();
+    }
+    FCount = Value;
+  }
+  FItems.resize(static_cast<size_t>(Value));
+}
+
+int32_t TSRCDataArray::GrowCapacity(int32_t Cap) {
+  if (Cap <= 8) {
+    return Cap + 4;
+  }
+  if (Cap <= 64) {
+    return Cap + 16;
+  }
+  return Cap + Cap / 4;
+}
+
+TSRCData *TSRCDataArray::Add() {
+  if (FCount == Capacity()) {
+    SetCapacity(GrowCapacity(Capacity()));
+  }
+  TSRCData *item = CreateData(FCount);
+  ++FCount;
+  return item;
+}
+
+void TSRCDataArray::Delete(int32_t Index) {
+  if (Index < 0 || Index >= FCount) {
+    throw EListError(Index);
+  }
+  auto first = FItems.begin() + Index;
+  first->reset();
+  std::rotate(first, first + 1, FItems.begin() + FCount);
+  --FCount;
+}
+
+void TSRCDataArray::Clear() {
+  FItems.clear();
+  FItems.shrink_to_fit();
+  FCount = 0;
+}
+
+TSRCData *TSRCDataArray::PutItem(int32_t Index, std::unique_ptr<TSRCData> Item) {
+  auto &slot = FItems.at(static_cast<size_t>(Index));
+  slot = std::move(Item);
+  return slot.get();
+}
+
+// ---- line kinds ----
+
+bool IsBlankLine(std::string_view Line) { return TrimJ(Line).empty(); }
+
+bool IsCommentLine(std::string_view Line) {
+  const std::string trimmed = TrimJ(Line);
+  return !trimmed.empty() && trimmed[0] == '#';
+}
+
+namespace {
+
+bool IsBlankOrComment(std::string_view Line) {
+  const std::string trimmed = TrimJ(Line);
+  return trimmed.empty() || trimmed[0] == '#';
+}
+
+// Heads the comment of the next record, so an error block must not swallow it.
+bool IsRecordHeader(std::string_view Line) { return TrimJ(Line).starts_with("#SRCQerl2H "); }
+
+int32_t SkipNonBlank(const TStringList &Lines, int32_t Index) {
+  while (Index < Lines.Count() && !IsBlankLine(Lines.Get(Index))) {
+    ++Index;
+  }
+  return Index;
+}
+
+} // namespace
+
+int32_t SkipBlankAndCommentLines(const TStringList &Lines, int32_t Index) {
+  while (Index < Lines.Count() && IsBlankOrComment(Lines.Get(Index))) {
+    ++Index;
+  }
+  return Index;
+}
+
+// ---- TSRCErrorData ----
+
+TSRCErrorData::TSRCErrorData() : FLines(std::make_unique<TStringList>()) {}
+
+TSRCErrorData::~TSRCErrorData() = default;
+
+void TSRCErrorData::SaveToText(TStringList &Target) const {
+  for (int32_t i = 0; i < FLines->Count(); ++i) {
+    Target.Add(FLines->Get(i));
+  }
+  Target.Add("");
+}
+
+bool TSRCErrorData::LoadFromText(const TStringList &Source, int32_t Index, std::string & /*Msg*/) {
+  // Source may be this record's own lines (an error record assigned to itself).
+  TStringList copy;
+  int32_t i = std::max(Index, 0);
+  const int32_t count = Source.Count();
+  while (i < count && IsBlankOrComment(Source.Get(i))) {
+    copy.Add(Source.Get(i++));
+  }
+  while (i < count && !IsBlankLine(Source.Get(i))) {
+    copy.Add(Source.Get(i++));
+  }
+  while (i < count && IsBlankOrComment(Source.Get(i)) && !IsRecordHeader(Source.Get(i))) {
+    copy.Add(Source.Get(i++));
+  }
+  FLines->Clear();
+  for (int32_t k = 0; k < copy.Count(); ++k) {
+    FLines->Add(copy.Get(k));
+  }
+  return true;
+}
+
+// ---- TSRCDataList ----
+
+TSRCDataList::~TSRCDataList() { Clear(); }
+
+void TSRCDataList::AssignTo(TPersistent *Dest) const {
+  auto *dest = dynamic_cast<TSRCDataList *>(Dest);
+  if (dest == nullptr || dest == this) {
+    return;
+  }
+  dest->Clear();
+  dest->SetSlotCount(Count());
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TSRCData *source = FSlots[static_cast<size_t>(i)].get();
+    if (source == nullptr) {
+      continue;
+    }
+    if (dynamic_cast<const TSRCErrorData *>(source) != nullptr) {
+      dest->SetError(i, source);
+    } else {
+      dest->CreateData(i)->Assign(source);
+    }
+    dest->FBlockLines[static_cast<size_t>(i)] = FBlockLines[static_cast<size_t>(i)];
+  }
+}
+
+TSRCData *TSRCDataList::Data(int32_t Index) const {
+  TSRCData *data = FSlots.at(static_cast<size_t>(Index)).get();
+  if (dynamic_cast<TSRCErrorData *>(data) != nullptr) {
+    return nullptr;
+  }
+  return data;
+}
+
+TSRCErrorData *TSRCDataList::ErrorData(int32_t Index) const {
+  return dynamic_cast<TSRCErrorData *>(FSlots.at(static_cast<size_t>(Index)).get());
+}
+
+int32_t TSRCDataList::BlockLine(int32_t Index) const {
+  return FBlockLines.at(static_cast<size_t>(Index));
+}
+
+TSRCData *TSRCDataList::NewData(int32_t &Index) {
+  auto empty = std::find(FSlots.begin(), FSlots.end(), nullptr);
+  Index = static_cast<int32_t>(empty - FSlots.begin());
+  if (empty == FSlots.end()) {
+    SetSlotCount(Count() + 1);
+  }
+  FBlockLines[static_cast<size_t>(Index)] = -1;
+  return CreateData(Index);
+}
+
+void TSRCDataList::SetError(int32_t Index, const TSRCData *Source) {
+  auto &slot = FSlots.at(static_cast<size_t>(Index));
+  if (dynamic_cast<TSRCErrorData *>(slot.get()) == nullptr) {
+    slot = std::make_unique<TSRCErrorData>();
+  }
+  slot->Assign(Source);
+}
+
+void TSRCDataList::Clear() {
+  FSlots.clear();
+  FBlockLines.clear();
+}
+
+void TSRCDataList::LoadFromFile(const std::filesystem::path &FileName) {
+  Clear();
+  TStringList lines;
+  lines.LoadFromFile(FileName);
+  LoadFromLines(lines);
+}
+
+void TSRCDataList::LoadFromLines(const TStringList &Source) {
+  Clear();
+  TStringList lines;
+  for (int32_t i = 0; i < Source.Count(); ++i) {
+    lines.Add(Source.Get(i));
+  }
+  std::string msg;
+  PreprocessLines(lines);
+  int32_t position = 0;
+  while (position < lines.Count()) {
+    int32_t slot = 0;
+    TSRCData *record = NewData(slot);
+    FBlockLines[static_cast<size_t>(slot)] = SkipBlankAndCommentLines(lines, position);
+    if (!record->LoadFromText(lines, position, msg)) {
+      FSlots[static_cast<size_t>(slot)] = std::make_unique<TSRCErrorData>();
+      FSlots[static_cast<size_t>(slot)]->LoadFromText(lines, position, msg);
+    }
+    position = SkipBlankAndCommentLines(lines, position);
+    position = SkipNonBlank(lines, position);
+    position = SkipBlankAndCommentLines(lines, position);
+  }
+}
+
+TSRCData *TSRCDataList::PutData(int32_t Index, std::unique_ptr<TSRCData> Item) {
+  auto &slot = FSlots.at(static_cast<size_t>(Index));
+  slot = std::move(Item);
+  return slot.get();
+}
+
+void TSRCDataList::SetSlotCount(int32_t Count) {
+  FSlots.resize(static_cast<size_t>(std::max(Count, 0)));
+  FBlockLines.resize(FSlots.size(), -1);
+}
+
+} // namespace orv

@@ -1,0 +1,210 @@
+// orv info and orv convert, run as the built binary.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kMaps = fs::path(ORV_FIXTURES_DIR) / "maps";
+
+struct OrvRun {
+  int exit = -1;
+  QString out;
+  QString err;
+};
+
+OrvRun Orv(const QStringList &args) {
+  QProcess process;
+  process.start(QStringLiteral(ORV_CLI_PATH), args);
+  OrvRun run;
+  if (!process.waitForFinished(20000)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << "orv did not finish: " << args.join(' ').toStdString();
+    return run;
+  }
+  run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+  run.out = QString::fromUtf8(process.readAllStandardOutput());
+  run.err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+QString Fixture(const char *name) { return QString::fromStdString((kMaps / name).string()); }
+
+std::string ReadBytes(const fs::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class OrvMapCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FDir = fs::temp_directory_path() /
+           (std::string("orv-cli-map-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(FDir);
+    fs::create_directories(FDir);
+  }
+  void TearDown() override { fs::remove_all(FDir); }
+  QString Out(const char *name) const { return QString::fromStdString((FDir / name).string()); }
+  fs::path FDir;
+};
+
+struct InfoCase {
+  const char *file;
+  int width;
+  int height;
+  int layers;
+  const char *format;
+};
+const InfoCase kInfo[] = {
+    {"layered.map", 3, 2, 2, "layered"},     {"old.map", 2, 2, 1, "old"},
+    {"one-layer.map", 2, 1, 1, "layered"},   {"no-separator.map", 2, 1, 2, "layered"},
+    {"extra-lines.map", 2, 1, 1, "layered"}, {"blanks.map", 2, 1, 1, "layered"},
+};
+
+TEST(OrvInfo, PrintsSizeLayersAndForm) {
+  for (const auto &c : kInfo) {
+    const OrvRun text = Orv({"info", Fixture(c.file)});
+    EXPECT_EQ(text.exit, 0) << c.file << text.err.toStdString();
+    EXPECT_EQ(text.out, QStringLiteral("width %1\nheight %2\nlayers %3\nformat %4\n")
+                            .arg(c.width)
+                            .arg(c.height)
+                            .arg(c.layers)
+                            .arg(QLatin1String(c.format)))
+        << c.file;
+
+    const OrvRun json = Orv({"info", "--json", Fixture(c.file)});
+    EXPECT_EQ(json.exit, 0) << c.file;
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(object.size(), 4) << json.out.toStdString();
+    EXPECT_EQ(object.value("width").toInt(), c.width) << c.file;
+    EXPECT_EQ(object.value("height").toInt(), c.height) << c.file;
+    EXPECT_EQ(object.value("layers").toInt(), c.layers) << c.file;
+    EXPECT_EQ(object.value("format").toString(), QLatin1String(c.format)) << c.file;
+  }
+}
+
+struct FailCase {
+  const char *file;
+  const char *message; // a part of the message after "orv: FILE: "
+};
+const FailCase kFailures[] = {
+    {"not-a-map.txt", "SRCのマップファイルではありません"},
+    {"empty.map", "SRCのマップファイルではありません"},
+    {"bom.map", "SRCのマップファイルではありません"},
+    {"header-only.map", "SRCのマップファイルではありません"},
+    {"letters.map", "'x' は整数ではありません"},
+    {"bad-size.map", "'a' は整数ではありません"},
+    {"truncated.map", "リストのインデックスが範囲を超えています"},
+    {"truncated-layer.map", "リストのインデックスが範囲を超えています"},
+    {"huge-size.map", "リストのインデックスが範囲を超えています"},
+    {"no-format.map", "リストのインデックスが範囲を超えています"},
+    {"zero-size.map", "マップの大きさ 0,5 は扱えません"},
+    {"negative-size.map", "マップの大きさ -3,2 は扱えません"},
+    {"no-such.map", "は開けません"},
+};
+
+TEST_F(OrvMapCommands, BrokenFilesFailWithAClearMessage) {
+  for (const auto &c : kFailures) {
+    const QString file = Fixture(c.file);
+    const QString expected = QStringLiteral("orv: ") + file + QStringLiteral(": ");
+    for (const QStringList &args :
+         {QStringList{"info", file}, QStringList{"convert", file, Out("out.map")}}) {
+      const OrvRun run = Orv(args);
+      EXPECT_EQ(run.exit, 1) << args.join(' ').toStdString();
+      EXPECT_TRUE(run.err.startsWith(expected)) << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+      EXPECT_TRUE(run.out.isEmpty());
+      EXPECT_FALSE(fs::exists(FDir / "out.map")) << c.file;
+    }
+  }
+}
+
+TEST_F(OrvMapCommands, UsageErrors) {
+  const QStringList usages[] = {
+      {"info"},
+      {"info", Fixture("old.map"), Fixture("old.map")},
+      {"info", "--width", Fixture("old.map")},
+      {"convert", Fixture("old.map")},
+      {"convert", "--old", "--layered", Fixture("old.map"), Out("out.map")},
+      {"convert", "--fast", Fixture("old.map"), Out("out.map")},
+  };
+  for (const auto &args : usages) {
+    const OrvRun run = Orv(args);
+    EXPECT_EQ(run.exit, 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.startsWith("orv: ")) << run.err.toStdString();
+  }
+  EXPECT_FALSE(fs::exists(FDir / "out.map"));
+}
+
+TEST_F(OrvMapCommands, ConvertKeepsTheWrittenFormByteForByte) {
+  for (const char *name : {"layered.map", "old.map", "one-layer.map"}) {
+    const OrvRun run = Orv({"convert", Fixture(name), Out(name)});
+    ASSERT_EQ(run.exit, 0) << run.err.toStdString();
+    EXPECT_EQ(ReadBytes(FDir / name), ReadBytes(kMaps / name)) << name;
+  }
+}
+
+struct ConvertCase {
+  const char *file;
+  const char *flag; // nullptr: keep the form
+  const char *expected;
+};
+const ConvertCase kConvert[] = {
+    {"layered.map", "--old",
+     "\"MapData\"\r\n\"Reserved\"\r\n3,2\r\n1,5\r\n2,-3\r\n0,0\r\n7,12\r\n10000,10000\r\n3,4\r\n"
+     "\"Layer\"\r\n10000,10000\r\n10000,10000\r\n5,-1\r\n10000,10000\r\n10000,10000\r\n"
+     "10000,10000\r\n"},
+    {"old.map", "--layered", "\"MapData\"\r\n20100\r\n2,2\r\n1,1\r\n1,2\r\n2,1\r\n2,2\r\n"},
+    {"old.map", "--old", "\"MapData\"\r\n\"Reserved\"\r\n2,2\r\n1,1\r\n1,2\r\n2,1\r\n2,2\r\n"},
+    // Other forms come out in the written one: separators, CR LF, no blanks, no extra lines.
+    {"no-separator.map", nullptr,
+     "\"MapData\"\r\n20300\r\n2,1\r\n1,1\r\n1,2\r\n\"Layer\"\r\n3,1\r\n3,2\r\n"},
+    {"extra-lines.map", nullptr, "\"MapData\"\r\n20100\r\n2,1\r\n1,1\r\n1,2\r\n"},
+    {"blanks.map", nullptr, "\"MapData\"\r\n20100\r\n2,1\r\n6,-7\r\n8,9\r\n"},
+};
+
+TEST_F(OrvMapCommands, ConvertWritesTheFormAskedFor) {
+  for (const auto &c : kConvert) {
+    QStringList args{"convert"};
+    if (c.flag != nullptr) {
+      args << c.flag;
+    }
+    args << Fixture(c.file) << Out("out.map");
+    const OrvRun run = Orv(args);
+    ASSERT_EQ(run.exit, 0) << run.err.toStdString();
+    EXPECT_EQ(ReadBytes(FDir / "out.map"), c.expected) << args.join(' ').toStdString();
+    fs::remove(FDir / "out.map");
+  }
+}
+
+TEST_F(OrvMapCommands, ConvertOntoItselfAndIntoAMissingFolder) {
+  fs::copy_file(kMaps / "no-separator.map", FDir / "same.map");
+  ASSERT_EQ(Orv({"convert", Out("same.map"), Out("same.map")}).exit, 0);
+  EXPECT_EQ(Orv({"info", Out("same.map")}).out,
+            QStringLiteral("width 2\nheight 1\nlayers 2\nformat layered\n"));
+
+  const QString missing = QString::fromStdString((FDir / "no" / "out.map").string());
+  const OrvRun run = Orv({"convert", Fixture("old.map"), missing});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + missing + QStringLiteral(": ")))
+      << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QString::fromUtf8("を作成できません"))) << run.err.toStdString();
+}
+
+} // namespace
