@@ -151,15 +151,20 @@ void TSRCMapLayer::SaveToText(TStringList &Lines) const {
 }
 
 bool TSRCMapLayer::LoadFromText(const TStringList &Lines, int32_t Index, std::string & /*Msg*/) {
+  LoadCells(Lines, Index, 0);
+  return true;
+}
+
+void TSRCMapLayer::LoadCells(const TStringList &Lines, int64_t Index, int32_t Base) {
+  const std::vector<std::string> &lines = Lines.Lines();
   int64_t line = Index;
   for (TPoint &cell : FCells) {
-    if (line < 0 || line >= Lines.Count()) {
-      throw EListError(static_cast<int32_t>(line));
+    if (line < 0 || line >= static_cast<int64_t>(lines.size())) {
+      throw EListError(line - Base);
     }
-    cell = ReadPair(Lines.Get(static_cast<int32_t>(line)));
+    cell = ReadPair(lines[static_cast<size_t>(line)]);
     ++line;
   }
-  return true;
 }
 
 void TSRCMapLayer::SetSize(int32_t W, int32_t H) {
@@ -343,51 +348,57 @@ void TSRCMapData::LoadFromFile(const std::filesystem::path &FileName) {
   LoadFromLines(lines);
 }
 
-void TSRCMapData::LoadFromLines(TStringList &Lines) {
+// Index errors count lines as if the signature, format and size lines had been removed one by
+// one; the list itself is left as it is, since removing them would move every cell line.
+void TSRCMapData::LoadFromLines(const TStringList &Lines) {
   Clear();
+  const int32_t count = Lines.Count();
+  if (count < 1) {
+    throw EListError(0);
+  }
   if (Lines.Get(0) != kSignatureLine) {
     return; // not a map: no layers, OldFormat untouched
   }
-  Lines.Delete(0);
-  FOldFormat = Lines.Get(0) == kOldFormatLine;
-  Lines.Delete(0);
-
-  const std::string sizeLine = Lines.Get(0);
-  const size_t comma = sizeLine.find(',');
-  const std::string_view line(sizeLine);
+  if (count < 2) {
+    throw EListError(0);
+  }
+  FOldFormat = Lines.Get(1) == kOldFormatLine;
+  if (count < 3) {
+    throw EListError(0);
+  }
+  const std::string_view line = Lines.Get(2);
+  const size_t comma = line.find(',');
   const int32_t w =
       StrToInt(comma == std::string::npos ? std::string_view() : line.substr(0, comma));
   const int32_t h = StrToInt(comma == std::string::npos ? line : line.substr(comma + 1));
-  Lines.Delete(0);
   // A size of 0 would give layers that never advance through the lines.
   if (w <= 0 || h <= 0) {
     throw EMapSizeError(w, h);
   }
-  ReadLayers(Lines, w, h);
+  ReadLayers(Lines, 3, w, h);
 }
 
-void TSRCMapData::ReadLayers(TStringList &Lines, int32_t W, int32_t H) {
+void TSRCMapData::ReadLayers(const TStringList &Lines, int32_t First, int32_t W, int32_t H) {
   const int64_t cells = static_cast<int64_t>(W) * H;
-  const int64_t count = Lines.Count();
+  const int64_t count = Lines.Count() - First;
   if (count < 2) {
     return; // no cell lines: the file reads as no layers
   }
   // A size that promises more cells than there are lines fails before anything is allocated.
   if (cells > count) {
-    throw EListError(static_cast<int32_t>(count));
+    throw EListError(count);
   }
-  std::string msg;
   int64_t position = 0;
   while (position < count - 1) {
     TSRCMapLayer *layer = static_cast<TSRCMapLayer *>(Add());
     layer->SetSize(W, H);
-    layer->LoadFromText(Lines, static_cast<int32_t>(position), msg);
+    layer->LoadCells(Lines, First + position, First);
     position += cells;
     if (position >= count) {
       break;
     }
     // The separator is optional: without it the next layer begins right here.
-    if (Lines.Get(static_cast<int32_t>(position)) == kLayerSeparator) {
+    if (Lines.Get(static_cast<int32_t>(First + position)) == kLayerSeparator) {
       ++position;
     }
   }

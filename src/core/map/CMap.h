@@ -81,6 +81,10 @@ public:
   bool ReadSizedText(std::string_view Text);
 
 private:
+  friend class TSRCMapData;
+  // Index errors name the line less Base (the lines ahead of the cells in a map file).
+  void LoadCells(const TStringList &Lines, int64_t Index, int32_t Base);
+
   size_t Offset(int32_t X, int32_t Y) const {
     return static_cast<size_t>(X) * static_cast<size_t>(FHeight) + static_cast<size_t>(Y);
   }
@@ -133,11 +137,11 @@ public:
   // not the signature gives no layers and no error; broken files throw, keeping the layers
   // read so far.
   void LoadFromFile(const std::filesystem::path &FileName);
-  // The same over the lines of a file (Lines is consumed).
-  void LoadFromLines(TStringList &Lines);
+  // The same over the lines of a file.
+  void LoadFromLines(const TStringList &Lines);
 
 private:
-  void ReadLayers(TStringList &Lines, int32_t W, int32_t H);
+  void ReadLayers(const TStringList &Lines, int32_t First, int32_t W, int32_t H);
 
   bool FOldFormat = false;
 };

@@ -268,29 +268,30 @@ void TSRCDataList::LoadFromFile(const std::filesystem::path &FileName) {
   Clear();
   TStringList lines;
   lines.LoadFromFile(FileName);
-  LoadFromLines(lines);
+  ReadBlocks(lines);
 }
 
 void TSRCDataList::LoadFromLines(const TStringList &Source) {
+  TStringList lines = Source;
+  ReadBlocks(lines);
+}
+
+void TSRCDataList::ReadBlocks(TStringList &Lines) {
   Clear();
-  TStringList lines;
-  for (int32_t i = 0; i < Source.Count(); ++i) {
-    lines.Add(Source.Get(i));
-  }
   std::string msg;
-  PreprocessLines(lines);
+  PreprocessLines(Lines);
   int32_t position = 0;
-  while (position < lines.Count()) {
+  while (position < Lines.Count()) {
     int32_t slot = 0;
     TSRCData *record = NewData(slot);
-    FBlockLines[static_cast<size_t>(slot)] = SkipBlankAndCommentLines(lines, position);
-    if (!record->LoadFromText(lines, position, msg)) {
+    FBlockLines[static_cast<size_t>(slot)] = SkipBlankAndCommentLines(Lines, position);
+    if (!record->LoadFromText(Lines, position, msg)) {
       FSlots[static_cast<size_t>(slot)] = std::make_unique<TSRCErrorData>();
-      FSlots[static_cast<size_t>(slot)]->LoadFromText(lines, position, msg);
+      FSlots[static_cast<size_t>(slot)]->LoadFromText(Lines, position, msg);
     }
-    position = SkipBlankAndCommentLines(lines, position);
-    position = SkipNonBlank(lines, position);
-    position = SkipBlankAndCommentLines(lines, position);
+    position = SkipBlankAndCommentLines(Lines, position);
+    position = SkipNonBlank(Lines, position);
+    position = SkipBlankAndCommentLines(Lines, position);
   }
 }
 

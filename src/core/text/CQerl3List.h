@@ -160,6 +160,7 @@ protected:
 
 private:
   void SetSlotCount(int32_t Count);
+  void ReadBlocks(TStringList &Lines);
 
   std::vector<std::unique_ptr<TSRCData>> FSlots;
   std::vector<int32_t> FBlockLines; // parallel to FSlots
