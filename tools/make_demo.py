@@ -478,12 +478,12 @@ def src_chips():
     # mountain: short numbers
     save(os.path.join(m, "mountain0.bmp"), mountain(20, False))
     save(os.path.join(m, "mountain1.bmp"), mountain(21, True))
-    # water: own folder, four-digit, negative four-digit and negative short names
+    # water: own folder, four-digit and negative four-digit names; a negative short name flat
     w = os.path.join(m, "water")
     save(os.path.join(w, "water0000.bmp"), water(30))
     save(os.path.join(w, "water0001.bmp"), water(31))
     save(os.path.join(w, "water-0001.bmp"), shore(32, "top"))
-    save(os.path.join(w, "water-2.bmp"), shore(33, "left"))
+    save(os.path.join(m, "water-2.bmp"), shore(33, "left"))  # short names are looked up flat only
     # deep sea: flat, the second name in other letter case
     save(os.path.join(m, "deepsea0000.bmp"), deep(40))
     save(os.path.join(m, "DeepSea0001.BMP"), deep(41))

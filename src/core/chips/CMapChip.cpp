@@ -1,0 +1,212 @@
+#include "core/chips/CMapChip.h"
+
+#include "core/platform/Cp932.h"
+#include "core/platform/SrcPath.h"
+#include "core/text/Errors.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace orv::CMapChip {
+namespace {
+
+const std::string kTerrainFile = "Data\\System\\Terrain.txt";
+
+bool IsFile(const std::filesystem::path &p) {
+  std::error_code ec;
+  return std::filesystem::exists(p, ec) && !std::filesystem::is_directory(p, ec);
+}
+
+// The picture of a chip whose file does not load: white, the empty-cell colour.
+std::unique_ptr<TABitmap> WhiteChip() {
+  auto bitmap = std::make_unique<TABitmap>();
+  bitmap->SetBrushColor(clWhite);
+  bitmap->SetSize(32, 32);
+  bitmap->FillRect(0, 0, 32, 32);
+  return bitmap;
+}
+
+// Reads a terrain table; false (with the reason) when it does not read.
+bool ReadTerrains(const std::filesystem::path &file, TSRCTerrainList &list, std::string &error) {
+  try {
+    list.LoadFromFile(file);
+    return true;
+  } catch (const EOrvError &e) {
+    error = e.what();
+  }
+  return false;
+}
+
+} // namespace
+
+TSRCMapChipList::TSRCMapChipList() = default;
+TSRCMapChipList::~TSRCMapChipList() = default;
+
+int32_t TSRCMapChipList::IndexOfID(int32_t TerrainID) const {
+  for (size_t i = 0; i < FGenres.size(); ++i) {
+    if (FGenres[i]->ID() == TerrainID) {
+      return static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+void TSRCMapChipList::ReportLoadError(const std::filesystem::path &FileName,
+                                      const std::string &Message) {
+  if (!FReportedFiles.insert(FileName).second) {
+    return;
+  }
+  if (FOnLoadError) {
+    FOnLoadError(FileName, Message);
+  }
+}
+
+void TSRCMapChipList::ApplyTerrains(const TSRCTerrainList &List) {
+  for (int32_t i = 0; i < List.Count(); ++i) {
+    const TSRCTerrain *terrain = List.Terrains(i);
+    if (!terrain) {
+      continue;
+    }
+    int32_t index = IndexOfID(terrain->ID());
+    if (index < 0) {
+      if (FGenres.size() == FGenres.capacity()) {
+        FGenres.reserve(FGenres.capacity() + 10);
+      }
+      FGenres.push_back(std::make_unique<TSRCLandData>());
+      index = Count() - 1;
+    }
+    TSRCLandData &genre = *FGenres[static_cast<size_t>(index)];
+    genre.SetCaption(terrain->Name());
+    genre.SetFileName(terrain->FileName());
+    genre.SetID(terrain->ID());
+    genre.SetVisible(!terrain->HiddenInEditor());
+  }
+}
+
+void TSRCMapChipList::LoadTerrains() {
+  if (FSRCDir.empty()) {
+    return;
+  }
+  const auto srcFile = ResolveSrcPath(FSRCDir, kTerrainFile);
+  if (!IsFile(srcFile)) {
+    return;
+  }
+  FReportedFiles.clear();
+  // Read before clearing, so that an unreadable table leaves the genres as they were.
+  TSRCTerrainList list;
+  std::string error;
+  if (!ReadTerrains(srcFile, list, error)) {
+    ReportLoadError(srcFile, error);
+    return;
+  }
+  Clear();
+  ApplyTerrains(list);
+  if (!FGameDir.empty()) {
+    const auto gameFile = ResolveSrcPath(FGameDir, kTerrainFile);
+    if (IsFile(gameFile)) {
+      if (ReadTerrains(gameFile, list, error)) {
+        ApplyTerrains(list);
+      } else {
+        ReportLoadError(gameFile, error);
+      }
+    }
+  }
+  FGenres.shrink_to_fit();
+  for (size_t i = 0; i < FGenres.size(); ++i) {
+    FBitmaps.push_back(std::make_unique<TSRCLandBitmaps>());
+  }
+}
+
+void TSRCMapChipList::LoadChips() {
+  for (auto &genre : FGenres) {
+    genre->LoadChips(FSRCDir, FGameDir);
+    if (genre->Numeric()->Count() == 0 && genre->Local()->Count() == 0) {
+      genre->SetVisible(false);
+    }
+  }
+}
+
+std::filesystem::path TSRCMapChipList::ChipFile(int32_t GenreIndex, int32_t Number) const {
+  if (GenreIndex < 0 || GenreIndex >= Count()) {
+    return {};
+  }
+  const int64_t magnitude = std::llabs(static_cast<int64_t>(Number));
+  if (magnitude == 10000) {
+    return {};
+  }
+  std::string d = std::to_string(magnitude);
+  if (d.size() < 4) {
+    d.insert(0, 4 - d.size(), '0');
+  }
+  if (Number < 0) {
+    d.insert(0, "-");
+  }
+  const std::string n = std::to_string(Number);
+  const std::string &f = Genres(GenreIndex)->FileName();
+  const std::string names[] = {f + "\\" + f + d + ".bmp", f + d + ".bmp", f + n + ".bmp"};
+  for (const auto *base : {&FGameDir, &FSRCDir}) {
+    if (base->empty()) {
+      continue;
+    }
+    for (const auto &name : names) {
+      // The stem comes from a data file: a name that would leave the chip folder is no chip.
+      const auto file = ResolveSrcPathInside(*base, "Bitmap\\Map\\" + name);
+      if (file && IsFile(*file)) {
+        return *file;
+      }
+    }
+  }
+  return {};
+}
+
+TABitmap *TSRCMapChipList::GetChipBitmap(int32_t GenreIndex, int32_t Number) {
+  if (GenreIndex < 0 || GenreIndex >= Count()) {
+    return nullptr;
+  }
+  TSRCLandBitmaps &cache = *Bitmaps(GenreIndex);
+  if (TABitmap *cached = cache.Find(Number)) {
+    return cached;
+  }
+  if (cache.IsMissing(Number)) {
+    return nullptr;
+  }
+  if (FMaxJanreBitmaps != 0 && cache.Count() > FMaxJanreBitmaps) {
+    cache.Clear();
+  }
+  const auto file = ChipFile(GenreIndex, Number);
+  if (file.empty()) {
+    cache.AddMissing(Number);
+    return nullptr;
+  }
+  try {
+    return cache.Add(Number, file);
+  } catch (const EOrvError &e) {
+    // Drawn as an empty chip rather than failing the edit or the map that asked for it.
+    ReportLoadError(file, e.what());
+    return cache.Add(Number, WhiteChip());
+  }
+}
+
+TABitmap *TSRCMapChipList::FindChipBitmap(int32_t TerrainID, int32_t Number) {
+  if (TerrainID == 10000 || Number == 10000) {
+    return nullptr;
+  }
+  const int32_t index = IndexOfID(TerrainID);
+  if (index < 0) {
+    return nullptr;
+  }
+  return GetChipBitmap(index, Number);
+}
+
+void TSRCMapChipList::ClearBitmaps() {
+  for (auto &cache : FBitmaps) {
+    cache->Clear();
+  }
+}
+
+void TSRCMapChipList::Clear() {
+  FGenres.clear();
+  FBitmaps.clear();
+}
+
+} // namespace orv::CMapChip

@@ -1,0 +1,177 @@
+#include "core/chips/CMapChip.h"
+
+#include "ChipTree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orv::CMapChip {
+namespace {
+
+using test::DemoDir;
+using test::TChipTree;
+
+uint32_t Rgb(const TABitmap *b) { return b ? (b->Pixel(5, 5) & 0xFFFFFF) : 0xDEAD; }
+
+struct Registry {
+  TSRCMapChipList chips;
+  std::vector<std::pair<std::string, std::string>> errors; // file name, message
+
+  Registry(const std::filesystem::path &src, const std::filesystem::path &game) {
+    chips.SetOnLoadError([this](const std::filesystem::path &f, const std::string &m) {
+      errors.emplace_back(f.filename().string(), m);
+    });
+    chips.SetSRCDir(src);
+    chips.SetGameDir(game);
+    chips.LoadTerrains();
+  }
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> v;
+    for (int32_t i = 0; i < chips.Count(); ++i) {
+      v.push_back(chips.Genres(i)->Caption());
+    }
+    return v;
+  }
+};
+
+TEST(ChipRegistry, DemoGenresKeepTheirPlacesAcrossTheScenarioTable) {
+  Registry r(DemoDir() / "SRC", DemoDir() / "Scenario");
+  const std::vector<std::string> expect = {Sjis(u8"平地"), Sjis(u8"森林"), Sjis(u8"山"),
+                                           Sjis(u8"水"),   Sjis(u8"深海"), Sjis(u8"街道"),
+                                           Sjis(u8"城壁"), Sjis(u8"建物"), Sjis(u8"宇宙"),
+                                           Sjis(u8"月面"), Sjis(u8"境界"), Sjis(u8"溶岩")};
+  EXPECT_EQ(r.Captions(), expect);
+  EXPECT_EQ(r.chips.Genres(5)->ID(), 5);
+  EXPECT_EQ(r.chips.Genres(11)->ID(), 20);
+  EXPECT_FALSE(r.chips.Genres(10)->Visible()); // "エディタ非表示"
+  EXPECT_TRUE(r.chips.Genres(9)->Visible());
+  r.chips.LoadChips();
+  EXPECT_FALSE(r.chips.Genres(9)->Visible()); // lunar has no chips
+  EXPECT_FALSE(r.chips.Genres(10)->Visible());
+  // A hidden genre still gives the pictures of map cells.
+  EXPECT_NE(r.chips.FindChipBitmap(10, 0), nullptr);
+  EXPECT_TRUE(r.errors.empty());
+}
+
+TEST(ChipRegistry, FindsChipsUnderEveryNamingForm) {
+  Registry r(DemoDir() / "SRC", DemoDir() / "Scenario");
+  const std::pair<int32_t, int32_t> cells[] = {
+      {0, 0},  // own folder, four digits
+      {1, 2},  // flat, four digits
+      {2, 1},  // short number
+      {3, -1}, // own folder, negative four digits
+      {3, -2}, // own folder, negative short
+      {4, 1},  // other letter case on disk
+      {20, 2}, // the scenario's own genre
+      {0, 100} // the scenario's flat chip of an installation genre
+  };
+  for (const auto &[id, n] : cells) {
+    const TABitmap *b = r.chips.FindChipBitmap(id, n);
+    ASSERT_NE(b, nullptr) << id << "," << n;
+    EXPECT_EQ(b->Width(), 32);
+    EXPECT_EQ(b->Height(), 32);
+    EXPECT_EQ(r.chips.FindChipBitmap(id, n), b) << "cached";
+  }
+  EXPECT_EQ(r.chips.FindChipBitmap(0, 7), nullptr);
+  EXPECT_EQ(r.chips.FindChipBitmap(99, 0), nullptr);
+}
+
+TEST(ChipRegistry, EmptyNumbersAndScenarioPrecedence) {
+  TChipTree t;
+  t.Installation("SRC", {u8"1", u8"道, road", u8"陸,1,0,0"});
+  t.Chip("SRC/Bitmap/Map/road0005.bmp", 0x112233);
+  t.Chip("SRC/Bitmap/Map/road/road10000.bmp", 0x112233);
+  t.Chip("SRC/Bitmap/Map/road/road-10000.bmp", 0x112233);
+  t.File("Game/Data/x", "");
+  t.Chip("Game/Bitmap/Map/road5.bmp", 0x445566);
+  Registry r(t.Path("SRC"), t.Path("Game"));
+  EXPECT_EQ(Rgb(r.chips.FindChipBitmap(1, 5)), 0x445566u);
+  EXPECT_EQ(r.chips.FindChipBitmap(1, 10000), nullptr);
+  EXPECT_EQ(r.chips.FindChipBitmap(10000, 5), nullptr);
+  EXPECT_EQ(r.chips.GetChipBitmap(0, -10000), nullptr);
+  EXPECT_EQ(r.chips.GetChipBitmap(0, 10000), nullptr);
+}
+
+TEST(ChipRegistry, CacheIsKeyedByTheFullChipNumber) {
+  TChipTree t;
+  t.Installation("SRC", {u8"1", u8"道, road", u8"陸,1,0,0"});
+  t.Chip("SRC/Bitmap/Map/road4464.bmp", 0x0000ff);
+  t.Chip("SRC/Bitmap/Map/road70000.bmp", 0x00ff00);
+  Registry r(t.Path("SRC"), {});
+  EXPECT_EQ(Rgb(r.chips.FindChipBitmap(1, 4464)), 0x0000ffu);
+  EXPECT_EQ(Rgb(r.chips.FindChipBitmap(1, 70000)), 0x00ff00u);
+  EXPECT_EQ(r.chips.Bitmaps(0)->Count(), 2);
+}
+
+TEST(ChipRegistry, CacheLimitEmptiesTheGenreCache) {
+  TChipTree t;
+  t.Installation("SRC", {u8"1", u8"道, road", u8"陸,1,0,0"});
+  for (int i = 0; i < 4; ++i) {
+    t.Chip("SRC/Bitmap/Map/road" + std::to_string(i) + ".bmp", 0x101010u * (i + 1));
+  }
+  Registry r(t.Path("SRC"), {});
+  r.chips.SetMaxJanreBitmaps(2);
+  for (int i = 0; i < 3; ++i) {
+    r.chips.GetChipBitmap(0, i);
+  }
+  EXPECT_EQ(r.chips.Bitmaps(0)->Count(), 3);
+  EXPECT_EQ(Rgb(r.chips.GetChipBitmap(0, 3)), 0x404040u);
+  EXPECT_EQ(r.chips.Bitmaps(0)->Count(), 1);
+  r.chips.ClearBitmaps();
+  EXPECT_EQ(r.chips.Bitmaps(0)->Count(), 0);
+}
+
+TEST(ChipRegistry, UnreadableChipIsWhiteAndReportedOnce) {
+  TChipTree t;
+  t.Installation("SRC", {u8"1", u8"道, road", u8"陸,1,0,0"});
+  t.File("SRC/Bitmap/Map/road0001.bmp", "");           // empty
+  t.File("SRC/Bitmap/Map/road0002.bmp", "BM\x10\x00"); // truncated
+  Registry r(t.Path("SRC"), {});
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int n : {1, 2}) {
+      const TABitmap *b = r.chips.FindChipBitmap(1, n);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(Rgb(b), 0xffffffu);
+    }
+  }
+  ASSERT_EQ(r.errors.size(), 2u);
+  EXPECT_EQ(r.errors[0].first, "road0001.bmp");
+  EXPECT_FALSE(r.errors[0].second.empty());
+  r.chips.ClearBitmaps(); // a new map: the file is not reported a second time
+  r.chips.FindChipBitmap(1, 1);
+  EXPECT_EQ(r.errors.size(), 2u);
+}
+
+TEST(ChipRegistry, TerrainTablesThatAreMissingOrUnreadable) {
+  TChipTree t;
+  t.Installation("SRC", {u8"1", u8"道, road", u8"陸,1,0,0", u8"", u8"1", u8"路, path", u8"陸,1,0,0",
+                         u8"", u8"x", u8"bad, bad", u8"陸,1,0,0"});
+  Registry r(t.Path("SRC"), t.Path("Nowhere"));
+  ASSERT_EQ(r.chips.Count(), 1); // the later block with the same ID overrides; "x" is no ID
+  EXPECT_EQ(r.chips.Genres(0)->Caption(), Sjis(u8"路"));
+  EXPECT_EQ(r.chips.Genres(0)->FileName(), "path");
+
+  // Without the installation table nothing changes.
+  r.chips.SetSRCDir(t.Path("Nowhere"));
+  r.chips.LoadTerrains();
+  EXPECT_EQ(r.chips.Count(), 1);
+  // A folder where the scenario table should be is passed over.
+  std::filesystem::create_directories(t.Path("Game/Data/System/Terrain.txt"));
+  r.chips.SetSRCDir(t.Path("SRC"));
+  r.chips.SetGameDir(t.Path("Game"));
+  r.chips.LoadTerrains();
+  EXPECT_EQ(r.chips.Count(), 1);
+}
+
+TEST(ChipRegistry, StemsThatLeaveTheChipFolderFindNothing) {
+  TChipTree t;
+  t.Installation("SRC", {u8"1", u8"外, ..\\..\\secret", u8"陸,1,0,0"});
+  t.Chip("secret0001.bmp", 0x123456);
+  Registry r(t.Path("SRC"), {});
+  EXPECT_EQ(r.chips.FindChipBitmap(1, 1), nullptr);
+}
+
+} // namespace
+} // namespace orv::CMapChip
