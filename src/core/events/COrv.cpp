@@ -1,0 +1,357 @@
+#include "core/events/COrv.h"
+
+#include "core/platform/Cp932.h"
+#include "core/text/Errors.h"
+#include "core/text/NCommonSRC.h"
+#include "core/text/StringList.h"
+#include "core/text/StringUnitLight.h"
+
+#include <charconv>
+#include <optional>
+
+namespace orv {
+
+const std::string kDefaultSceneID = Sjis(u8"デフォルト");
+
+namespace {
+
+const std::string kCampFriend = Sjis(u8"味方");
+const std::string kCampNPC = Sjis(u8"ＮＰＣ");
+const std::string kCampEnemy = Sjis(u8"敵");
+const std::string kCampNeutral = Sjis(u8"中立");
+const std::string kNoAnimation = Sjis(u8"アニメ非表示");
+const std::string kNoReload = Sjis(u8"非同期");
+const std::string kOvercrowd = Sjis(u8"密集");
+const std::string kMsgMark = Sjis(u8"○");
+const std::string kMsgBadCamp = Sjis(u8"所属の指定が間違っています");
+const std::string kMsgNotNumber = Sjis(u8")が数値ではありません。");
+const std::string kMsgBadCommand = Sjis(u8"対応していないコマンドでユニットを製造しようとしました");
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || SameTextJ(a, b));
+}
+
+bool HasBlank(std::string_view s) { return s.find(' ') != std::string_view::npos; }
+
+// A name that holds a blank would be cut in two when read back; quoted, ReadField takes it
+// whole again.
+std::string NameField(const std::string &s) { return HasBlank(s) ? '"' + s + '"' : s; }
+
+std::string Bracketed(const std::string &s) {
+  return HasBlank(s) ? " (" + s + ") " : " " + s + " ";
+}
+
+std::optional<int32_t> ParseInt(std::string_view s) {
+  if (!s.empty() && s.front() == '+')
+    s.remove_prefix(1);
+  int32_t value = 0;
+  const char *end = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(s.data(), end, value);
+  if (s.empty() || ec != std::errc() || ptr != end)
+    return std::nullopt;
+  return value;
+}
+
+void AddMessage(std::string &msg, bool &ok, const std::string &text) {
+  ok = false;
+  if (!msg.empty())
+    msg += "\r\n";
+  msg += kMsgMark + text;
+}
+
+std::string AnimeText(TOrvAnimeOption anime) {
+  switch (anime) {
+  case oaoNoAnimation:
+    return " " + kNoAnimation;
+  case oaoNoReload:
+    return " " + kNoReload;
+  default:
+    return {};
+  }
+}
+
+const std::string &CampWord(TOrvCamp camp) {
+  switch (camp) {
+  case ocpNPC:
+    return kCampNPC;
+  case ocpEnemy:
+    return kCampEnemy;
+  case ocpNeutral:
+    return kCampNeutral;
+  default:
+    return kCampFriend;
+  }
+}
+
+// The key of a Create line (its unit ID, else its pilot), or nothing for any other line.
+std::optional<std::string> CreateKey(std::string_view line) {
+  std::string s = TrimJ(line);
+  if (!SameText(ReadField(s), "Create"))
+    return std::nullopt;
+  ReadField(s); // camp
+  ReadField(s); // unit
+  ReadField(s); // rank
+  std::string pilot = ReadField(s);
+  for (int i = 0; i < 3; ++i) // level, column, row
+    ReadField(s);
+  s = ReplaceAllJ(ReplaceAllJ(s, kNoAnimation, ""), kNoReload, "");
+  std::string unitID = TrimJ(s);
+  if (unitID.size() >= 2 && unitID.front() == '"' && unitID.back() == '"')
+    unitID = unitID.substr(1, unitID.size() - 2);
+  return unitID.empty() ? pilot : unitID;
+}
+
+} // namespace
+
+TOrvCreateCommand::TOrvCreateCommand() = default;
+
+TOrvCreateCommand::TOrvCreateCommand(const TOrvCreateCommand &other) : TPersistent() {
+  other.AssignTo(this);
+}
+
+TOrvCreateCommand &TOrvCreateCommand::operator=(const TOrvCreateCommand &other) {
+  if (this != &other)
+    other.AssignTo(this);
+  return *this;
+}
+
+TOrvCreateCommand::~TOrvCreateCommand() = default;
+
+void TOrvCreateCommand::AssignTo(TPersistent *destination) const {
+  auto *dest = dynamic_cast<TOrvCreateCommand *>(destination);
+  if (dest == nullptr) {
+    TPersistent::AssignTo(destination);
+    return;
+  }
+  if (dest == this)
+    return;
+  dest->FCommand = FCommand;
+  dest->FX = FX;
+  dest->FY = FY;
+  dest->FCamp = FCamp;
+  dest->FAnime = FAnime;
+  dest->FOvercrowd = FOvercrowd;
+  dest->FSceneID = FSceneID;
+  dest->FPilot = FPilot;
+  dest->FUnitName = FUnitName;
+  dest->FUnitID = FUnitID;
+  dest->SetEquipItems(FEquipItems.get());
+  dest->FRank = FRank;
+  dest->FLevel = FLevel;
+  dest->FBossRank = FBossRank;
+}
+
+TStringList &TOrvCreateCommand::EquipItems() {
+  if (!FEquipItems)
+    FEquipItems = std::make_unique<TStringList>();
+  return *FEquipItems;
+}
+
+void TOrvCreateCommand::SetEquipItems(const TStringList *value) {
+  if (value == nullptr) {
+    FEquipItems.reset();
+    return;
+  }
+  if (value == FEquipItems.get())
+    return;
+  TStringList &items = EquipItems();
+  items.Clear();
+  for (int32_t i = 0; i < value->Count(); ++i)
+    items.Add(value->Get(i));
+}
+
+void TOrvCreateCommand::SaveToText(TStringList &lines) const {
+  const std::string col = std::to_string(static_cast<int64_t>(FX) + 1);
+  const std::string row = std::to_string(static_cast<int64_t>(FY) + 1);
+  switch (FCommand) {
+  case ocLaunch:
+    lines.Add("Launch " + NameField(FUnitID.empty() ? FUnitName : FUnitID) + " " + col + " " + row +
+              AnimeText(FAnime));
+    return;
+  case ocOrganize:
+    lines.Add("Organize " + FRank + " " + col + " " + row + (FOvercrowd ? " " + kOvercrowd : "") +
+              AnimeText(FAnime));
+    return;
+  default:
+    break;
+  }
+  std::string line = "Create " + CampWord(FCamp) + " " + NameField(FUnitName) + Bracketed(FRank) +
+                     NameField(FPilot) + Bracketed(FLevel) + col + " " + row;
+  if (!FUnitID.empty())
+    line += HasBlank(FUnitID) ? " \"" + FUnitID + "\"" : " " + FUnitID;
+  lines.Add(line + AnimeText(FAnime));
+  const std::string key = NameField(FUnitID.empty() ? FPilot : FUnitID);
+  if (FBossRank != "-1" && !FBossRank.empty())
+    lines.Add("BossRank " + key + " " + FBossRank);
+  if (FEquipItems) {
+    for (int32_t i = 0; i < FEquipItems->Count(); ++i) {
+      const std::string &item = FEquipItems->Get(i);
+      if (!TrimJ(item).empty())
+        lines.Add("Equip " + key + " " + item);
+    }
+  }
+}
+
+std::string TOrvCreateCommand::AsText() const {
+  TStringList lines;
+  SaveToText(lines);
+  std::string text;
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    if (i > 0)
+      text += "\r\n";
+    text += lines.Get(i);
+  }
+  return text;
+}
+
+void TOrvCreateCommand::ReadCoordinates(std::string &s, std::string &msg, bool &ok) {
+  for (int axis = 0; axis < 2; ++axis) {
+    const std::string field = ReadField(s);
+    std::optional<int32_t> value = ParseInt(field);
+    if (!value) {
+      AddMessage(msg, ok, (axis == 0 ? "X(" : "Y(") + field + kMsgNotNumber);
+      value = 0;
+    }
+    // Written counted from 1; a column of INT32_MIN has no place on any map either way.
+    const int32_t cell = *value == INT32_MIN ? INT32_MIN : *value - 1;
+    (axis == 0 ? FX : FY) = cell;
+  }
+}
+
+void TOrvCreateCommand::ReadAnimeOption(std::string &s) {
+  if (ContainsJ(kNoAnimation, s)) {
+    FAnime = oaoNoAnimation;
+    s = ReplaceAllJ(s, kNoAnimation, "");
+  } else if (ContainsJ(kNoReload, s)) {
+    FAnime = oaoNoReload;
+    s = ReplaceAllJ(s, kNoReload, "");
+  }
+}
+
+// Boss-rank and equipment lines belong to the nearest Create line above them that has the same
+// key, so placements sharing a pilot never collect each other's lines.
+void TOrvCreateCommand::CollectBossLines(const TStringList &lines, int32_t index) {
+  const std::string key = FUnitID.empty() ? FPilot : FUnitID;
+  for (int32_t i = index + 1; i < lines.Count(); ++i) {
+    std::string t = TrimJ(lines.Get(i));
+    if (StartsTextJ("BossRank", t)) {
+      ReadField(t);
+      if (SameText(ReadField(t), key))
+        FBossRank = t;
+    } else if (StartsTextJ("Equip", t)) {
+      ReadField(t);
+      if (ReadField(t) == key)
+        EquipItems().Add(t);
+    } else if (std::optional<std::string> other = CreateKey(t); other && SameText(*other, key)) {
+      break;
+    }
+  }
+}
+
+void TOrvCreateCommand::ReadCreate(std::string &s, const TStringList &lines, int32_t index,
+                                   std::string &msg, bool &ok) {
+  FCommand = ocCreate;
+  const std::string camp = ReadField(s);
+  if (SameText(camp, kCampFriend))
+    FCamp = ocpFriend;
+  else if (SameText(camp, kCampNPC))
+    FCamp = ocpNPC;
+  else if (SameText(camp, kCampEnemy))
+    FCamp = ocpEnemy;
+  else if (SameText(camp, kCampNeutral))
+    FCamp = ocpNeutral;
+  else
+    AddMessage(msg, ok, kMsgBadCamp);
+  FUnitName = ReadField(s);
+  FRank = ReadField(s);
+  FPilot = ReadField(s);
+  FLevel = ReadField(s);
+  ReadCoordinates(s, msg, ok);
+  ReadAnimeOption(s);
+  FUnitID = TrimJ(s);
+  // The writer quotes an ID that holds a blank; take it back without the quotes.
+  if (FUnitID.size() >= 2 && FUnitID.front() == '"' && FUnitID.back() == '"')
+    FUnitID = FUnitID.substr(1, FUnitID.size() - 2);
+  FBossRank = "-1";
+  EquipItems().Clear();
+  CollectBossLines(lines, index);
+}
+
+bool TOrvCreateCommand::LoadFromText(const TStringList &lines, int32_t index, std::string &msg) {
+  bool ok = true;
+  std::string s = TrimJ(lines.Get(index));
+  const std::string word = ReadField(s);
+  FOvercrowd = false;
+  FAnime = oaoNoting;
+  if (SameText(word, "Create")) {
+    ReadCreate(s, lines, index, msg, ok);
+  } else if (SameText(word, "Launch")) {
+    FCommand = ocLaunch;
+    FPilot = ReadField(s);
+    FUnitName = FPilot;
+    FUnitID.clear();
+    ReadCoordinates(s, msg, ok);
+    ReadAnimeOption(s);
+  } else if (SameText(word, "Organize")) {
+    FCommand = ocOrganize;
+    FRank = ReadField(s);
+    ReadCoordinates(s, msg, ok);
+    if (ContainsJ(kOvercrowd, s)) {
+      FOvercrowd = true;
+      s = ReplaceAllJ(s, kOvercrowd, "");
+    }
+    ReadAnimeOption(s);
+    FPilot = s;
+  } else {
+    AddMessage(msg, ok, kMsgBadCommand);
+  }
+  return ok;
+}
+
+TOrvCreateCommandList::TOrvCreateCommandList() = default;
+TOrvCreateCommandList::~TOrvCreateCommandList() = default;
+
+TOrvCreateCommand *TOrvCreateCommandList::Add() {
+  FItems.push_back(std::make_unique<TOrvCreateCommand>());
+  return FItems.back().get();
+}
+
+void TOrvCreateCommandList::Delete(int32_t index) {
+  if (index < 0 || index >= Count())
+    throw EListError(index);
+  FItems.erase(FItems.begin() + index);
+}
+
+void TOrvCreateCommandList::Clear() { FItems.clear(); }
+
+void TOrvCreateCommandList::AssignTo(TPersistent *destination) const {
+  if (auto *dest = dynamic_cast<TOrvCreateCommandList *>(destination))
+    dest->Assign(this);
+  else
+    TPersistent::AssignTo(destination);
+}
+
+void TOrvCreateCommandList::Assign(const TPersistent *persistent) {
+  const auto *source = dynamic_cast<const TOrvCreateCommandList *>(persistent);
+  if (source == nullptr || source == this)
+    return;
+  std::vector<std::unique_ptr<TOrvCreateCommand>> items;
+  items.reserve(source->FItems.size());
+  for (const auto &item : source->FItems)
+    items.push_back(std::make_unique<TOrvCreateCommand>(*item));
+  FItems = std::move(items);
+}
+
+void TOrvCreateCommandList::GetSceneIDs(TStringList &items) const {
+  items.Clear();
+  items.Add(kDefaultSceneID);
+  for (const auto &item : FItems) {
+    bool listed = false;
+    for (int32_t i = 0; i < items.Count() && !listed; ++i)
+      listed = SameText(items.Get(i), item->SceneID());
+    if (!listed)
+      items.Add(item->SceneID());
+  }
+}
+
+} // namespace orv
