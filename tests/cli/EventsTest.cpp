@@ -1,0 +1,180 @@
+// orv events read | write, run as the user runs them.
+
+#include "core/platform/AppInfo.h"
+#include "core/platform/Cp932.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+RunResult Orv(const QStringList &args) {
+  QProcess p;
+  p.start(QStringLiteral(ORV_CLI_PATH), args);
+  p.waitForFinished(60000);
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+void WriteBytes(const fs::path &file, std::string_view bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadBytes(const fs::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+QString Q(const fs::path &p) { return PathToQString(p); }
+
+// A copy of the demo scenario, so that writing never touches the bundled files.
+class EventsCli : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    root = fs::path(dir.path().toStdString());
+    scenario = root / "Scenario";
+    fs::copy(fs::path(BundledDemoDir()) / "Scenario", scenario, fs::copy_options::recursive);
+    map = scenario / "maps" / "village.map";
+    eve = scenario / "village.eve";
+  }
+
+  QTemporaryDir dir;
+  fs::path root, scenario, map, eve;
+};
+
+const char8_t kPlacements[] = u8"Launch 先頭 1 1\r\n"
+                              u8"#ボス戦\r\n"
+                              u8"Create 敵 ボス 2 ガルバ 10 5 4 アニメ非表示\r\n"
+                              u8"BossRank ガルバ 3\r\n"
+                              u8"Equip ガルバ 盾\r\n"
+                              u8"Create 敵 ザコ 0 ガルバ 1 6 4\r\n"
+                              u8"Equip ガルバ 剣\r\n"
+                              u8"# 二\r\n"
+                              u8"Organize 4 3 3 密集\r\n"
+                              u8"not a placement\r\n";
+
+TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
+  const fs::path placements = root / "p.txt";
+  WriteBytes(placements, Sjis(kPlacements));
+  const QStringList write{"events", "write", "--placements", Q(placements), Q(map), Q(eve)};
+  RunResult w = Orv(write);
+  ASSERT_EQ(w.code, 0) << w.err.toStdString();
+  EXPECT_EQ(w.out, QStringLiteral("layers written\n"));
+  const std::string first = ReadBytes(eve);
+  EXPECT_NE(first.find(Sjis(u8"village_上部レイヤ描画実行:\r\n")), std::string::npos);
+
+  RunResult plain = Orv({"events", "read", "--map", "village", Q(eve)});
+  ASSERT_EQ(plain.code, 0) << plain.err.toStdString();
+  EXPECT_EQ(plain.out,
+            QString::fromUtf8(u8" 二\tOrganize 4 3 3 密集\n"
+                              u8"デフォルト\tLaunch 先頭 1 1\n"
+                              u8"ボス戦\tCreate 敵 ボス 2 ガルバ 10 5 4 アニメ非表示 / "
+                              u8"BossRank ガルバ 3 / Equip ガルバ 盾\n"
+                              u8"ボス戦\tCreate 敵 ザコ 0 ガルバ 1 6 4 / Equip ガルバ 剣\n"));
+
+  RunResult json = Orv({"events", "read", "--json", "--map", Q(map), Q(eve)});
+  ASSERT_EQ(json.code, 0) << json.err.toStdString();
+  const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8())["placements"].toArray();
+  ASSERT_EQ(list.size(), 4);
+  const QJsonObject boss = list[2].toObject();
+  EXPECT_EQ(boss["scene"].toString(), QString::fromUtf8(u8"ボス戦"));
+  EXPECT_EQ(boss["command"].toString(), "Create");
+  EXPECT_EQ(boss["x"].toInt(), 4);
+  EXPECT_EQ(boss["y"].toInt(), 3);
+  EXPECT_EQ(boss["camp"].toString(), "enemy");
+  EXPECT_EQ(boss["anime"].toString(), "noanimation");
+  EXPECT_EQ(boss["overcrowd"].toBool(), false);
+  EXPECT_EQ(boss["pilot"].toString(), QString::fromUtf8(u8"ガルバ"));
+  EXPECT_EQ(boss["unit"].toString(), QString::fromUtf8(u8"ボス"));
+  EXPECT_EQ(boss["unitid"].toString(), "");
+  EXPECT_EQ(boss["rank"].toString(), "2");
+  EXPECT_EQ(boss["level"].toString(), "10");
+  EXPECT_EQ(boss["bossrank"].toString(), "3");
+  EXPECT_EQ(boss["equip"].toArray(), QJsonArray{QString::fromUtf8(u8"盾")});
+  const QJsonObject organize = list[0].toObject();
+  EXPECT_EQ(organize["command"].toString(), "Organize");
+  EXPECT_EQ(organize["overcrowd"].toBool(), true);
+  EXPECT_EQ(organize["camp"].toString(), "friend");
+
+  // Placements written back as the dialog shows them give the same file.
+  RunResult again = Orv(write);
+  ASSERT_EQ(again.code, 0);
+  EXPECT_EQ(ReadBytes(eve), first);
+}
+
+TEST_F(EventsCli, WithoutPlacementsSceneRoutinesStayAndForeignBytesSurvive) {
+  const std::string foreign = std::string("\xff\xfe junk \x82\r\n") +
+                              Sjis(u8"登場[village,古い]:\r\nLaunch 古 1 1\r\nReturn\r\n");
+  WriteBytes(eve, foreign);
+  RunResult w = Orv({"events", "write", Q(map), Q(eve)});
+  ASSERT_EQ(w.code, 0) << w.err.toStdString();
+  const std::string after = ReadBytes(eve);
+  EXPECT_EQ(after.substr(0, foreign.size()), foreign);
+  RunResult r = Orv({"events", "read", "--map", "village.map", Q(eve)});
+  EXPECT_EQ(r.out, QString::fromUtf8(u8"古い\tLaunch 古 1 1\n"));
+}
+
+TEST_F(EventsCli, RefusalsChangeNothing) {
+  const std::string before = "keep\r\n";
+  WriteBytes(eve, before);
+  const fs::path notMap = scenario / "maps" / "notes.map";
+  WriteBytes(notMap, "hello\r\n");
+  const fs::path korean = scenario / "maps" / u8"마을.map";
+  fs::copy_file(map, korean);
+
+  RunResult notAMap = Orv({"events", "write", Q(notMap), Q(eve)});
+  EXPECT_EQ(notAMap.code, 1);
+  EXPECT_TRUE(notAMap.err.contains(QString::fromUtf8(u8"SRCのマップファイルではありません")))
+      << notAMap.err.toStdString();
+  RunResult name = Orv({"events", "write", Q(korean), Q(eve)});
+  EXPECT_EQ(name.code, 1);
+  EXPECT_TRUE(name.err.contains(QString::fromUtf8(u8"마"))) << name.err.toStdString();
+  RunResult noSrc = Orv({"events", "write", "--src", Q(scenario), Q(map), Q(eve)});
+  EXPECT_EQ(noSrc.code, 1);
+  EXPECT_EQ(ReadBytes(eve), before);
+
+  EXPECT_EQ(Orv({"events", "read", Q(eve)}).code, 2);
+  EXPECT_EQ(Orv({"events", "read", "--map", "m"}).code, 2);
+  EXPECT_EQ(Orv({"events", "fly"}).code, 2);
+  EXPECT_EQ(Orv({"events", "read", "--map", "m", Q(root / "missing.eve")}).code, 1);
+}
+
+TEST_F(EventsCli, CellsThatCannotBePaintedAreNamed) {
+  // Two layers of 2 by 1: the upper layer holds a chip of no genre and a chip of the plain.
+  WriteBytes(scenario / "maps" / "odd.map",
+             "\"MapData\"\r\n20300\r\n2,1\r\n0,0\r\n0,0\r\n\"Layer\"\r\n999,1\r\n0,1\r\n");
+  RunResult w = Orv({"events", "write", Q(scenario / "maps" / "odd.map"), Q(eve)});
+  ASSERT_EQ(w.code, 0) << w.err.toStdString();
+  EXPECT_EQ(w.out, QStringLiteral("layers written\n"));
+  EXPECT_TRUE(w.err.contains(QStringLiteral(": 1,1"))) << w.err.toStdString();
+  const std::string text = ReadBytes(eve);
+  EXPECT_EQ(text.find("ChangeTerrain 1 1"), std::string::npos);
+  EXPECT_NE(text.find("ChangeTerrain 2 1"), std::string::npos);
+}
+
+} // namespace
+} // namespace orv
