@@ -431,28 +431,249 @@ void StretchBilinear(int32_t dw, int32_t dh, const TABitmap &src, double sx, dou
 
 const char *InstructionSet() { return "SSE2"; }
 
-void FillColor(TABitmap &bitmap, uint8_t r, uint8_t g, uint8_t b) {
-  filters_ref::FillColor(bitmap, r, g, b);
+namespace {
+
+inline __m128i Load(const uint32_t *p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
 }
+inline void Store(uint32_t *p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
+inline __m128i Load16(const uint16_t *p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+inline void Store16(uint16_t *p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
+
+// (x * wx + y * wy) >> 8 in eight 16-bit lanes; callers keep the sum below 65536.
+inline __m128i Weigh(__m128i x, __m128i wx, __m128i y, __m128i wy) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wx), _mm_mullo_epi16(y, wy)), 8);
+}
+
+// Two pixels as eight 16-bit lanes.
+inline __m128i Widen2(uint32_t a, uint32_t b) {
+  const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b)));
+  return _mm_unpacklo_epi8(pair, _mm_setzero_si128());
+}
+
+} // namespace
+
+void FillColor(TABitmap &bitmap, uint8_t r, uint8_t g, uint8_t b) {
+  if (!bitmap.HasPixels())
+    return;
+  const uint32_t word = uint32_t(b) + uint32_t(g) * 256 + uint32_t(r) * 65536;
+  const __m128i v = _mm_set1_epi32(int(word));
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    uint32_t *row = bitmap.ScanLine(y);
+    int32_t x = 0;
+    for (; x + 4 <= bitmap.Width(); x += 4)
+      Store(row + x, v);
+    for (; x < bitmap.Width(); ++x)
+      row[x] = word;
+  }
+}
+
 void DrawTransparent(const TABitmap &src, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
                      int32_t sy, TABitmap &dest, TColor keyColor) {
-  filters_ref::DrawTransparent(src, x, y, w, h, sx, sy, dest, keyColor);
+  // Within one picture the order of reads and writes matters; the plain loop defines it.
+  if (&src == &dest)
+    return filters_ref::DrawTransparent(src, x, y, w, h, sx, sy, dest, keyColor);
+  DrawRect r;
+  if (!PlanDraw(src, x, y, w, h, sx, sy, dest, r))
+    return;
+  const uint32_t key = keyColor & kColorMask;
+  const __m128i mask = _mm_set1_epi32(int(kColorMask)), keys = _mm_set1_epi32(int(key));
+  for (int32_t row = 0; row < r.h; ++row) {
+    const uint32_t *s = src.ScanLine(r.sy + row) + r.sx;
+    uint32_t *d = dest.ScanLine(r.y + row) + r.x;
+    int32_t col = 0;
+    for (; col + 4 <= r.w; col += 4) {
+      const __m128i colour = _mm_and_si128(Load(s + col), mask);
+      const __m128i keep = _mm_cmpeq_epi32(colour, keys);
+      Store(d + col,
+            _mm_or_si128(_mm_and_si128(keep, Load(d + col)), _mm_andnot_si128(keep, colour)));
+    }
+    for (; col < r.w; ++col) {
+      const uint32_t pixel = s[col] & kColorMask;
+      if (pixel != key)
+        d[col] = pixel;
+    }
+  }
 }
+
 void DrawBlended(const TABitmap &src, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
                  int32_t sy, TABitmap &dest, TColor keyColor, uint16_t alpha) {
-  filters_ref::DrawBlended(src, x, y, w, h, sx, sy, dest, keyColor, alpha);
+  if (&src == &dest)
+    return filters_ref::DrawBlended(src, x, y, w, h, sx, sy, dest, keyColor, alpha);
+  DrawRect r;
+  if (!PlanDraw(src, x, y, w, h, sx, sy, dest, r))
+    return;
+  const uint32_t key = keyColor & kColorMask;
+  const uint32_t a = BlendAlpha(alpha);
+  const __m128i mask = _mm_set1_epi32(int(kColorMask)), keys = _mm_set1_epi32(int(key));
+  const __m128i wa = _mm_set1_epi16(short(a)), wd = _mm_set1_epi16(short(256 - a));
+  const __m128i zero = _mm_setzero_si128();
+  const auto blend4 = [&](__m128i sv, __m128i dv) {
+    const __m128i lo = Weigh(_mm_unpacklo_epi8(sv, zero), wa, _mm_unpacklo_epi8(dv, zero), wd);
+    const __m128i hi = Weigh(_mm_unpackhi_epi8(sv, zero), wa, _mm_unpackhi_epi8(dv, zero), wd);
+    const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(sv, mask), keys);
+    return _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, _mm_packus_epi16(lo, hi)));
+  };
+  for (int32_t row = 0; row < r.h; ++row) {
+    const uint32_t *s = src.ScanLine(r.sy + row) + r.sx;
+    uint32_t *d = dest.ScanLine(r.y + row) + r.x;
+    int32_t col = 0;
+    for (; col + 4 <= r.w; col += 4)
+      Store(d + col, blend4(Load(s + col), Load(d + col)));
+    if (col < r.w) {
+      // The last one to three pixels go through a small buffer rather than past the row.
+      uint32_t sbuf[4] = {key, key, key, key}, dbuf[4] = {};
+      std::memcpy(sbuf, s + col, size_t(r.w - col) * 4);
+      std::memcpy(dbuf, d + col, size_t(r.w - col) * 4);
+      Store(dbuf, blend4(Load(sbuf), Load(dbuf)));
+      std::memcpy(d + col, dbuf, size_t(r.w - col) * 4);
+    }
+  }
 }
+
 void Tint(TABitmap &bitmap, int32_t x, int32_t y, int32_t w, int32_t h, TColor color,
           uint8_t alpha) {
-  filters_ref::Tint(bitmap, x, y, w, h, color, alpha);
+  DrawRect r;
+  if (!PlanTint(bitmap, x, y, w, h, r))
+    return;
+  const uint32_t a = alpha;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int(color & kColorMask)), zero);
+  const __m128i ca = _mm_mullo_epi16(c, _mm_set1_epi16(short(a)));
+  const __m128i wd = _mm_set1_epi16(short(256 - a));
+  const auto tint4 = [&](__m128i dv) {
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), wd), ca), 8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), wd), ca), 8);
+    return _mm_packus_epi16(lo, hi);
+  };
+  for (int32_t row = 0; row < r.h; ++row) {
+    uint32_t *d = bitmap.ScanLine(r.y + row) + r.x;
+    int32_t col = 0;
+    for (; col + 4 <= r.w; col += 4)
+      Store(d + col, tint4(Load(d + col)));
+    if (col < r.w) {
+      uint32_t buf[4] = {};
+      std::memcpy(buf, d + col, size_t(r.w - col) * 4);
+      Store(buf, tint4(Load(buf)));
+      std::memcpy(d + col, buf, size_t(r.w - col) * 4);
+    }
+  }
 }
+
 void StretchNearest(int32_t dw, int32_t dh, const TABitmap &src, double sx, double sy, double sw,
                     double sh, double dx, double dy, TABitmap &dest) {
-  filters_ref::StretchNearest(dw, dh, src, sx, sy, sw, sh, dx, dy, dest);
+  if (&src == &dest)
+    return filters_ref::StretchNearest(dw, dh, src, sx, sy, sw, sh, dx, dy, dest);
+  StretchPlan p;
+  if (!PlanStretch(dw, dh, src, sx, sy, sw, sh, dx, dy, dest, p))
+    return;
+  // The source column of every destination column, once per call instead of once per row.
+  std::vector<int32_t> cols(size_t(p.dw));
+  uint32_t colAcc = p.a0;
+  for (int32_t j = 0; j < p.dw; ++j, colAcc += p.stepX)
+    cols[size_t(j)] = ClampIndex(colAcc >> 16, src.Width());
+  uint32_t rowAcc = 1;
+  int32_t lastRow = -1;
+  for (int32_t k = 0; k < p.dh; ++k, rowAcc += p.stepY) {
+    const int32_t srcRow = ClampIndex(int64_t(p.sy) + (rowAcc >> 16), src.Height());
+    uint32_t *d = dest.ScanLine(p.dy + k) + p.dx;
+    if (srcRow == lastRow) { // an enlarged row repeats the one above it
+      std::memcpy(d, dest.ScanLine(p.dy + k - 1) + p.dx, size_t(p.dw) * 4);
+      continue;
+    }
+    lastRow = srcRow;
+    const uint32_t *s = src.ScanLine(srcRow);
+    int32_t j = 0;
+    for (; j + 4 <= p.dw; j += 4)
+      Store(d + j, _mm_setr_epi32(int(s[cols[size_t(j)]]), int(s[cols[size_t(j) + 1]]),
+                                  int(s[cols[size_t(j) + 2]]), int(s[cols[size_t(j) + 3]])));
+    for (; j < p.dw; ++j)
+      d[j] = s[cols[size_t(j)]];
+  }
 }
+
+namespace {
+
+// One source row blended horizontally: four 16-bit lanes per destination column.
+struct HorizontalRow {
+  int32_t row = -1;
+  std::vector<uint16_t> lanes;
+};
+
+void BlendRowHorizontally(const uint32_t *s, const std::vector<BilinearColumn> &cols,
+                          const std::vector<uint16_t> &weights, HorizontalRow &out) {
+  const size_t n = cols.size();
+  for (size_t j = 0; j < n; j += 2) {
+    const BilinearColumn &c0 = cols[j];
+    const BilinearColumn &c1 = j + 1 < n ? cols[j + 1] : cols[j];
+    const __m128i left = Widen2(s[c0.x0], s[c1.x0]);
+    const __m128i right = Widen2(s[c0.x1], s[c1.x1]);
+    const __m128i wr = Load16(weights.data() + 4 * j);
+    const __m128i wl = _mm_sub_epi16(_mm_set1_epi16(255), wr);
+    Store16(out.lanes.data() + 4 * j, Weigh(left, wl, right, wr));
+  }
+}
+
+} // namespace
+
 void StretchBilinear(int32_t dw, int32_t dh, const TABitmap &src, double sx, double sy, double sw,
                      double sh, double dx, double dy, TABitmap &dest) {
-  filters_ref::StretchBilinear(dw, dh, src, sx, sy, sw, sh, dx, dy, dest);
+  if (&src == &dest)
+    return filters_ref::StretchBilinear(dw, dh, src, sx, sy, sw, sh, dx, dy, dest);
+  StretchPlan p;
+  if (!PlanStretch(dw, dh, src, sx, sy, sw, sh, dx, dy, dest, p))
+    return;
+  const std::vector<BilinearRow> rows = BilinearRows(p, src.Height());
+  const std::vector<BilinearColumn> cols = BilinearColumns(p, src.Width());
+  // The right-hand weight fx of two columns at a time, each in four lanes.
+  std::vector<uint16_t> weights(4 * (cols.size() + 1));
+  for (size_t j = 0; j < cols.size(); j += 2) {
+    const short f0 = short(cols[j].fx), f1 = short(j + 1 < cols.size() ? cols[j + 1].fx : f0);
+    Store16(weights.data() + 4 * j, _mm_setr_epi16(f0, f0, f0, f0, f1, f1, f1, f1));
+  }
+  // The two source rows in use, blended horizontally; enlarging reuses them for many rows.
+  HorizontalRow cache[2];
+  for (auto &slot : cache)
+    slot.lanes.resize(4 * (cols.size() + 1));
+  const auto find = [&](int32_t row) {
+    return cache[0].row == row ? 0 : cache[1].row == row ? 1 : -1;
+  };
+  const auto ensure = [&](int32_t row, int avoid) {
+    int at = find(row);
+    if (at < 0) {
+      at = avoid == 0 ? 1 : 0;
+      BlendRowHorizontally(src.ScanLine(row), cols, weights, cache[at]);
+      cache[at].row = row;
+    }
+    return at;
+  };
+  for (int32_t k = 0; k < p.dh; ++k) {
+    const BilinearRow &row = rows[size_t(k)];
+    const int ia = ensure(row.a, find(row.b));
+    const int ib = ensure(row.b, ia);
+    const uint16_t *top = cache[ia].lanes.data();
+    const uint16_t *bottom = cache[ib].lanes.data();
+    const __m128i wb = _mm_set1_epi16(short(row.fy)), wt = _mm_set1_epi16(short(255 - row.fy));
+    uint32_t *d = dest.ScanLine(p.dy + k) + p.dx;
+    int32_t j = 0;
+    for (; j + 4 <= p.dw; j += 4) {
+      const __m128i lo = Weigh(Load16(top + 4 * j), wt, Load16(bottom + 4 * j), wb);
+      const __m128i hi = Weigh(Load16(top + 4 * j + 8), wt, Load16(bottom + 4 * j + 8), wb);
+      Store(d + j, _mm_packus_epi16(lo, hi));
+    }
+    for (; j < p.dw; ++j) {
+      uint32_t out = 0;
+      for (int lane = 0; lane < 4; ++lane) {
+        const uint32_t t = top[4 * j + lane], b = bottom[4 * j + lane];
+        out |= ((t * (255 - row.fy) + b * row.fy) >> 8) << (8 * lane);
+      }
+      d[j] = out;
+    }
+  }
 }
 
 #endif
