@@ -1,0 +1,363 @@
+#include "core/srcdata/CPilot.h"
+
+#include "core/platform/Cp932.h"
+#include "core/text/NCommonSRC.h"
+#include "core/text/StringUnitLight.h"
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+const std::string kNoName = Sjis(u8"名無しのパイロット");
+const std::string kNewPilot = Sjis(u8"新規パイロット");
+const std::string kNameFields = Sjis(u8"愛称などのデータが欠けているか多すぎます");
+const std::string kAdaptationStart = Sjis(u8"地形適応の値 (");
+const std::string kAdaptationEnd = Sjis(u8") が異常です。");
+const std::string kExp = Sjis(u8"経験値");
+const std::string kMale = Sjis(u8"男性");
+const std::string kFemale = Sjis(u8"女性");
+const std::string kAbilities = Sjis(u8"特殊能力");
+const std::string kNoAbilities = Sjis(u8"特殊能力なし");
+const std::string kPilotAbilityError =
+    Sjis(u8"パイロット用特殊能力の読み込み中に以上のエラーが発生しました");
+const std::string kSP = Sjis(u8"ＳＰ");
+const std::string kMind = Sjis(u8"精神");
+const std::string kNoSP = Sjis(u8"ＳＰなし");
+const std::string kNoMind = Sjis(u8"精神なし");
+const std::string kFullWidthComma = Sjis(u8"，");
+const std::string kMaxSP = Sjis(u8"最大SP");
+const std::string kCost = Sjis(u8"SP使用コスト");
+const std::string kPilotLevel = Sjis(u8"パイロットレベル");
+const std::string kUnitAbilityError = Sjis(u8"ユニットアビリティで以上のエラーが発生しました");
+const std::string kWeaponError = Sjis(u8"以上のエラーが武器中に存在します");
+const std::string kAbilityError = Sjis(u8"以上のエラーがアビリティで発生しました");
+
+const std::string kStatNames[] = {Sjis(u8"格闘攻撃力"), Sjis(u8"射撃攻撃力"), Sjis(u8"命中"),
+                                  Sjis(u8"回避"),       Sjis(u8"技量"),       Sjis(u8"反応")};
+const std::string kCharactorWords[] = {Sjis(u8"機械"), Sjis(u8"弱気"), Sjis(u8"普通"),
+                                       Sjis(u8"強気"), Sjis(u8"超強気")};
+
+std::string TrimAscii(std::string_view S) {
+  size_t begin = 0;
+  size_t end = S.size();
+  while (begin < end && static_cast<unsigned char>(S[begin]) <= 32)
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(S[end - 1]) <= 32)
+    --end;
+  return std::string(S.substr(begin, end - begin));
+}
+
+std::string Field(std::string &Line) { return TrimJ(CutToken(Line, ",")); }
+
+uint8_t CharactorFromWord(const std::string &Word) {
+  for (uint8_t i = 0; i < 5; ++i)
+    if (i != 2 && Word == kCharactorWords[i])
+      return i;
+  return 2;
+}
+
+void AddWrittenLines(TStringList &Lines, const std::string &Text) {
+  size_t start = 0;
+  for (;;) {
+    const size_t brk = Text.find("\r\n", start);
+    if (brk == std::string::npos) {
+      Lines.Add(Text.substr(start));
+      return;
+    }
+    Lines.Add(Text.substr(start, brk - start));
+    start = brk + 2;
+  }
+}
+
+// The section lines from the cursor on, up to an empty line (or "===" when StopAtSection).
+template <class TRead>
+void ReadSectionLines(TSRCRecordCursor &Cursor, bool StopAtSection, const TRead &Read) {
+  while (!Cursor.AtEnd()) {
+    const std::string line = TrimJ(Cursor.Peek());
+    if (line.empty() || (StopAtSection && line == "==="))
+      return;
+    Read(line);
+    Cursor.Advance();
+  }
+}
+
+bool AtSection(const TSRCRecordCursor &Cursor) {
+  return !Cursor.AtEnd() && TrimJ(Cursor.Peek()) == "===";
+}
+
+} // namespace
+
+TSRCPilot::TSRCPilot()
+    : FPilotAbility(std::make_unique<TSRCPilotAbilityList>()),
+      FSpecialPowers(std::make_unique<TSRCPilotSpecialPowerList>()),
+      FEquips(std::make_unique<TSRCEquipList>()), FAbilities(std::make_unique<TSRCAbilityList>()),
+      FUnitAbilities(std::make_unique<TSRCUnitAbilityList>()),
+      FComment(std::make_unique<TStringList>()) {
+  FName = kNewPilot;
+}
+
+TSRCPilot::~TSRCPilot() = default;
+
+std::string TSRCPilot::TerrainMove() const {
+  return FormatAdaptation(FAirMove, FLandMove, FWaterMove, FSpaceMove);
+}
+
+void TSRCPilot::SetTerrainMove(std::string_view Value) {
+  const auto ranks = ParseAdaptation(Value);
+  FAirMove = static_cast<uint8_t>(ranks[0]);
+  FLandMove = static_cast<uint8_t>(ranks[1]);
+  FWaterMove = static_cast<uint8_t>(ranks[2]);
+  FSpaceMove = static_cast<uint8_t>(ranks[3]);
+}
+
+void TSRCPilot::AssignTo(TPersistent *Dest) const {
+  if (dynamic_cast<TSRCErrorData *>(Dest)) {
+    TSRCData::AssignTo(Dest);
+    return;
+  }
+  auto *dest = dynamic_cast<TSRCPilot *>(Dest);
+  if (!dest || dest == this)
+    return;
+  dest->FName = FName;
+  dest->FOmissionName = FOmissionName;
+  dest->FSyllabary = FSyllabary;
+  dest->FSex = FSex;
+  dest->FUnitType = FUnitType;
+  dest->FAirMove = FAirMove;
+  dest->FLandMove = FLandMove;
+  dest->FWaterMove = FWaterMove;
+  dest->FSpaceMove = FSpaceMove;
+  dest->FExp = FExp;
+  dest->FPilotAbility->Assign(FPilotAbility.get());
+  dest->FSword = FSword;
+  dest->FArrow = FArrow;
+  dest->FHit = FHit;
+  dest->FEvasion = FEvasion;
+  dest->FCapability = FCapability;
+  dest->FReaction = FReaction;
+  dest->FCharactor = FCharactor;
+  dest->FSpecialPowers->Assign(FSpecialPowers.get());
+  dest->FPilotGraphic = FPilotGraphic;
+  dest->FTurnMusic = FTurnMusic;
+  dest->FEquips->Assign(FEquips.get());
+  dest->FAbilities->Assign(FAbilities.get());
+  dest->FUnitAbilities->Assign(FUnitAbilities.get());
+  *dest->FComment = *FComment;
+}
+
+void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
+  std::string line = Cursor.Take();
+  const auto fields = std::count(line.begin(), line.end(), ',') + 1;
+  if (fields < 4 || fields > 6)
+    Cursor.Error(kNameFields);
+  FOmissionName = Field(line);
+  FSex = SCSNoSex;
+  if (fields == 6) {
+    FSyllabary = Field(line);
+    const std::string sex = Field(line);
+    FSex = sex == kMale ? SCSMale : (sex == kFemale ? SCSFeMale : SCSNoSex);
+  } else if (fields == 5) {
+    // The second of five fields is the sex or, failing that, the reading.
+    const std::string second = Field(line);
+    if (second == kMale)
+      FSex = SCSMale;
+    else if (second == kFemale)
+      FSex = SCSFeMale;
+    else if (second != "-")
+      FSyllabary = second;
+  }
+  FUnitType = Field(line);
+  const std::string ranks = Field(line);
+  if (ranks.size() == 4)
+    SetTerrainMove(ranks);
+  else
+    Cursor.Error(kAdaptationStart + ranks + kAdaptationEnd);
+  FExp = Cursor.PilotIntField(Field(line), kExp);
+}
+
+void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
+  const std::string header = Cursor.Current();
+  const auto read = [&](std::string_view Line) {
+    if (!FPilotAbility->AddFromLine(Line, Cursor.Msg()))
+      Cursor.Error(kPilotAbilityError);
+  };
+  if (TrimJ(header) == kNoAbilities) {
+    Cursor.Advance();
+  } else if (TrimAscii(header) == kAbilities) {
+    Cursor.Advance();
+    // The entry lines end above the statistics line, the one before the special powers.
+    while (Cursor.Position() + 1 < Cursor.Lines().Count()) {
+      std::string following = Cursor.Peek(1);
+      const std::string first = Field(following);
+      if (first == kSP || first == kMind || first == kNoSP || first == kNoMind)
+        break;
+      read(Cursor.Peek());
+      Cursor.Advance();
+    }
+  } else {
+    std::string rest = TrimJ(header);
+    CutToken(rest, ",");
+    read(rest);
+    Cursor.Advance();
+  }
+}
+
+void TSRCPilot::ReadSpecialPowers(TSRCRecordCursor &Cursor) {
+  FSpecialPowers->Clear();
+  std::string line = TrimJ(Cursor.Take());
+  const std::string first = Field(line);
+  if (first != kSP && first != kMind)
+    return;
+  FSpecialPowers->SetMaxSP(Cursor.PilotIntField(Field(line), kMaxSP));
+  line = ReplaceAllJ(line, kFullWidthComma, ",");
+  while (!line.empty()) {
+    const std::string field = Field(line);
+    TSRCPilotSpecialPower *power = FSpecialPowers->Add();
+    const int equals = PosJ("=", field);
+    power->SetCaption(equals > 0 ? field.substr(0, static_cast<size_t>(equals - 1)) : field);
+    const std::string cost = equals > 0 ? field.substr(static_cast<size_t>(equals)) : "";
+    power->SetCost(cost.empty() ? -1 : Cursor.PilotIntField(cost, kCost));
+    power->SetPilotLevel(Cursor.PilotIntField(Field(line), kPilotLevel));
+  }
+}
+
+void TSRCPilot::ReadSections(TSRCRecordCursor &Cursor) {
+  std::string &msg = Cursor.Msg();
+  if (!AtSection(Cursor))
+    return;
+  Cursor.Advance();
+  ReadSectionLines(Cursor, true, [&](const std::string &Line) {
+    if (!FUnitAbilities->AddFromLine(Line, msg))
+      Cursor.Error(kUnitAbilityError);
+  });
+  if (!AtSection(Cursor))
+    return;
+  Cursor.Advance();
+  ReadSectionLines(Cursor, true, [&](const std::string &Line) {
+    if (!FEquips->AddFromLine(Line, msg))
+      Cursor.Error(kWeaponError);
+  });
+  if (!AtSection(Cursor))
+    return;
+  Cursor.Advance();
+  ReadSectionLines(Cursor, false, [&](const std::string &Line) {
+    if (!FAbilities->AddFromLine(Line, msg))
+      Cursor.Error(kAbilityError);
+  });
+}
+
+bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::string &Msg) {
+  TSRCRecordCursor c(Lines, Index, Msg);
+  while (!c.AtEnd() && (IsBlankLine(c.Peek()) || IsCommentLine(c.Peek())))
+    c.Advance();
+  if (c.AtEnd())
+    return true;
+
+  TSRCPilot fresh;
+  fresh.FName = TrimJ(c.Take());
+  fresh.ReadNames(c);
+  fresh.ReadPilotAbilities(c);
+
+  std::string line = c.Take();
+  uint16_t *stats[] = {&fresh.FSword,   &fresh.FArrow,      &fresh.FHit,
+                       &fresh.FEvasion, &fresh.FCapability, &fresh.FReaction};
+  for (int i = 0; i < 6; ++i)
+    *stats[i] = static_cast<uint16_t>(c.PilotIntField(Field(line), kStatNames[i]));
+  fresh.FCharactor = CharactorFromWord(Field(line));
+
+  fresh.ReadSpecialPowers(c);
+
+  line = c.Take();
+  fresh.FPilotGraphic = Field(line);
+  fresh.FTurnMusic = Field(line);
+
+  fresh.ReadSections(c);
+
+  if (!c.AtEnd()) {
+    while (!c.AtEnd() && IsBlankLine(c.Peek()))
+      c.Step();
+    if (!c.AtEnd())
+      ExtractCommentLines(*fresh.FComment, Lines, c.Position());
+  }
+
+  if (c.Result())
+    fresh.AssignTo(this);
+  return c.Result();
+}
+
+void TSRCPilot::SaveToText(TStringList &Lines) const {
+  Lines.Add(FName.empty() ? kNoName : FName);
+
+  std::string line = FOmissionName + ",";
+  if (!FSyllabary.empty())
+    line += FSyllabary + ",";
+  line += FSex == SCSMale ? kMale : (FSex == SCSFeMale ? kFemale : std::string("-"));
+  line += "," + FUnitType + "," + TerrainMove() + "," + std::to_string(FExp);
+  Lines.Add(line);
+
+  if (FPilotAbility->Count() == 0) {
+    Lines.Add(kNoAbilities);
+  } else {
+    Lines.Add(kAbilities);
+    for (int32_t i = 0; i < FPilotAbility->Count(); ++i)
+      AddWrittenLines(Lines, FPilotAbility->Items(i)->SaveToLine());
+  }
+
+  line.clear();
+  for (const uint16_t stat : {FSword, FArrow, FHit, FEvasion, FCapability, FReaction})
+    line += std::to_string(stat) + ",";
+  line += FCharactor < 5 ? kCharactorWords[FCharactor] : kCharactorWords[2];
+  Lines.Add(line);
+
+  if (FSpecialPowers->Count() == 0) {
+    Lines.Add(kNoSP);
+  } else {
+    line = kSP + "," + std::to_string(FSpecialPowers->MaxSP());
+    for (int32_t i = 0; i < FSpecialPowers->Count(); ++i) {
+      const TSRCPilotSpecialPower *power = FSpecialPowers->Items(i);
+      line += "," + power->Caption();
+      if (power->Cost() > 0)
+        line += "=" + std::to_string(power->Cost());
+      line += "," + std::to_string(power->PilotLevel());
+    }
+    Lines.Add(line);
+  }
+
+  Lines.Add(FPilotGraphic + "," + FTurnMusic);
+
+  const int sections = FAbilities->Count() > 0       ? 3
+                       : FEquips->Count() > 0        ? 2
+                       : FUnitAbilities->Count() > 0 ? 1
+                                                     : 0;
+  if (sections >= 1) {
+    Lines.Add("===");
+    for (int32_t i = 0; i < FUnitAbilities->Count(); ++i)
+      AddWrittenLines(Lines, FUnitAbilities->Items(i)->SaveToLine());
+  }
+  if (sections >= 2) {
+    Lines.Add("===");
+    for (int32_t i = 0; i < FEquips->Count(); ++i)
+      Lines.Add(FEquips->Items(i)->SaveToLine());
+  }
+  if (sections >= 3) {
+    Lines.Add("===");
+    for (int32_t i = 0; i < FAbilities->Count(); ++i)
+      Lines.Add(FAbilities->Items(i)->SaveToLine());
+  }
+
+  Lines.Add(std::string());
+  AddCommentLines(Lines, *FComment);
+  Lines.Add(std::string());
+}
+
+TSRCData *TSRCPilotList::CreateData(int32_t Index) {
+  return PutData(Index, std::make_unique<TSRCPilot>());
+}
+
+TSRCPilot *TSRCPilotList::Data(int32_t Index) const {
+  return dynamic_cast<TSRCPilot *>(TSRCDataList::Data(Index));
+}
+
+} // namespace orv

@@ -1,0 +1,100 @@
+#pragma once
+
+// Pilot records of Pilot.txt: name, sex, adaptation, pilot abilities, statistics, special
+// powers, picture and music, optional special abilities, weapons and abilities, comment.
+
+#include "core/srcdata/CEquips.h"
+#include "core/srcdata/CPilotAbility.h"
+#include "core/srcdata/CSpecialPower.h"
+#include "core/srcdata/CUnitAbility.h"
+#include "core/srcdata/SRCReader.h"
+#include "core/text/CQerl3List.h"
+#include "core/text/StringList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace orv {
+
+enum TSRCCharactorSex { SCSMale, SCSFeMale, SCSNoSex };
+
+class TSRCPilot : public TSRCData {
+  ORV_SRC_PROPERTY(std::string, Name, {})
+  ORV_SRC_PROPERTY(std::string, OmissionName, {})
+  ORV_SRC_PROPERTY(std::string, Syllabary, {})
+  ORV_SRC_PROPERTY(TSRCCharactorSex, Sex, SCSMale)
+  ORV_SRC_PROPERTY(std::string, UnitType, {})
+  ORV_SRC_PROPERTY(uint8_t, AirMove, 1)
+  ORV_SRC_PROPERTY(uint8_t, LandMove, 1)
+  ORV_SRC_PROPERTY(uint8_t, WaterMove, 1)
+  ORV_SRC_PROPERTY(uint8_t, SpaceMove, 1)
+  ORV_SRC_PROPERTY(int32_t, Exp, 0)
+  ORV_SRC_PROPERTY(uint16_t, Sword, 100)
+  ORV_SRC_PROPERTY(uint16_t, Arrow, 100)
+  ORV_SRC_PROPERTY(uint16_t, Hit, 100)
+  ORV_SRC_PROPERTY(uint16_t, Evasion, 100)
+  ORV_SRC_PROPERTY(uint16_t, Capability, 100)
+  ORV_SRC_PROPERTY(uint16_t, Reaction, 100)
+  ORV_SRC_PROPERTY(uint8_t, Charactor, 2)
+  ORV_SRC_PROPERTY(std::string, PilotGraphic, "-.bmp")
+  ORV_SRC_PROPERTY(std::string, TurnMusic, "-.mid")
+
+public:
+  TSRCPilot();
+  ~TSRCPilot() override;
+
+  TSRCPilotAbilityList &PilotAbility() { return *FPilotAbility; }
+  const TSRCPilotAbilityList &PilotAbility() const { return *FPilotAbility; }
+  void SetPilotAbility(const TSRCPilotAbilityList &Value) { FPilotAbility->Assign(&Value); }
+  TSRCPilotSpecialPowerList &SpecialPowers() { return *FSpecialPowers; }
+  const TSRCPilotSpecialPowerList &SpecialPowers() const { return *FSpecialPowers; }
+  void SetSpecialPowers(const TSRCPilotSpecialPowerList &Value) { FSpecialPowers->Assign(&Value); }
+  TSRCEquipList &Equips() { return *FEquips; }
+  const TSRCEquipList &Equips() const { return *FEquips; }
+  void SetEquips(const TSRCEquipList &Value) { FEquips->Assign(&Value); }
+  TSRCAbilityList &Abilities() { return *FAbilities; }
+  const TSRCAbilityList &Abilities() const { return *FAbilities; }
+  void SetAbilities(const TSRCAbilityList &Value) { FAbilities->Assign(&Value); }
+  TSRCUnitAbilityList &UnitAbilities() { return *FUnitAbilities; }
+  const TSRCUnitAbilityList &UnitAbilities() const { return *FUnitAbilities; }
+  void SetUnitAbilities(const TSRCUnitAbilityList &Value) { FUnitAbilities->Assign(&Value); }
+  TStringList &Comment() { return *FComment; }
+  const TStringList &Comment() const { return *FComment; }
+  void SetComment(const TStringList &Value) { *FComment = Value; }
+
+  // The four rank letters of air, land, water and space.
+  std::string TerrainMove() const;
+  void SetTerrainMove(std::string_view Value);
+
+  // A pilot copies into a pilot or into an error record; other destinations are left alone.
+  void AssignTo(TPersistent *Dest) const override;
+  const char *ClassName() const override { return "TSRCPilot"; }
+
+  void SaveToText(TStringList &Lines) const override;
+  // Never raises for malformed content: a false result leaves the record as it was.
+  bool LoadFromText(const TStringList &Lines, int32_t Index, std::string &Msg) override;
+
+private:
+  void ReadNames(TSRCRecordCursor &Cursor);
+  void ReadPilotAbilities(TSRCRecordCursor &Cursor);
+  void ReadSpecialPowers(TSRCRecordCursor &Cursor);
+  void ReadSections(TSRCRecordCursor &Cursor);
+
+  std::unique_ptr<TSRCPilotAbilityList> FPilotAbility;
+  std::unique_ptr<TSRCPilotSpecialPowerList> FSpecialPowers;
+  std::unique_ptr<TSRCEquipList> FEquips;
+  std::unique_ptr<TSRCAbilityList> FAbilities;
+  std::unique_ptr<TSRCUnitAbilityList> FUnitAbilities;
+  std::unique_ptr<TStringList> FComment;
+};
+
+class TSRCPilotList : public TSRCDataList {
+public:
+  TSRCData *CreateData(int32_t Index) override;
+  const char *ClassName() const override { return "TSRCPilotList"; }
+  // The pilot in slot Index, or null for an empty slot or an error record.
+  TSRCPilot *Data(int32_t Index) const;
+};
+
+} // namespace orv

@@ -1,0 +1,217 @@
+#include "core/srcdata/CPilotAbility.h"
+
+#include "core/platform/Cp932.h"
+#include "core/text/NCommonSRC.h"
+#include "core/text/StringUnitLight.h"
+
+namespace orv {
+
+namespace {
+
+const std::string kMark = Sjis(u8"○");
+const std::string kNoTarget = Sjis(u8"レベルを指定する対象である能力がありません");
+const std::string kLevelNotNumber = Sjis(u8"レベルが数値ではありません。");
+const std::string kPilotLevelNotNumber = Sjis(u8"パイロットレベルが数値ではありません。");
+const std::string kExplanationMark = Sjis(u8"=解説");
+const std::string kExplanationWritten = Sjis(u8"=解説 ");
+
+class TMessages {
+public:
+  explicit TMessages(std::string &Msg) : FMsg(Msg) {}
+  void Add(const std::string &Message) {
+    AppendMessage(FMsg, kMark + Message);
+    FFailed = true;
+  }
+  double Level(std::string_view Text) {
+    if (auto level = SrcStrToFloat(Text))
+      return *level;
+    Add(kLevelNotNumber);
+    return 0;
+  }
+  bool Failed() const { return FFailed; }
+
+private:
+  std::string &FMsg;
+  bool FFailed = false;
+};
+
+std::string NextField(std::string &Rest) { return TrimJ(CutToken(Rest, ",")); }
+
+// The explanation text of a "=解説" entry; a quoted one takes the fields of the line up to its
+// closing quote, and what follows that quote in its field is dropped.
+std::string ReadExplanation(std::string_view After, std::string &Rest) {
+  std::string text = TrimJ(After);
+  if (text.empty() || text[0] != '"')
+    return text;
+  text.erase(0, 1);
+  size_t quote = text.find('"');
+  while (quote == std::string::npos && !Rest.empty()) {
+    text += "," + CutToken(Rest, ",");
+    quote = text.find('"');
+  }
+  if (quote != std::string::npos)
+    text.erase(quote);
+  return text;
+}
+
+} // namespace
+
+// ---- TSRCPilotAbilityLevel ------------------------------------------------------------------
+
+void TSRCPilotAbilityLevel::AssignTo(TPersistent *Dest) const {
+  auto *dest = dynamic_cast<TSRCPilotAbilityLevel *>(Dest);
+  if (!dest) {
+    TPersistent::AssignTo(Dest);
+    return;
+  }
+  dest->FAbilityLevel = FAbilityLevel;
+  dest->FPilotLevel = FPilotLevel;
+}
+
+// ---- TSRCPilotAbility -----------------------------------------------------------------------
+
+TSRCPilotAbilityLevel *TSRCPilotAbility::AddLevel(double Level) {
+  auto at = FLevels.begin();
+  while (at != FLevels.end() && !((*at)->AbilityLevel() > Level))
+    ++at;
+  return FLevels.insert(at, std::make_unique<TSRCPilotAbilityLevel>(Level))->get();
+}
+
+void TSRCPilotAbility::AssignTo(TPersistent *Dest) const {
+  auto *dest = dynamic_cast<TSRCPilotAbility *>(Dest);
+  if (!dest) {
+    TPersistent::AssignTo(Dest);
+    return;
+  }
+  if (dest == this)
+    return;
+  dest->FCaption = FCaption;
+  dest->FOmissionName = FOmissionName;
+  dest->FExplanation = FExplanation;
+  dest->FAbilityLevelNotify = FAbilityLevelNotify;
+  dest->FLevels.clear();
+  for (const auto &level : FLevels) {
+    dest->FLevels.push_back(std::make_unique<TSRCPilotAbilityLevel>(level->AbilityLevel()));
+    dest->FLevels.back()->Assign(level.get());
+  }
+}
+
+std::string TSRCPilotAbility::SaveToLine() const {
+  std::string line = FCaption;
+  if (!FLevels.empty() && (FAbilityLevelNotify || FLevels.size() > 1))
+    line += "Lv" + SrcFloatToStr(FLevels[0]->AbilityLevel());
+  if (!FOmissionName.empty())
+    line += "=" + FOmissionName;
+  // An ability without steps (only Add makes one) is written without a pilot level, which
+  // reads back as level 1.
+  const std::string pilotLevel = FLevels.empty() ? "1" : std::to_string(FLevels[0]->PilotLevel());
+  if (!FLevels.empty())
+    line += "," + pilotLevel;
+  for (size_t i = 1; i < FLevels.size(); ++i)
+    line += ",Lv" + SrcFloatToStr(FLevels[i]->AbilityLevel()) + "," +
+            std::to_string(FLevels[i]->PilotLevel());
+  if (!FExplanation.empty()) {
+    line += "\r\n" + FOmissionName + kExplanationWritten;
+    if (FExplanation.find(',') != std::string::npos)
+      line += "\"" + FExplanation + "\",";
+    else
+      line += FExplanation + ",";
+    line += pilotLevel;
+  }
+  return line;
+}
+
+// ---- TSRCPilotAbilityList -------------------------------------------------------------------
+
+TSRCPilotAbility *TSRCPilotAbilityList::Add() {
+  FItems.push_back(std::make_unique<TSRCPilotAbility>());
+  return FItems.back().get();
+}
+
+bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg) {
+  if (!Line.empty() && Line[0] == '#')
+    return true;
+  TMessages messages(Msg);
+  TSRCPilotAbility *current = FItems.empty() ? nullptr : FItems.back().get();
+  std::string rest(Line);
+  while (!rest.empty()) {
+    std::string field = NextField(rest);
+    if (field.empty())
+      continue;
+    if (StartsTextJ("Lv", field)) {
+      if (!current) {
+        messages.Add(kNoTarget);
+        continue;
+      }
+      TSRCPilotAbilityLevel *step = current->AddLevel(messages.Level(field.substr(2)));
+      if (auto level = SrcStrToInt(NextField(rest))) {
+        step->SetPilotLevel(*level);
+      } else {
+        step->SetPilotLevel(0);
+        messages.Add(kPilotLevelNotNumber);
+      }
+      current->SetAbilityLevelNotify(true);
+      continue;
+    }
+    const int explanation = PosJ(kExplanationMark, field);
+    if (explanation > 0) {
+      const std::string name = field.substr(0, static_cast<size_t>(explanation - 1));
+      const std::string text = ReadExplanation(
+          std::string_view(field).substr(explanation - 1 + kExplanationMark.size()), rest);
+      for (const auto &item : FItems)
+        if (item->OmissionName() == name)
+          item->SetExplanation(text);
+      CutToken(rest, ","); // the pilot level the written form puts after an explanation
+      continue;
+    }
+    current = Add();
+    const int equals = PosJ("=", field);
+    if (equals > 0) {
+      current->SetOmissionName(field.substr(static_cast<size_t>(equals)));
+      field.erase(static_cast<size_t>(equals - 1));
+    }
+    TSRCPilotAbilityLevel *first = nullptr;
+    if (ContainsTextJ("Lv", field)) {
+      const size_t lv = static_cast<size_t>(PosJ("Lv", field, true) - 1);
+      first = current->AddLevel(messages.Level(std::string_view(field).substr(lv + 2)));
+      field.erase(lv);
+      current->SetAbilityLevelNotify(true);
+    } else {
+      first = current->AddLevel(-1);
+    }
+    current->SetCaption(field);
+    if (rest.empty()) {
+      first->SetPilotLevel(1);
+      continue;
+    }
+    const std::string next = NextField(rest);
+    if (auto level = SrcStrToInt(next)) {
+      first->SetPilotLevel(*level);
+    } else {
+      // Not a pilot level: it is the next entry of the line.
+      first->SetPilotLevel(1);
+      rest = rest.empty() ? next : next + "," + rest;
+    }
+  }
+  return !messages.Failed();
+}
+
+void TSRCPilotAbilityList::Assign(const TPersistent *Source) {
+  if (auto *source = dynamic_cast<const TSRCPilotAbilityList *>(Source))
+    source->AssignTo(this);
+}
+
+void TSRCPilotAbilityList::AssignTo(TPersistent *Dest) const {
+  auto *dest = dynamic_cast<TSRCPilotAbilityList *>(Dest);
+  if (!dest) {
+    TPersistent::AssignTo(Dest);
+    return;
+  }
+  if (dest == this)
+    return;
+  dest->Clear();
+  for (const auto &item : FItems)
+    dest->Add()->Assign(item.get());
+}
+
+} // namespace orv

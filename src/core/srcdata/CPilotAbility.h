@@ -1,0 +1,84 @@
+#pragma once
+
+// Pilot abilities: each has a first level and further level steps, each step applying from a
+// pilot level on, and an explanation attached by a "=解説" entry.
+
+#include "core/srcdata/SRCReader.h"
+#include "core/text/CQerl3List.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+class TSRCPilotAbilityLevel : public TPersistent {
+  ORV_SRC_PROPERTY(double, AbilityLevel, -1.0)
+  ORV_SRC_PROPERTY(int32_t, PilotLevel, 0)
+
+public:
+  explicit TSRCPilotAbilityLevel(double Level) : FAbilityLevel(Level) {}
+
+  void AssignTo(TPersistent *Dest) const override;
+  const char *ClassName() const override { return "TSRCPilotAbilityLevel"; }
+};
+
+class TSRCPilotAbility : public TPersistent {
+  ORV_SRC_PROPERTY(std::string, Caption, {})
+  ORV_SRC_PROPERTY(std::string, OmissionName, {})
+  ORV_SRC_PROPERTY(std::string, Explanation, {})
+  ORV_SRC_PROPERTY(bool, AbilityLevelNotify, false)
+
+public:
+  TSRCPilotAbility() = default;
+  TSRCPilotAbility(const TSRCPilotAbility &) = delete;
+  TSRCPilotAbility &operator=(const TSRCPilotAbility &) = delete;
+
+  int32_t LevelCount() const { return static_cast<int32_t>(FLevels.size()); }
+  TSRCPilotAbilityLevel *Levels(int32_t Index) const {
+    return FLevels.at(static_cast<size_t>(Index)).get();
+  }
+  // Inserts a step before the first one of a greater level, so steps stay in level order.
+  TSRCPilotAbilityLevel *AddLevel(double Level);
+
+  void AssignTo(TPersistent *Dest) const override;
+  const char *ClassName() const override { return "TSRCPilotAbility"; }
+
+  // The written form; an explanation adds a second line after CR LF.
+  std::string SaveToLine() const;
+
+private:
+  std::vector<std::unique_ptr<TSRCPilotAbilityLevel>> FLevels;
+};
+
+class TSRCPilotAbilityList : public TPersistent {
+public:
+  TSRCPilotAbilityList() = default;
+  TSRCPilotAbilityList(const TSRCPilotAbilityList &) = delete;
+  TSRCPilotAbilityList &operator=(const TSRCPilotAbilityList &) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  TSRCPilotAbility *Items(int32_t Index) const {
+    return FItems.at(static_cast<size_t>(Index)).get();
+  }
+  // A new ability without steps.
+  TSRCPilotAbility *Add();
+  void Clear() { FItems.clear(); }
+
+  // Reads one line of abilities; a line may go on with the levels of the last ability of the
+  // list. False when a message was appended.
+  bool AddFromLine(std::string_view Line, std::string &Msg);
+
+  // Copies from another list; any other source is ignored.
+  void Assign(const TPersistent *Source);
+  void Assign(const TPersistent &Source) { Assign(&Source); }
+  void AssignTo(TPersistent *Dest) const override;
+  const char *ClassName() const override { return "TSRCPilotAbilityList"; }
+
+private:
+  std::vector<std::unique_ptr<TSRCPilotAbility>> FItems;
+};
+
+} // namespace orv

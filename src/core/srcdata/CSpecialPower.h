@@ -1,0 +1,53 @@
+#pragma once
+
+// Special powers ("ＳＰ" or "精神" entries) of a pilot, each with its cost and the pilot level
+// from which it is available, and the pilot's maximum SP. The pilot reader takes their line
+// apart itself.
+
+#include "core/srcdata/SRCReader.h"
+#include "core/text/CQerl3List.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class TSRCPilotSpecialPower : public TPersistent {
+  ORV_SRC_PROPERTY(std::string, Caption, {})
+  ORV_SRC_PROPERTY(int32_t, Cost, 0)
+  ORV_SRC_PROPERTY(int32_t, PilotLevel, 0)
+
+public:
+  void AssignTo(TPersistent *Dest) const override;
+  const char *ClassName() const override { return "TSRCPilotSpecialPower"; }
+};
+
+class TSRCPilotSpecialPowerList : public TPersistent {
+  ORV_SRC_PROPERTY(int32_t, MaxSP, 0)
+
+public:
+  TSRCPilotSpecialPowerList() = default;
+  TSRCPilotSpecialPowerList(const TSRCPilotSpecialPowerList &) = delete;
+  TSRCPilotSpecialPowerList &operator=(const TSRCPilotSpecialPowerList &) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  TSRCPilotSpecialPower *Items(int32_t Index) const {
+    return FItems.at(static_cast<size_t>(Index)).get();
+  }
+  TSRCPilotSpecialPower *Add();
+  // Also sets MaxSP to 0.
+  void Clear();
+
+  // Copies from another list; any other source is ignored.
+  void Assign(const TPersistent *Source);
+  void Assign(const TPersistent &Source) { Assign(&Source); }
+  void AssignTo(TPersistent *Dest) const override;
+  const char *ClassName() const override { return "TSRCPilotSpecialPowerList"; }
+
+private:
+  std::vector<std::unique_ptr<TSRCPilotSpecialPower>> FItems;
+};
+
+} // namespace orv

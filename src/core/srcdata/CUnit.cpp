@@ -1,0 +1,305 @@
+#include "core/srcdata/CUnit.h"
+
+#include "core/platform/Cp932.h"
+#include "core/text/NCommonSRC.h"
+#include "core/text/StringUnitLight.h"
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+const std::string kNoName = Sjis(u8"名無しのユニット");
+const std::string kNewUnit = Sjis(u8"新規ユニット");
+const std::string kAbilities = Sjis(u8"特殊能力");
+const std::string kNoAbilities = Sjis(u8"特殊能力なし");
+const std::string kPilotNum = Sjis(u8"パイロット数");
+const std::string kMaximumItems = Sjis(u8"最大アイテム数");
+const std::string kMove = Sjis(u8"移動力");
+const std::string kRepair = Sjis(u8"修理費");
+const std::string kExp = Sjis(u8"経験値");
+const std::string kMaxHP = Sjis(u8"最大HP");
+const std::string kMaxEN = Sjis(u8"最大EN");
+const std::string kDefence = Sjis(u8"装甲");
+const std::string kSpeed = Sjis(u8"運動性");
+const std::string kUnitAbilityError = Sjis(u8"以上のエラーがユニット用特殊能力で発生しました");
+const std::string kAdaptationError = Sjis(u8"地形適応の文字数が間違っています");
+const std::string kWeaponError = Sjis(u8"武器で以上のエラーが発生しました");
+const std::string kAbilityError = Sjis(u8"アビリティで以上のエラーが発生しました");
+
+const std::string kAir = Sjis(u8"空");
+const std::string kLand = Sjis(u8"陸");
+const std::string kWater = Sjis(u8"水");
+const std::string kEarth = Sjis(u8"地中");
+const std::string kSpace = Sjis(u8"宇宙");
+
+const char *const kSizeWords[] = {"XL", "LL", "L", "M", "S", "SS"};
+
+std::string TrimAscii(std::string_view S) {
+  size_t begin = 0;
+  size_t end = S.size();
+  while (begin < end && static_cast<unsigned char>(S[begin]) <= 32)
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(S[end - 1]) <= 32)
+    --end;
+  return std::string(S.substr(begin, end - begin));
+}
+
+std::string Field(std::string &Line) { return TrimJ(CutToken(Line, ",")); }
+
+uint8_t SizeFromWord(const std::string &Word) {
+  for (uint8_t i = 0; i < 6; ++i)
+    if (Word == kSizeWords[i])
+      return i;
+  return 2;
+}
+
+// Adds every line of an entry's written form (an explanation adds a second line).
+void AddWrittenLines(TStringList &Lines, const std::string &Text) {
+  size_t start = 0;
+  for (;;) {
+    const size_t brk = Text.find("\r\n", start);
+    if (brk == std::string::npos) {
+      Lines.Add(Text.substr(start));
+      return;
+    }
+    Lines.Add(Text.substr(start, brk - start));
+    start = brk + 2;
+  }
+}
+
+} // namespace
+
+bool ReadUnitAbilityBlock(TSRCRecordCursor &Cursor, TSRCUnitAbilityList &List) {
+  const std::string header = TrimJ(Cursor.Take());
+  if (header == kNoAbilities)
+    return true;
+  std::string text;
+  if (header == kAbilities) {
+    // The block runs up to the HP line, the first whose first field is a number.
+    while (!Cursor.AtEnd()) {
+      std::string line = TrimJ(Cursor.Peek());
+      if (SrcStrToInt(CutToken(line, ",")))
+        break;
+      text += "," + Cursor.Peek();
+      Cursor.Advance();
+    }
+  } else {
+    text = header;
+  }
+  CutToken(text, ",");
+  return List.AddFromLine(text, Cursor.Msg());
+}
+
+// ---- TSRCUnit -------------------------------------------------------------------------------
+
+TSRCUnit::TSRCUnit()
+    : FUnitAbility(std::make_unique<TSRCUnitAbilityList>()),
+      FWeapon(std::make_unique<TSRCEquipList>()), FAbility(std::make_unique<TSRCAbilityList>()),
+      FComment(std::make_unique<TStringList>()) {
+  FName = kNewUnit;
+}
+
+TSRCUnit::~TSRCUnit() = default;
+
+void TSRCUnit::AssignTo(TPersistent *Dest) const {
+  if (dynamic_cast<TSRCErrorData *>(Dest)) {
+    TSRCData::AssignTo(Dest);
+    return;
+  }
+  auto *dest = dynamic_cast<TSRCUnit *>(Dest);
+  if (!dest || dest == this)
+    return;
+  dest->FName = FName;
+  dest->FOmissionName = FOmissionName;
+  dest->FSyllabary = FSyllabary;
+  dest->FUnitClass = FUnitClass;
+  dest->FPilotNum = FPilotNum;
+  dest->FPilotChange = FPilotChange;
+  dest->FMaximumItems = FMaximumItems;
+  dest->FAirAdjustment = FAirAdjustment;
+  dest->FLandAdjustment = FLandAdjustment;
+  dest->FWaterAdjustment = FWaterAdjustment;
+  dest->FEarthAdjustment = FEarthAdjustment;
+  dest->FSpaceAdjustment = FSpaceAdjustment;
+  dest->FMove = FMove;
+  dest->FSize = FSize;
+  dest->FRepairExpense = FRepairExpense;
+  dest->FExp = FExp;
+  dest->FUnitAbility->Assign(FUnitAbility.get());
+  dest->FMaxHP = FMaxHP;
+  dest->FMaxMP = FMaxMP;
+  dest->FDefence = FDefence;
+  dest->FSpeed = FSpeed;
+  dest->FAirMove = FAirMove;
+  dest->FLandMove = FLandMove;
+  dest->FWaterMove = FWaterMove;
+  dest->FSpaceMove = FSpaceMove;
+  dest->FUnitGraphic = FUnitGraphic;
+  dest->FWeapon->Assign(FWeapon.get());
+  dest->FAbility->Assign(FAbility.get());
+  *dest->FComment = *FComment;
+}
+
+bool TSRCUnit::LoadFromText(const TStringList &Lines, int32_t Index, std::string &Msg) {
+  TSRCRecordCursor c(Lines, Index, Msg);
+  while (!c.AtEnd() && (IsBlankLine(c.Peek()) || IsCommentLine(c.Peek())))
+    c.Advance();
+  if (c.AtEnd())
+    return true;
+
+  TSRCUnit fresh;
+  fresh.FName = TrimJ(c.Take());
+
+  std::string line = c.Take();
+  const auto commas = std::count(line.begin(), line.end(), ',');
+  fresh.FOmissionName = Field(line);
+  if (commas == 4)
+    fresh.FSyllabary = Field(line);
+  fresh.FUnitClass = Field(line);
+  std::string pilots = Field(line);
+  if (StartsWithJ("(", pilots) && EndsWithJ(")", pilots)) {
+    fresh.FPilotChange = true;
+    pilots = pilots.substr(1, pilots.size() - 2);
+  }
+  fresh.FPilotNum = static_cast<uint8_t>(c.IntField(pilots, kPilotNum));
+  fresh.FMaximumItems = static_cast<uint8_t>(c.IntField(Field(line), kMaximumItems));
+
+  line = c.Take();
+  const std::string movement = Field(line);
+  fresh.FAirAdjustment = ContainsJ(kAir, movement);
+  fresh.FLandAdjustment = ContainsJ(kLand, movement);
+  fresh.FWaterAdjustment = ContainsJ(kWater, movement);
+  fresh.FEarthAdjustment = ContainsJ(kEarth, movement);
+  fresh.FSpaceAdjustment = ContainsJ(kSpace, movement);
+  // Converted untrimmed: blanks before the digits pass, blanks after them do not.
+  fresh.FMove = static_cast<uint8_t>(c.IntField(CutToken(line, ","), kMove));
+  fresh.FSize = SizeFromWord(Field(line));
+  fresh.FRepairExpense = c.IntField(Field(line), kRepair);
+  fresh.FExp = static_cast<int16_t>(c.IntField(Field(line), kExp));
+
+  if (!ReadUnitAbilityBlock(c, *fresh.FUnitAbility))
+    c.Error(kUnitAbilityError);
+
+  line = c.Take();
+  fresh.FMaxHP = c.IntField(Field(line), kMaxHP);
+  fresh.FMaxMP = c.IntField(Field(line), kMaxEN);
+  fresh.FDefence = c.IntField(Field(line), kDefence);
+  fresh.FSpeed = c.IntField(Field(line), kSpeed);
+
+  line = c.Take();
+  const std::string ranks = TrimAscii(CutToken(line, ","));
+  if (ranks.size() == 4) {
+    const auto r = ParseAdaptation(ranks);
+    fresh.FAirMove = static_cast<uint8_t>(r[0]);
+    fresh.FLandMove = static_cast<uint8_t>(r[1]);
+    fresh.FWaterMove = static_cast<uint8_t>(r[2]);
+    fresh.FSpaceMove = static_cast<uint8_t>(r[3]);
+  } else {
+    c.Error(kAdaptationError);
+  }
+  fresh.FUnitGraphic = Field(line);
+
+  if (!c.AtEnd() && !c.Peek().empty()) {
+    std::string current = TrimJ(c.Peek());
+    while (!current.empty() && current != "===") {
+      if (!fresh.FWeapon->AddFromLine(current, Msg))
+        c.Error(kWeaponError);
+      c.Advance();
+      if (c.AtEnd())
+        break;
+      current = TrimJ(c.Peek());
+    }
+    if (!c.AtEnd() && current == "===") {
+      c.Advance();
+      current = TrimJ(c.Current());
+      while (!current.empty()) {
+        if (!fresh.FAbility->AddFromLine(current, Msg))
+          c.Error(kAbilityError);
+        c.Advance();
+        if (c.AtEnd())
+          break;
+        current = TrimJ(c.Peek());
+      }
+    }
+  }
+
+  if (!c.AtEnd()) {
+    while (!c.AtEnd() && IsBlankLine(c.Peek()))
+      c.Step();
+    if (!c.AtEnd())
+      ExtractCommentLines(*fresh.FComment, Lines, c.Position());
+  }
+
+  if (c.Result())
+    fresh.AssignTo(this);
+  return c.Result();
+}
+
+void TSRCUnit::SaveToText(TStringList &Lines) const {
+  Lines.Add(FName.empty() ? kNoName : FName);
+
+  std::string line = FOmissionName + ",";
+  if (!FSyllabary.empty())
+    line += FSyllabary + ",";
+  line += FUnitClass + ",";
+  const std::string pilots = std::to_string(FPilotNum);
+  line += FPilotChange ? "(" + pilots + ")" : pilots;
+  line += "," + std::to_string(FMaximumItems);
+  Lines.Add(line);
+
+  line.clear();
+  if (FAirAdjustment)
+    line += kAir;
+  if (FLandAdjustment)
+    line += kLand;
+  if (FWaterAdjustment)
+    line += kWater;
+  if (FEarthAdjustment)
+    line += kEarth;
+  if (FSpaceAdjustment)
+    line += kSpace;
+  line += "," + std::to_string(FMove);
+  line += ",";
+  line += FSize < 6 ? kSizeWords[FSize] : "M";
+  line += "," + std::to_string(FRepairExpense) + "," + std::to_string(FExp);
+  Lines.Add(line);
+
+  if (FUnitAbility->Count() == 0) {
+    Lines.Add(kNoAbilities);
+  } else {
+    Lines.Add(kAbilities);
+    for (int32_t i = 0; i < FUnitAbility->Count(); ++i)
+      AddWrittenLines(Lines, FUnitAbility->Items(i)->SaveToLine());
+  }
+
+  Lines.Add(std::to_string(FMaxHP) + "," + std::to_string(FMaxMP) + "," + std::to_string(FDefence) +
+            "," + std::to_string(FSpeed));
+  Lines.Add(FormatAdaptation(FAirMove, FLandMove, FWaterMove, FSpaceMove) + "," + FUnitGraphic);
+  for (int32_t i = 0; i < FWeapon->Count(); ++i)
+    Lines.Add(FWeapon->Items(i)->SaveToLine());
+  if (FAbility->Count() > 0) {
+    Lines.Add("===");
+    for (int32_t i = 0; i < FAbility->Count(); ++i)
+      Lines.Add(FAbility->Items(i)->SaveToLine());
+  }
+  Lines.Add(std::string());
+  if (FComment->Count() > 0) {
+    for (const auto &comment : *FComment)
+      Lines.Add("#" + comment);
+    Lines.Add(std::string());
+  }
+}
+
+// ---- TSRCUnitList ---------------------------------------------------------------------------
+
+TSRCData *TSRCUnitList::CreateData(int32_t Index) {
+  return PutData(Index, std::make_unique<TSRCUnit>());
+}
+
+TSRCUnit *TSRCUnitList::Data(int32_t Index) const {
+  return dynamic_cast<TSRCUnit *>(TSRCDataList::Data(Index));
+}
+
+} // namespace orv

@@ -1,0 +1,212 @@
+#include "core/srcdata/CUnitAbility.h"
+
+#include "core/platform/Cp932.h"
+#include "core/text/NCommonSRC.h"
+#include "core/text/StringUnitLight.h"
+
+namespace orv {
+
+namespace {
+
+const std::string kExplanationMark = Sjis(u8"=解説");
+const std::string kExplanationWritten = Sjis(u8"=解説 ");
+const std::string kExplanationPrefix = Sjis(u8"解説 ");
+const std::string kHidden = Sjis(u8"非表示");
+const std::string kLevelMessage = Sjis(u8"ユニット能力のレベル");
+const std::string kNotANumber = Sjis(u8")は数ではありません");
+
+std::string TrimAscii(std::string_view S) {
+  size_t begin = 0;
+  size_t end = S.size();
+  while (begin < end && static_cast<unsigned char>(S[begin]) <= 32)
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(S[end - 1]) <= 32)
+    --end;
+  return std::string(S.substr(begin, end - begin));
+}
+
+// The blank that ends directly before byte index At: its start, or npos when there is none.
+size_t BlankBefore(std::string_view S, size_t At) {
+  if (At == 0)
+    return std::string_view::npos;
+  if (static_cast<unsigned char>(S[At - 1]) <= 32)
+    return At - 1; // a byte this low is never the second byte of a character
+  if (At >= 2 && static_cast<unsigned char>(S[At - 2]) == 0x81 &&
+      static_cast<unsigned char>(S[At - 1]) == 0x40 &&
+      ByteTypeAt(S, static_cast<int>(At - 1)) == mbLeadByte)
+    return At - 2;
+  return std::string_view::npos;
+}
+
+} // namespace
+
+std::string CutTrailingCondition(std::string &Token, std::string_view Open,
+                                 std::string_view Close) {
+  if (!EndsWithJ(Close, Token))
+    return std::string();
+  const int open = LastPosJ(Open, Token);
+  if (open <= 1)
+    return std::string();
+  const size_t blank = BlankBefore(Token, static_cast<size_t>(open - 1));
+  if (blank == std::string_view::npos)
+    return std::string();
+  std::string cut = TrimJ(std::string_view(Token).substr(blank));
+  Token.erase(blank);
+  if (StartsWithJ(Open, cut))
+    cut.erase(0, Open.size());
+  if (EndsWithJ(Close, cut))
+    cut.erase(cut.size() - Close.size());
+  return cut;
+}
+
+// ---- TSRCUnitAbility ------------------------------------------------------------------------
+
+void TSRCUnitAbility::Assign(const TPersistent *Source) {
+  if (auto *source = dynamic_cast<const TSRCUnitAbility *>(Source))
+    source->AssignTo(this);
+}
+
+void TSRCUnitAbility::AssignTo(TPersistent *Dest) const {
+  auto *dest = dynamic_cast<TSRCUnitAbility *>(Dest);
+  if (!dest) {
+    TPersistent::AssignTo(Dest);
+    return;
+  }
+  dest->FName = FName;
+  dest->FOmissionName = FOmissionName;
+  dest->FLevel = FLevel;
+  dest->FLevelAliable = FLevelAliable;
+  dest->FExplanation = FExplanation;
+  dest->FRuleofShow = FRuleofShow;
+  dest->FRuleOfUse = FRuleOfUse;
+}
+
+std::string TSRCUnitAbility::ExplanationKey() const {
+  std::string rest = TrimJ(FOmissionName);
+  std::string word = ReadField(rest);
+  return word.empty() ? FOmissionName : word;
+}
+
+std::string TSRCUnitAbility::SaveToLine() const {
+  std::string line = FName;
+  if (FLevelAliable)
+    line += "Lv" + SrcFloatToStr(FLevel);
+  if (!FOmissionName.empty())
+    line += "=" + FOmissionName;
+  if (!FRuleOfUse.empty())
+    line += " <" + FRuleOfUse + ">";
+  if (!FRuleofShow.empty())
+    line += " (" + FRuleofShow + ")";
+  if (FExplanation.empty())
+    return line;
+  const std::string trimmed = TrimAscii(FOmissionName);
+  std::string key = trimmed.substr(0, trimmed.find(' '));
+  if (key.empty())
+    key = trimmed;
+  if (key == kHidden)
+    return line;
+  line += "\r\n" + key + kExplanationWritten;
+  if (FExplanation.find(',') != std::string::npos)
+    line += "\"" + FExplanation + "\"";
+  else
+    line += FExplanation;
+  return line;
+}
+
+// ---- TSRCUnitAbilityList --------------------------------------------------------------------
+
+TSRCUnitAbility *TSRCUnitAbilityList::Add() {
+  FItems.push_back(std::make_unique<TSRCUnitAbility>());
+  return FItems.back().get();
+}
+
+bool TSRCUnitAbilityList::AddFromLine(std::string_view Text, std::string &Msg) {
+  bool result = true;
+  std::string rest(Text);
+  while (!rest.empty()) {
+    std::string entry = TrimJ(CutToken(rest, ","));
+    if (entry.empty())
+      continue;
+    const int at = PosJ(kExplanationMark, entry);
+    if (at > 0)
+      AddExplanation(entry, static_cast<size_t>(at - 1));
+    else if (!AddEntry(std::move(entry), Msg))
+      result = false;
+  }
+  return result;
+}
+
+void TSRCUnitAbilityList::AddExplanation(const std::string &Entry, size_t At) {
+  const std::string name = Entry.substr(0, At);
+  std::string text = TrimLeftJ(std::string_view(Entry).substr(At + kExplanationMark.size()));
+  if (!text.empty() && text[0] == '"') {
+    text.erase(0, 1);
+    const size_t quote = text.find('"');
+    if (quote != std::string::npos)
+      text.erase(quote);
+  }
+  for (auto it = FItems.rbegin(); it != FItems.rend(); ++it) {
+    TSRCUnitAbility &item = **it;
+    if (item.ExplanationKey() == name || item.OmissionName() == name) {
+      item.SetExplanation(text);
+      return;
+    }
+  }
+  if (text.empty())
+    return;
+  TSRCUnitAbility *item = Add();
+  item->SetName(name);
+  item->SetOmissionName(kExplanationPrefix + text);
+}
+
+bool TSRCUnitAbilityList::AddEntry(std::string Token, std::string &Msg) {
+  TSRCUnitAbility *item = Add();
+  item->SetRuleofShow(CutTrailingCondition(Token, "(", ")"));
+  item->SetRuleOfUse(CutTrailingCondition(Token, "<", ">"));
+  const int equals = PosJ("=", Token);
+  if (equals > 0) {
+    item->SetOmissionName(Token.substr(static_cast<size_t>(equals)));
+    Token.erase(static_cast<size_t>(equals - 1));
+  }
+  bool result = true;
+  if (ContainsTextJ("Lv", Token)) {
+    const size_t lv = static_cast<size_t>(LastPosJ("Lv", Token, true) - 1);
+    const std::string levelText = Token.substr(lv + 2);
+    Token.erase(lv);
+    item->SetLevelAliable(true);
+    if (auto level = SrcStrToFloat(levelText)) {
+      item->SetLevel(*level);
+    } else {
+      item->SetLevel(0);
+      AppendMessage(Msg, kLevelMessage + "(" + levelText + kNotANumber);
+      result = false;
+    }
+  }
+  if (!item->OmissionName().empty()) {
+    item->SetName(Token);
+  } else {
+    item->SetName(ReadField(Token));
+    item->SetOmissionName(Token);
+  }
+  return result;
+}
+
+void TSRCUnitAbilityList::Assign(const TPersistent *Source) {
+  if (auto *source = dynamic_cast<const TSRCUnitAbilityList *>(Source))
+    source->AssignTo(this);
+}
+
+void TSRCUnitAbilityList::AssignTo(TPersistent *Dest) const {
+  auto *dest = dynamic_cast<TSRCUnitAbilityList *>(Dest);
+  if (!dest) {
+    TPersistent::AssignTo(Dest);
+    return;
+  }
+  if (dest == this)
+    return;
+  dest->Clear();
+  for (const auto &item : FItems)
+    dest->Add()->Assign(item.get());
+}
+
+} // namespace orv

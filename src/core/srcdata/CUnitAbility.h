@@ -1,0 +1,73 @@
+#pragma once
+
+// Special abilities ("特殊能力") of units, pilots and items: a name with an optional level,
+// data after "=", trailing conditions, and explanations attached by later "=解説" entries.
+
+#include "core/srcdata/SRCReader.h"
+#include "core/text/CQerl3List.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+class TSRCUnitAbility : public TPersistent {
+  ORV_SRC_PROPERTY(std::string, Name, {})
+  ORV_SRC_PROPERTY(std::string, OmissionName, {})
+  ORV_SRC_PROPERTY(double, Level, 0.0)
+  ORV_SRC_PROPERTY(bool, LevelAliable, false)
+  ORV_SRC_PROPERTY(std::string, Explanation, {})
+  ORV_SRC_PROPERTY(std::string, RuleofShow, {})
+  ORV_SRC_PROPERTY(std::string, RuleOfUse, {})
+
+public:
+  // Copies from another special ability; any other source is ignored.
+  void Assign(const TPersistent *Source);
+  void Assign(const TPersistent &Source) { Assign(&Source); }
+  void AssignTo(TPersistent *Dest) const override;
+  const char *ClassName() const override { return "TSRCUnitAbility"; }
+
+  // The written form; an explanation adds a second line after CR LF.
+  std::string SaveToLine() const;
+  // The name under which a later "=解説" entry finds this one.
+  std::string ExplanationKey() const;
+};
+
+class TSRCUnitAbilityList : public TPersistent {
+public:
+  TSRCUnitAbilityList() = default;
+  TSRCUnitAbilityList(const TSRCUnitAbilityList &) = delete;
+  TSRCUnitAbilityList &operator=(const TSRCUnitAbilityList &) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  TSRCUnitAbility *Items(int32_t Index) const {
+    return FItems.at(static_cast<size_t>(Index)).get();
+  }
+  TSRCUnitAbility *Add();
+  void Clear() { FItems.clear(); }
+
+  // Reads the comma-separated entries of Text and appends them; entries already present stay,
+  // so that explanations can find them. False when a message was appended.
+  bool AddFromLine(std::string_view Text, std::string &Msg);
+
+  // Copies from another list; any other source is ignored.
+  void Assign(const TPersistent *Source);
+  void Assign(const TPersistent &Source) { Assign(&Source); }
+  void AssignTo(TPersistent *Dest) const override;
+  const char *ClassName() const override { return "TSRCUnitAbilityList"; }
+
+private:
+  void AddExplanation(const std::string &Entry, std::size_t At);
+  bool AddEntry(std::string Token, std::string &Msg);
+
+  std::vector<std::unique_ptr<TSRCUnitAbility>> FItems;
+};
+
+// Cuts a trailing condition "Open...Close" that stands after a blank off Token and returns it
+// without its brackets; returns the empty text and leaves Token alone otherwise.
+std::string CutTrailingCondition(std::string &Token, std::string_view Open, std::string_view Close);
+
+} // namespace orv

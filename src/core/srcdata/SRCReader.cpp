@@ -1,0 +1,209 @@
+#include "core/srcdata/SRCReader.h"
+
+#include "core/platform/Cp932.h"
+#include "core/text/CQerl3List.h"
+#include "core/text/StringList.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace orv {
+
+namespace {
+
+const std::string kTruncated = Sjis(u8"項目が途切れています");
+const std::string kLineSuffix = Sjis(u8"行目)");
+const std::string kNotNumber = Sjis(u8"が数値ではありません。");
+const std::string kNotNumberParen = Sjis(u8")が数値ではありません。");
+
+int HexDigit(char C) {
+  if (C >= '0' && C <= '9')
+    return C - '0';
+  if (C >= 'a' && C <= 'f')
+    return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F')
+    return C - 'A' + 10;
+  return -1;
+}
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+} // namespace
+
+std::optional<int32_t> SrcStrToInt(std::string_view S) {
+  size_t i = 0;
+  while (i < S.size() && S[i] == ' ')
+    ++i;
+  bool negative = false;
+  if (i < S.size() && (S[i] == '+' || S[i] == '-')) {
+    negative = S[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i < S.size() && (S[i] == '$' || S[i] == 'x' || S[i] == 'X')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < S.size() && S[i] == '0' && (S[i + 1] == 'x' || S[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= S.size())
+    return std::nullopt;
+  // Accumulated as a magnitude so that -2147483648 still fits.
+  const int64_t limit = negative ? int64_t{2147483648} : int64_t{2147483647};
+  int64_t value = 0;
+  for (; i < S.size(); ++i) {
+    const int digit = base == 16 ? HexDigit(S[i]) : (IsDigit(S[i]) ? S[i] - '0' : -1);
+    if (digit < 0)
+      return std::nullopt;
+    value = value * base + digit;
+    if (value > limit)
+      return std::nullopt;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+std::optional<double> SrcStrToFloat(std::string_view S) {
+  size_t begin = 0;
+  size_t end = S.size();
+  while (begin < end && static_cast<unsigned char>(S[begin]) <= 32)
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(S[end - 1]) <= 32)
+    --end;
+  std::string_view t = S.substr(begin, end - begin);
+  bool negative = false;
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+    negative = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  // Checked by hand: from_chars alone would also take "inf", "nan" and hexadecimal forms.
+  size_t i = 0;
+  size_t digits = 0;
+  while (i < t.size() && IsDigit(t[i]))
+    ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && IsDigit(t[i]))
+      ++i, ++digits;
+  }
+  if (digits == 0)
+    return std::nullopt;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+      ++i;
+    size_t expDigits = 0;
+    while (i < t.size() && IsDigit(t[i]))
+      ++i, ++expDigits;
+    if (expDigits == 0)
+      return std::nullopt;
+  }
+  if (i != t.size())
+    return std::nullopt;
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (ec != std::errc() || ptr != t.data() + t.size())
+    return std::nullopt;
+  return negative ? -value : value;
+}
+
+std::string SrcFloatToStr(double Value) {
+  char buffer[64];
+  const auto [ptr, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::general, 15);
+  if (ec != std::errc())
+    return "0";
+  std::string text(buffer, ptr);
+  // "1e-07" is written "1E-7", as the platform's float formatting has it.
+  const size_t e = text.find('e');
+  if (e != std::string::npos) {
+    std::string mantissa = text.substr(0, e);
+    std::string exponent = text.substr(e + 1);
+    std::string sign;
+    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
+      if (exponent[0] == '-')
+        sign = "-";
+      exponent.erase(0, 1);
+    }
+    while (exponent.size() > 1 && exponent[0] == '0')
+      exponent.erase(0, 1);
+    text = mantissa + "E" + sign + exponent;
+  }
+  return text;
+}
+
+void AppendMessage(std::string &Msg, std::string_view Message) {
+  if (!Msg.empty())
+    Msg += "\r\n";
+  Msg += Message;
+}
+
+TSRCRecordCursor::TSRCRecordCursor(const TStringList &Lines, int32_t Index, std::string &Msg)
+    : FLines(Lines), FPos(Index < 0 ? 0 : Index), FMsg(Msg) {}
+
+bool TSRCRecordCursor::AtEnd() const { return FPos >= FLines.Count(); }
+
+std::string TSRCRecordCursor::Current() {
+  if (AtEnd()) {
+    Error(kTruncated);
+    return std::string();
+  }
+  return FLines[FPos];
+}
+
+std::string TSRCRecordCursor::Peek(int32_t Offset) const {
+  const int64_t at = int64_t{FPos} + Offset;
+  if (at < 0 || at >= FLines.Count())
+    return std::string();
+  return FLines[static_cast<int>(at)];
+}
+
+void TSRCRecordCursor::Advance() {
+  if (AtEnd())
+    return;
+  ++FPos;
+  while (!AtEnd() && IsCommentLine(FLines[FPos]))
+    ++FPos;
+}
+
+void TSRCRecordCursor::Step() {
+  if (!AtEnd())
+    ++FPos;
+}
+
+std::string TSRCRecordCursor::Take() {
+  std::string line = Current();
+  Advance();
+  return line;
+}
+
+void TSRCRecordCursor::Error(std::string_view Message) {
+  std::string text(Message);
+  text += "(";
+  text += std::to_string(FPos);
+  text += kLineSuffix;
+  AppendMessage(FMsg, text);
+  FResult = false;
+}
+
+int32_t TSRCRecordCursor::IntField(std::string_view Text, std::string_view Name) {
+  if (auto value = SrcStrToInt(Text))
+    return *value;
+  std::string message(Name);
+  message += kNotNumber;
+  Error(message);
+  return 0;
+}
+
+int32_t TSRCRecordCursor::PilotIntField(std::string_view Text, std::string_view Name) {
+  if (auto value = SrcStrToInt(Text))
+    return *value;
+  std::string message(Name);
+  message += "(";
+  message += Text;
+  message += kNotNumberParen;
+  Error(message);
+  return 0;
+}
+
+} // namespace orv

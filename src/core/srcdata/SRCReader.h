@@ -1,0 +1,75 @@
+#pragma once
+
+// What the unit, pilot and item readers share: the platform's integer and decimal
+// conversions, the shortest decimal form of a level, and the cursor that walks a record's
+// lines with its "(N行目)" messages.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+class TStringList;
+
+// A read/write property: field F<Name>, getter <Name>(), setter Set<Name>().
+#define ORV_SRC_PROPERTY(Type, Name, Init)                                                         \
+public:                                                                                            \
+  const Type &Name() const { return F##Name; }                                                     \
+  void Set##Name(Type Value) { F##Name = std::move(Value); }                                       \
+                                                                                                   \
+private:                                                                                           \
+  Type F##Name = Init;
+
+// The platform's integer conversion: leading ASCII spaces, an optional sign, decimal digits or
+// a hexadecimal number after "$", "x", "X", "0x" or "0X", nothing after; 32-bit signed range.
+std::optional<int32_t> SrcStrToInt(std::string_view S);
+// A decimal number with optional sign, "." as decimal point and an optional exponent; blanks
+// (codes up to 32) around it are allowed.
+std::optional<double> SrcStrToFloat(std::string_view S);
+// Shortest general form with up to 15 significant digits: 2 is "2", one and a half "1.5".
+std::string SrcFloatToStr(double Value);
+
+// Appends Message to Msg as a line of its own (CR LF before it when Msg is not empty).
+void AppendMessage(std::string &Msg, std::string_view Message);
+
+// The reading conventions of the unit, pilot and item records: a cursor over the
+// (preprocessed) lines, advancing past "#" lines, and messages ending in "(N行目)".
+class TSRCRecordCursor {
+public:
+  TSRCRecordCursor(const TStringList &Lines, int32_t Index, std::string &Msg);
+
+  bool AtEnd() const;
+  int32_t Position() const { return FPos; }
+  // The line at the cursor; past the end, "項目が途切れています" and the empty text.
+  std::string Current();
+  // The line at the cursor without a message when there is none (for look-ahead tests).
+  std::string Peek(int32_t Offset = 0) const;
+  // One line on, then past every comment line.
+  void Advance();
+  // One line on, comment lines included.
+  void Step();
+  // Takes the current line and advances.
+  std::string Take();
+
+  // Message + "(" + cursor position + "行目)"; the result becomes false.
+  void Error(std::string_view Message);
+  // An integer field: on failure 0 and Name + "が数値ではありません。".
+  int32_t IntField(std::string_view Text, std::string_view Name);
+  // An integer field of a pilot: on failure Name + "(" + Text + ")が数値ではありません。".
+  int32_t PilotIntField(std::string_view Text, std::string_view Name);
+
+  bool Result() const { return FResult; }
+  void SetResult(bool Value) { FResult = Value; }
+  const TStringList &Lines() const { return FLines; }
+  std::string &Msg() { return FMsg; }
+
+private:
+  const TStringList &FLines;
+  int32_t FPos;
+  std::string &FMsg;
+  bool FResult = true;
+};
+
+} // namespace orv
