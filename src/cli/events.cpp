@@ -128,9 +128,10 @@ void ReadPlacements(const TStringList &lines, TOrvCreateCommandList &commands) {
     TStringList part;
     for (int32_t k = start; k < end; ++k)
       part.Add(lines.Get(k));
+    const TOrvPlacementLines classified(part);
     for (int32_t k = 0; k < part.Count(); ++k) {
       std::string msg;
-      if (scratch.LoadFromText(part, k, msg)) {
+      if (scratch.LoadFromText(part, k, msg, classified)) {
         scratch.SetSceneID(scene);
         commands.Add()->Assign(&scratch);
       }

@@ -103,6 +103,27 @@ std::optional<std::string> CreateKey(std::string_view line) {
 
 } // namespace
 
+TOrvPlacementLines::TOrvPlacementLines(const TStringList &lines) {
+  FLines.reserve(static_cast<size_t>(lines.Count()));
+  for (const std::string &line : lines)
+    FLines.push_back(Classify(line));
+}
+
+TOrvPlacementLines::TLine TOrvPlacementLines::Classify(std::string_view text) {
+  TLine line;
+  std::string t = TrimJ(text);
+  if (StartsTextJ("BossRank", t) || StartsTextJ("Equip", t)) {
+    line.Kind = StartsTextJ("BossRank", t) ? plBossRank : plEquip;
+    ReadField(t);
+    line.Key = ReadField(t);
+    line.Rest = std::move(t);
+  } else if (std::optional<std::string> key = CreateKey(t)) {
+    line.Kind = plCreate;
+    line.Key = std::move(*key);
+  }
+  return line;
+}
+
 TOrvCreateCommand::TOrvCreateCommand() = default;
 
 TOrvCreateCommand::TOrvCreateCommand(const TOrvCreateCommand &other) : TPersistent() {
@@ -228,28 +249,33 @@ void TOrvCreateCommand::ReadAnimeOption(std::string &s) {
   }
 }
 
-// Boss-rank and equipment lines belong to the nearest Create line above them that has the same
-// key, so placements sharing a pilot never collect each other's lines.
-void TOrvCreateCommand::CollectBossLines(const TStringList &lines, int32_t index) {
+template <class LineAt>
+void TOrvCreateCommand::CollectBossLines(int32_t count, int32_t index, LineAt lineAt) {
   const std::string key = FUnitID.empty() ? FPilot : FUnitID;
-  for (int32_t i = index + 1; i < lines.Count(); ++i) {
-    std::string t = TrimJ(lines.Get(i));
-    if (StartsTextJ("BossRank", t)) {
-      ReadField(t);
-      if (SameText(ReadField(t), key))
-        FBossRank = t;
-    } else if (StartsTextJ("Equip", t)) {
-      ReadField(t);
-      if (ReadField(t) == key)
-        EquipItems().Add(t);
-    } else if (std::optional<std::string> other = CreateKey(t); other && SameText(*other, key)) {
+  for (int32_t i = index + 1; i < count; ++i) {
+    const TOrvPlacementLines::TLine &line = lineAt(i);
+    switch (line.Kind) {
+    case TOrvPlacementLines::plBossRank:
+      if (SameText(line.Key, key))
+        FBossRank = line.Rest;
+      break;
+    case TOrvPlacementLines::plEquip:
+      if (line.Key == key)
+        EquipItems().Add(line.Rest);
+      break;
+    case TOrvPlacementLines::plCreate:
+      if (SameText(line.Key, key))
+        return;
+      break;
+    default:
       break;
     }
   }
 }
 
 void TOrvCreateCommand::ReadCreate(std::string &s, const TStringList &lines, int32_t index,
-                                   std::string &msg, bool &ok) {
+                                   std::string &msg, bool &ok,
+                                   const TOrvPlacementLines *classified) {
   FCommand = ocCreate;
   const std::string camp = ReadField(s);
   if (SameText(camp, kCampFriend))
@@ -274,17 +300,39 @@ void TOrvCreateCommand::ReadCreate(std::string &s, const TStringList &lines, int
     FUnitID = FUnitID.substr(1, FUnitID.size() - 2);
   FBossRank = "-1";
   EquipItems().Clear();
-  CollectBossLines(lines, index);
+  // Boss-rank and equipment lines belong to the nearest Create line above them that has the
+  // same key, so placements sharing a pilot never collect each other's lines.
+  if (classified != nullptr) {
+    CollectBossLines(
+        classified->Count(), index,
+        [&](int32_t i) -> const TOrvPlacementLines::TLine & { return classified->Get(i); });
+  } else {
+    TOrvPlacementLines::TLine line;
+    CollectBossLines(lines.Count(), index, [&](int32_t i) -> const TOrvPlacementLines::TLine & {
+      line = TOrvPlacementLines::Classify(lines.Get(i));
+      return line;
+    });
+  }
 }
 
 bool TOrvCreateCommand::LoadFromText(const TStringList &lines, int32_t index, std::string &msg) {
+  return Read(lines, index, msg, nullptr);
+}
+
+bool TOrvCreateCommand::LoadFromText(const TStringList &lines, int32_t index, std::string &msg,
+                                     const TOrvPlacementLines &classified) {
+  return Read(lines, index, msg, &classified);
+}
+
+bool TOrvCreateCommand::Read(const TStringList &lines, int32_t index, std::string &msg,
+                             const TOrvPlacementLines *classified) {
   bool ok = true;
   std::string s = TrimJ(lines.Get(index));
   const std::string word = ReadField(s);
   FOvercrowd = false;
   FAnime = oaoNoting;
   if (SameText(word, "Create")) {
-    ReadCreate(s, lines, index, msg, ok);
+    ReadCreate(s, lines, index, msg, ok, classified);
   } else if (SameText(word, "Launch")) {
     FCommand = ocLaunch;
     FPilot = ReadField(s);

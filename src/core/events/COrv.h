@@ -22,6 +22,27 @@ enum TOrvAnimeOption : uint8_t { oaoNoting, oaoNoAnimation, oaoNoReload };
 // The scene that is always offered first.
 extern const std::string kDefaultSceneID;
 
+// What each line of a block of placement text says for the boss-rank and equipment lines:
+// read once for the block, so that reading every Create of a long routine stays fast.
+class TOrvPlacementLines {
+public:
+  enum TKind : uint8_t { plOther, plCreate, plBossRank, plEquip };
+  struct TLine {
+    TKind Kind = plOther;
+    std::string Key;  // the key a Create line, or a boss-rank or equipment line, names
+    std::string Rest; // the boss rank or the item
+  };
+
+  explicit TOrvPlacementLines(const TStringList &lines);
+  static TLine Classify(std::string_view line);
+
+  int32_t Count() const { return static_cast<int32_t>(FLines.size()); }
+  const TLine &Get(int32_t index) const { return FLines[static_cast<size_t>(index)]; }
+
+private:
+  std::vector<TLine> FLines;
+};
+
 class TOrvCreateCommand : public TPersistent {
 public:
   TOrvCreateCommand();
@@ -40,6 +61,9 @@ public:
   // Reads the command from line `index` (a Create also takes its boss-rank and equipment lines
   // from the lines after it). False, with messages appended to `msg`, when the line has faults.
   bool LoadFromText(const TStringList &lines, int32_t index, std::string &msg);
+  // The same, with the lines already classified (for reading a whole block of lines).
+  bool LoadFromText(const TStringList &lines, int32_t index, std::string &msg,
+                    const TOrvPlacementLines &classified);
 
   TOrvCommand Command() const { return FCommand; }
   void SetCommand(TOrvCommand value) { FCommand = value; }
@@ -77,10 +101,12 @@ public:
 
 private:
   void ReadCreate(std::string &s, const TStringList &lines, int32_t index, std::string &msg,
-                  bool &ok);
+                  bool &ok, const TOrvPlacementLines *classified);
   void ReadCoordinates(std::string &s, std::string &msg, bool &ok);
   void ReadAnimeOption(std::string &s);
-  void CollectBossLines(const TStringList &lines, int32_t index);
+  bool Read(const TStringList &lines, int32_t index, std::string &msg,
+            const TOrvPlacementLines *classified);
+  template <class LineAt> void CollectBossLines(int32_t count, int32_t index, LineAt lineAt);
 
   TOrvCommand FCommand = ocCreate;
   int32_t FX = 0;

@@ -170,9 +170,10 @@ void TOrvEventPrinter::LoadFromLines(const TStringList &lines) {
     TStringList routine;
     for (int32_t k = i + 1; k < end; ++k)
       routine.Add(lines.Get(k));
+    const TOrvPlacementLines classified(routine);
     for (int32_t k = 0; k < routine.Count(); ++k) {
       std::string msg;
-      if (!scratch.LoadFromText(routine, k, msg))
+      if (!scratch.LoadFromText(routine, k, msg, classified))
         continue;
       scratch.SetSceneID(sceneID);
       FCommands->Add()->Assign(&scratch);
