@@ -12,9 +12,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv {
+
+class TOrvCreateCommand;
+class TOrvCreateCommandList;
+class TUnitGraphicFinder;
 
 // The palette layout: three columns of all chips, two strips of three columns, or the
 // genre's SelectConfig.txt arrangement six columns wide.
@@ -79,9 +84,17 @@ public:
   // The four camp markers (friendly, NPC, enemy, neutral), 32 by 32 side by side.
   const TABitmap &CampIcons() const { return FCampIcons; }
 
-  // Unit markers (drawing placements over the map) belong here as well.
+  // Draws one placement at its cell: the camp's marker, with the unit's picture from the
+  // scenario's Bitmap\Unit\ over it (white is transparent).
+  void DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap);
+  // Draws the placements of SceneID (of every scene when it is empty), last to first, so that
+  // an earlier placement shows on top. The unit files are read once per call.
+  void DrawUnitMarkers(const TOrvCreateCommandList *Commands, TABitmap *Bitmap,
+                       std::string_view SceneID);
 
 private:
+  void DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap,
+                      TUnitGraphicFinder &Finder);
   void ReloadTerrains();
   // Numeric followed by Local of genre g.
   std::vector<int32_t> ChipSequence(int32_t Genre) const;
