@@ -128,14 +128,20 @@ TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
 
 TEST_F(EventsCli, WithoutPlacementsSceneRoutinesStayAndForeignBytesSurvive) {
   const std::string foreign = std::string("\xff\xfe junk \x82\r\n") +
-                              Sjis(u8"登場[village,古い]:\r\nLaunch 古 1 1\r\nReturn\r\n");
+                              Sjis(u8"登場[village,古い]:\r\nLaunch 古 1 1\r\n") +
+                              "Launch \xfd 2 2\r\nReturn\r\n";
   WriteBytes(eve, foreign);
   RunResult w = Orv({"events", "write", Q(map), Q(eve)});
   ASSERT_EQ(w.code, 0) << w.err.toStdString();
   const std::string after = ReadBytes(eve);
   EXPECT_EQ(after.substr(0, foreign.size()), foreign);
   RunResult r = Orv({"events", "read", "--map", "village.map", Q(eve)});
-  EXPECT_EQ(r.out, QString::fromUtf8(u8"古い\tLaunch 古 1 1\n"));
+  EXPECT_EQ(r.out, QString::fromUtf8(u8"古い\tLaunch 古 1 1\n古い\tLaunch \uFFFD 2 2\n"));
+  RunResult json = Orv({"events", "read", "--json", "--map", "village", Q(eve)});
+  const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8())["placements"].toArray();
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[1].toObject()["unit"].toString(), QString::fromUtf8(u8"\uFFFD"));
+  EXPECT_EQ(list[1].toObject()["x"].toInt(), 1);
 }
 
 TEST_F(EventsCli, RefusalsChangeNothing) {
