@@ -1,0 +1,204 @@
+// orv check, run as a scenario author runs it.
+
+#include "core/platform/AppInfo.h"
+#include "core/platform/Cp932.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+RunResult Orv(const QStringList &args) {
+  QProcess p;
+  p.start(QStringLiteral(ORV_CLI_PATH), args);
+  p.waitForFinished(60000);
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString Q(const fs::path &p) { return PathToQString(p); }
+
+// Writes UTF-8 text as a Shift-JIS data file with CR LF line ends, as authors' files are.
+void WriteDataFile(const fs::path &file, std::u8string_view utf8) {
+  fs::create_directories(file.parent_path());
+  std::string text;
+  for (char8_t c : utf8) {
+    if (c == u8'\n')
+      text += '\r';
+    text += static_cast<char>(c);
+  }
+  const std::string bytes =
+      Sjis(std::u8string_view(reinterpret_cast<const char8_t *>(text.data()), text.size()));
+  std::ofstream out(file, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A good record, one whose armour is no number (its line 2 continued with "_"), and one cut
+// off by the end of the file.
+constexpr std::u8string_view kBrokenRobots = u8"# 壊れたユニット\n"
+                                             u8"\n"
+                                             u8"ユニットA\n"
+                                             u8"ユニットA, 汎用, 1, 0\n"
+                                             u8"陸, 4, M, 1000, 50\n"
+                                             u8"特殊能力なし\n"
+                                             u8"1000, 100, 800, 70\n"
+                                             u8"AAAA, a.bmp\n"
+                                             u8"\n"
+                                             u8"ユニットB   // 二行目が続く\n"
+                                             u8"ユニットB, 汎用, 1, _\n"
+                                             u8"   0\n"
+                                             u8"陸, 4, M, 1000, 50\n"
+                                             u8"特殊能力なし\n"
+                                             u8"1000, 100, 八百, 70\n"
+                                             u8"AAAA, b.bmp\n"
+                                             u8"\n"
+                                             u8"# 途切れた記録\n"
+                                             u8"ユニットC\n"
+                                             u8"ユニットC, 汎用, 1, 0\n";
+
+class CheckCli : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    root = fs::path(dir.path().toStdString());
+  }
+  QTemporaryDir dir;
+  fs::path root;
+};
+
+TEST_F(CheckCli, DemoScenarioIsClean) {
+  const fs::path scenario = fs::path(BundledDemoDir()) / "Scenario";
+  const RunResult plain = Orv({"check", Q(scenario)});
+  EXPECT_EQ(plain.code, 0) << plain.out.toStdString() << plain.err.toStdString();
+  EXPECT_TRUE(plain.out.endsWith(QStringLiteral(" records, 0 failed\n")))
+      << plain.out.toStdString();
+
+  const RunResult json = Orv({"check", "--json", Q(scenario)});
+  ASSERT_EQ(json.code, 0);
+  const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();
+  EXPECT_EQ(report.value("failed").toInt(), 0);
+  QMap<QString, int> kinds;
+  bool subFolder = false;
+  for (const QJsonValue f : report.value("files").toArray()) {
+    const QJsonObject file = f.toObject();
+    kinds[file.value("kind").toString()] += file.value("records").toArray().size();
+    subFolder |= file.value("path").toString().contains(QStringLiteral("敵"));
+  }
+  EXPECT_GE(kinds.value("unit"), 5);
+  EXPECT_GE(kinds.value("pilot"), 5);
+  EXPECT_GE(kinds.value("item"), 3);
+  EXPECT_GE(kinds.value("terrain"), 1);
+  EXPECT_TRUE(subFolder);
+}
+
+TEST_F(CheckCli, ReportsEachBlockThatDoesNotReadWithItsStoredLine) {
+  const fs::path file = root / "Robot.txt";
+  WriteDataFile(file, kBrokenRobots);
+  const RunResult r = Orv({"check", Q(file)});
+  EXPECT_EQ(r.code, 1);
+  const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+  // Line 2 of record B is joined from two stored lines, so its HP line is line 14 once read.
+  EXPECT_EQ(lines[0], Q(file) + QStringLiteral(":10: slot 1: 装甲が数値ではありません。(14行目)"));
+  EXPECT_TRUE(lines[1].startsWith(
+      Q(file) +
+      QStringLiteral(":19: slot 2: 項目が途切れています(19行目); 移動力が数値ではありません。")))
+      << lines[1].toStdString();
+  EXPECT_EQ(lines[2], QStringLiteral("3 records, 2 failed"));
+}
+
+TEST_F(CheckCli, JsonGivesEverySlotAndSplitsMessages) {
+  const fs::path file = root / "item.TXT";
+  WriteDataFile(file, u8"  \n"
+                      u8"#道具\n"
+                      u8"銃\n"
+                      u8"銃, 武器, 手\n"
+                      u8"特殊能力なし\n"
+                      u8"0, 0, 0, 0, 0\n"
+                      u8"銃, 強い, 1, 3, +10, 12, -, -, AAAA, +0, B\n"
+                      u8"\n"
+                      u8"盾\n"
+                      u8"盾, 防具, 盾\n"
+                      u8"特殊能力なし\n"
+                      u8"0, 0, 100, 0, 0\n");
+  const RunResult r = Orv({"check", "--json", Q(file)});
+  EXPECT_EQ(r.code, 1);
+  const QJsonObject report = QJsonDocument::fromJson(r.out.toUtf8()).object();
+  EXPECT_EQ(report.value("records").toInt(), 2);
+  EXPECT_EQ(report.value("failed").toInt(), 1);
+  const QJsonArray files = report.value("files").toArray();
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(files[0].toObject().value("kind").toString(), "item");
+  EXPECT_EQ(files[0].toObject().value("path").toString(), Q(file));
+  const QJsonArray records = files[0].toObject().value("records").toArray();
+  ASSERT_EQ(records.size(), 2);
+  const QJsonObject gun = records[0].toObject();
+  EXPECT_EQ(gun.value("slot").toInt(), 0);
+  EXPECT_FALSE(gun.value("ok").toBool());
+  EXPECT_FALSE(gun.contains("name"));
+  EXPECT_EQ(gun.value("line").toInt(), 3);
+  EXPECT_EQ(gun.value("messages").toArray(),
+            QJsonArray({QStringLiteral("●攻撃力(強い)が整数ではありません"),
+                        QStringLiteral("以上のエラーが武器で発生しました(6行目)")}));
+  const QJsonObject shield = records[1].toObject();
+  EXPECT_TRUE(shield.value("ok").toBool());
+  EXPECT_EQ(shield.value("name").toString(), QStringLiteral("盾"));
+  EXPECT_EQ(shield.value("line").toInt(), 9);
+  EXPECT_EQ(shield.value("messages").toArray(), QJsonArray());
+}
+
+TEST_F(CheckCli, FolderFindsDataFilesIgnoringCaseOneLevelDown) {
+  WriteDataFile(root / "data" / "ROBOT.TXT", kBrokenRobots);
+  WriteDataFile(root / "data" / "sub" / "pilot.txt", u8"# 空のファイル\n");
+  WriteDataFile(root / "data" / "sub" / "deeper" / "Unit.txt", kBrokenRobots);
+  const RunResult r = Orv({"check", "--json", Q(root)});
+  EXPECT_EQ(r.code, 1);
+  const QJsonArray files =
+      QJsonDocument::fromJson(r.out.toUtf8()).object().value("files").toArray();
+  ASSERT_EQ(files.size(), 2) << r.out.toStdString();
+  EXPECT_EQ(files[0].toObject().value("path").toString(), Q(root / "data" / "ROBOT.TXT"));
+  EXPECT_EQ(files[1].toObject().value("kind").toString(), "pilot");
+  // A file of only comments still reads as one pilot with the defaults.
+  const QJsonArray pilots = files[1].toObject().value("records").toArray();
+  ASSERT_EQ(pilots.size(), 1);
+  EXPECT_EQ(pilots[0].toObject().value("name").toString(), QStringLiteral("新規パイロット"));
+}
+
+TEST_F(CheckCli, UsageErrorsAndUnreadableFiles) {
+  EXPECT_EQ(Orv({"check"}).code, 2);
+  EXPECT_EQ(Orv({"check", "--bogus", Q(root)}).code, 2);
+  WriteDataFile(root / "Robots.txt", u8"x\n");
+  const RunResult unknown = Orv({"check", Q(root / "Robots.txt")});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_TRUE(unknown.err.startsWith(QStringLiteral("orv: ") + Q(root / "Robots.txt")));
+
+  const RunResult missing = Orv({"check", Q(root / "Pilot.txt")});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_TRUE(missing.err.startsWith(QStringLiteral("orv: ") + Q(root / "Pilot.txt") + ": "))
+      << missing.err.toStdString();
+  EXPECT_EQ(missing.out, QStringLiteral("0 records, 0 failed\n"));
+
+  const RunResult noData = Orv({"check", Q(root)});
+  EXPECT_EQ(noData.code, 1);
+  EXPECT_TRUE(noData.err.contains(QStringLiteral("Data")));
+}
+
+} // namespace
+} // namespace orv
