@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,15 +54,13 @@ std::string ReadBytes(const fs::path &file) {
 
 class OrvMapCommands : public ::testing::Test {
 protected:
+  // A folder of its own for every run, as test binaries of several builds may run at once.
   void SetUp() override {
-    FDir = fs::temp_directory_path() /
-           (std::string("orv-cli-map-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(FDir);
-    fs::create_directories(FDir);
+    ASSERT_TRUE(FTemp.isValid());
+    FDir = fs::path(FTemp.path().toStdString());
   }
-  void TearDown() override { fs::remove_all(FDir); }
   QString Out(const char *name) const { return QString::fromStdString((FDir / name).string()); }
+  QTemporaryDir FTemp;
   fs::path FDir;
 };
 

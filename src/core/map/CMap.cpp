@@ -3,6 +3,7 @@
 #include "core/platform/Cp932.h"
 #include "core/text/StringList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -378,10 +379,13 @@ void TSRCMapData::LoadFromLines(const TStringList &Lines) {
   ReadLayers(Lines, 3, w, h);
 }
 
+// At least two lines begin a layer, so that one stray line at the end is ignored; but the
+// first layer, and a layer after a separator, of a map of one cell is one line.
 void TSRCMapData::ReadLayers(const TStringList &Lines, int32_t First, int32_t W, int32_t H) {
   const int64_t cells = static_cast<int64_t>(W) * H;
   const int64_t count = Lines.Count() - First;
-  if (count < 2) {
+  const int64_t announced = std::min<int64_t>(cells, 2);
+  if (count < announced) {
     return; // no cell lines: the file reads as no layers
   }
   // A size that promises more cells than there are lines fails before anything is allocated.
@@ -389,7 +393,8 @@ void TSRCMapData::ReadLayers(const TStringList &Lines, int32_t First, int32_t W,
     throw EListError(count);
   }
   int64_t position = 0;
-  while (position < count - 1) {
+  bool separated = true;
+  while (count - position >= (separated ? announced : 2)) {
     TSRCMapLayer *layer = static_cast<TSRCMapLayer *>(Add());
     layer->SetSize(W, H);
     layer->LoadCells(Lines, First + position, First);
@@ -398,7 +403,8 @@ void TSRCMapData::ReadLayers(const TStringList &Lines, int32_t First, int32_t W,
       break;
     }
     // The separator is optional: without it the next layer begins right here.
-    if (Lines.Get(static_cast<int32_t>(First + position)) == kLayerSeparator) {
+    separated = Lines.Get(static_cast<int32_t>(First + position)) == kLayerSeparator;
+    if (separated) {
       ++position;
     }
   }

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace orv {
 namespace {
@@ -34,14 +37,12 @@ std::string ReadBytes(const fs::path &file) {
 
 class TempDir : public ::testing::Test {
 protected:
+  // A folder of its own for every run, as test binaries of several builds may run at once.
   void SetUp() override {
-    FDir = fs::temp_directory_path() /
-           ("orv-map-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(FDir);
-    fs::create_directories(FDir);
+    ASSERT_TRUE(FTemp.isValid());
+    FDir = fs::path(FTemp.path().toStdString());
   }
-  void TearDown() override { fs::remove_all(FDir); }
+  QTemporaryDir FTemp;
   fs::path FDir;
 };
 
@@ -364,6 +365,7 @@ const ReadCase kReads[] = {
     {"extra-lines.map", Fails::No, 1, 2, 1, false},
     {"blanks.map", Fails::No, 1, 2, 1, false},
     {"header-only.map", Fails::No, 0, 0, 0, false},
+    {"one-cell.map", Fails::No, 2, 1, 1, false}, // one line is a whole layer of one cell
     {"not-a-map.txt", Fails::No, 0, 0, 0, false},
     {"bom.map", Fails::No, 0, 0, 0, false},
     {"empty.map", Fails::List, 0, 0, 0, false},
@@ -466,6 +468,21 @@ TEST(MapRead, SizeErrorsSayWhatIsWrong) {
     FAIL();
   } catch (const EMapSizeError &e) {
     EXPECT_EQ(SjisToQString(e.what()), QString::fromUtf8(u8"マップの大きさ -3,2 は扱えません"));
+  }
+}
+
+TEST_F(MapFile, EveryWrittenMapReadsBack) {
+  for (const auto &[layers, w, h] :
+       {std::tuple{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {2, 1, 2}, {2, 2, 1}, {2, 3, 5}}) {
+    auto map = MakeMap(layers, w, h);
+    map->Layers(layers - 1)->SetCells(0, 0, TPoint{-2, 3});
+    map->SaveToFile(FDir / "out.map");
+    TSRCMapData back;
+    back.LoadFromFile(FDir / "out.map");
+    ASSERT_EQ(back.Count(), layers) << w << "x" << h;
+    for (int32_t i = 0; i < layers; ++i) {
+      EXPECT_EQ(back.Layers(i)->AsText(), map->Layers(i)->AsText());
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <filesystem>
 #include <fstream>
 
@@ -267,7 +269,9 @@ TEST(TSRCDataList, AReaderErrorEndsTheLoadKeepingWhatWasRead) {
 
 TEST(TSRCDataList, LoadFromFileEmptiesTheListFirst) {
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / "orv-cqerl3-list.txt";
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const fs::path file = fs::path(temp.path().toStdString()) / "list.txt";
   std::ofstream(file, std::ios::binary) << "a\r\n\r\nb\nc\r\rd\r\n";
   TTestList list;
   list.LoadFromFile(file);
