@@ -94,7 +94,7 @@ std::optional<std::string> CreateKey(std::string_view line) {
   std::string pilot = ReadField(s);
   for (int i = 0; i < 3; ++i) // level, column, row
     ReadField(s);
-  s = ReplaceAllJ(ReplaceAllJ(s, kNoAnimation, ""), kNoReload, "");
+  s = ReplaceAllJ(s, ContainsJ(kNoAnimation, s) ? kNoAnimation : kNoReload, "");
   std::string unitID = TrimJ(s);
   if (unitID.size() >= 2 && unitID.front() == '"' && unitID.back() == '"')
     unitID = unitID.substr(1, unitID.size() - 2);
