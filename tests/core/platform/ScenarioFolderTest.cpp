@@ -39,8 +39,11 @@ TEST(FindScenarioFolder, FindsTheNearestFolderHoldingData) {
     if (*c.expected == 0) {
       // Nothing above the temporary folder holds "Data" on a test machine's /tmp; the search
       // must end at the root rather than loop.
-      if (found)
-        EXPECT_FALSE(fs::exists(root / "scen" / "Data"));
+      if (found) {
+        EXPECT_TRUE(HoldsDataFolder(*found));
+        EXPECT_EQ(fs::weakly_canonical(*found).string().find(fs::weakly_canonical(root).string()),
+                  std::string::npos);
+      }
     } else {
       ASSERT_TRUE(found.has_value());
       EXPECT_EQ(fs::weakly_canonical(*found), fs::weakly_canonical(root / c.expected));

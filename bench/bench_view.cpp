@@ -1,0 +1,133 @@
+// The cost of an edit on the map view: one pencil cell, a 10 by 10 rectangle, a flood fill,
+// an undo with its redo, on a 20 by 15 and a 200 by 200 two-layer map shown in dlmDark, and
+// the composition of the whole picture beside them.
+
+#include "core/chips/MMap.h"
+#include "core/platform/AppInfo.h"
+#include "core/view/CMapUndo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace orv {
+namespace {
+
+constexpr TPoint kPlain0{0, 0}, kPlain1{0, 1}, kForest{1, 0}, kWall{6, 0};
+
+struct TBenchView {
+  TMapModule Module;
+  TSRCMapUndoList View;
+
+  TBenchView(int32_t width, int32_t height) {
+    Module.SetSRCDir(std::filesystem::path(BundledDemoDir()) / "SRC");
+    View.SetChips(&Module.Chips());
+    View.NewMap(2);
+    View.ChangeSize(width, height, kPlain0);
+    View.ClearHistory();
+    // A ground of mixed chips, a few upper chips, and a walled area of about 1000 cells (the
+    // whole map when it is smaller) for the fill.
+    TSRCMapLayer &ground = *View.Map().Layers(0);
+    TSRCMapLayer &upper = *View.Map().Layers(1);
+    for (int32_t x = 0; x < width; ++x)
+      for (int32_t y = 0; y < height; ++y) {
+        ground.SetCells(x, y, (x + y) % 3 ? kPlain0 : kPlain1);
+        if ((x * 7 + y * 3) % 11 == 0)
+          upper.SetCells(x, y, kForest);
+      }
+    if (width > 42 && height > 27) {
+      for (int32_t x = 0; x < 42; ++x)
+        for (int32_t y = 0; y < 27; ++y)
+          ground.SetCells(x, y, x == 0 || y == 0 || x == 41 || y == 26 ? kWall : kPlain0);
+    } else {
+      ground.Fill(kPlain0);
+    }
+    View.SetMaximum(64); // a bounded history, as the editor keeps it
+    View.SetLayer(0);
+    View.SetMapShower(dlmDark);
+    View.RebuildPictures();
+  }
+};
+
+// A fresh view per run, so that one benchmark's edits do not change another's map.
+std::unique_ptr<TBenchView> MakeView(const benchmark::State &state) {
+  return state.range(0) == 0 ? std::make_unique<TBenchView>(20, 15)
+                             : std::make_unique<TBenchView>(200, 200);
+}
+
+void SetLabel(benchmark::State &state) {
+  state.SetLabel(state.range(0) == 0 ? "20x15" : "200x200");
+}
+
+void BM_PenCell(benchmark::State &state) {
+  const auto bench = MakeView(state);
+  TSRCMapUndoList &view = bench->View;
+  bool odd = false;
+  for (auto _ : state) {
+    view.BeginPen(5, 5, (odd = !odd) ? kForest : kPlain1);
+    view.EndPen();
+  }
+  SetLabel(state);
+}
+
+void BM_Rect10(benchmark::State &state) {
+  const auto bench = MakeView(state);
+  TSRCMapUndoList &view = bench->View;
+  bool odd = false;
+  for (auto _ : state)
+    view.PaintRect(4, 2, 14, 12, (odd = !odd) ? kForest : kPlain1);
+  SetLabel(state);
+}
+
+void BM_Fill(benchmark::State &state) {
+  const auto bench = MakeView(state);
+  TSRCMapUndoList &view = bench->View;
+  bool odd = false;
+  for (auto _ : state)
+    view.FloodFill(5, 5, (odd = !odd) ? kPlain1 : kPlain0);
+  if (const auto *fill = dynamic_cast<const TSRCFillUndo *>(view.Records(view.Count() - 1)))
+    state.counters["cells"] = static_cast<double>(fill->Positions().size());
+  SetLabel(state);
+}
+
+void BM_UndoRedoPen(benchmark::State &state) {
+  const auto bench = MakeView(state);
+  TSRCMapUndoList &view = bench->View;
+  view.BeginPen(6, 6, kForest);
+  view.EndPen();
+  for (auto _ : state) {
+    view.Undo();
+    view.Redo();
+  }
+  SetLabel(state);
+}
+
+void BM_UndoRedoRect10(benchmark::State &state) {
+  const auto bench = MakeView(state);
+  TSRCMapUndoList &view = bench->View;
+  view.PaintRect(4, 2, 14, 12, kWall);
+  for (auto _ : state) {
+    view.Undo();
+    view.Redo();
+  }
+  SetLabel(state);
+}
+
+void BM_FullCompose(benchmark::State &state) {
+  const auto bench = MakeView(state);
+  TSRCMapUndoList &view = bench->View;
+  for (auto _ : state)
+    view.Compose();
+  SetLabel(state);
+}
+
+BENCHMARK(BM_PenCell)->Arg(0)->Arg(1);
+BENCHMARK(BM_Rect10)->Arg(0)->Arg(1);
+BENCHMARK(BM_Fill)->Arg(0)->Arg(1);
+BENCHMARK(BM_UndoRedoPen)->Arg(0)->Arg(1);
+BENCHMARK(BM_UndoRedoRect10)->Arg(0)->Arg(1);
+BENCHMARK(BM_FullCompose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace orv

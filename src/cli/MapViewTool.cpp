@@ -1,0 +1,118 @@
+#include "cli/MapViewTool.h"
+
+#include "cli/OrvCommand.h"
+#include "core/platform/AppInfo.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/ScenarioFolder.h"
+#include "core/render/ABitmapFilters32.h"
+#include "core/text/Errors.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+namespace orv::cli {
+
+namespace {
+
+const QString kSrcOption = QStringLiteral("src");
+const QString kGameOption = QStringLiteral("game");
+
+} // namespace
+
+void AddFolderOptions(QCommandLineParser &Parser) {
+  Parser.addOption({kSrcOption,
+                    QStringLiteral("SRC installation folder (default: the bundled demo)."),
+                    QStringLiteral("SRCDIR")});
+  Parser.addOption({kGameOption,
+                    QStringLiteral("Scenario folder (default: the nearest folder at or above the "
+                                   "map's folder that holds Data)."),
+                    QStringLiteral("GAMEDIR")});
+}
+
+TMapViewTool::TMapViewTool() {
+  FModule.SetOnLoadError([](const std::filesystem::path &FileName, const std::string &Message) {
+    PrintError(PathToQString(FileName), SjisToQString(Message));
+  });
+  FView.SetChips(&FModule.Chips());
+}
+
+bool TMapViewTool::SetUpFolders(const QCommandLineParser &Parser) {
+  const QString src = Parser.isSet(kSrcOption)
+                          ? Parser.value(kSrcOption)
+                          : PathToQString(std::filesystem::path(BundledDemoDir()) / "SRC");
+  FModule.SetSRCDir(QStringToPath(src));
+  if (FModule.SRCDir().empty()) {
+    PrintError(src, QStringLiteral("SRCのフォルダではありません (SRC.exe がありません)"));
+    return false;
+  }
+  if (Parser.isSet(kGameOption)) {
+    const QString game = Parser.value(kGameOption);
+    const std::filesystem::path path = QStringToPath(game);
+    if (!HoldsDataFolder(path)) {
+      PrintError(game, QStringLiteral("シナリオのフォルダではありません (Data がありません)"));
+      return false;
+    }
+    FModule.SetGameDir(path);
+    FGameFixed = true;
+  }
+  return true;
+}
+
+void TMapViewTool::FollowMap(const std::filesystem::path &MapFile) {
+  if (FGameFixed)
+    return;
+  // As the main window: a map outside every scenario keeps the folder the
+  // module had.
+  if (std::optional<std::filesystem::path> folder = FindScenarioFolder(MapFile))
+    FModule.SetGameDir(*folder);
+}
+
+std::optional<TDeActiveLayerMode> ParseMode(const QString &Word) {
+  if (Word == QLatin1String("show"))
+    return dlmShow;
+  if (Word == QLatin1String("dark"))
+    return dlmDark;
+  if (Word == QLatin1String("hide"))
+    return dlmHide;
+  return std::nullopt;
+}
+
+void SelectLayer(TSRCMapUndoList &View, int32_t N) {
+  while (View.Map().Count() <= N)
+    View.AddEmptyLayer();
+  View.SetLayer(N);
+}
+
+TABitmap ZoomedPicture(const TABitmap &Bitmap, int32_t MapWidth, int32_t MapHeight, int32_t Zoom,
+                       bool Smooth) {
+  if (Zoom == kChipSize)
+    return Bitmap;
+  TABitmap zoomed;
+  zoomed.SetSize(MapWidth * Zoom, MapHeight * Zoom);
+  if (Bitmap.HasPixels()) {
+    if (Smooth)
+      StretchBilinear(zoomed.Width(), zoomed.Height(), Bitmap, 0, 0, Bitmap.Width(),
+                      Bitmap.Height(), 0, 0, zoomed);
+    else
+      StretchNearest(zoomed.Width(), zoomed.Height(), Bitmap, 0, 0, Bitmap.Width(), Bitmap.Height(),
+                     0, 0, zoomed);
+  }
+  return zoomed;
+}
+
+void WritePng(const TABitmap &Bitmap, const std::filesystem::path &FileName) {
+  static const std::string kEmpty = Sjis(u8"画像が空です");
+  if (!Bitmap.HasPixels())
+    throw EOrvError(kEmpty);
+  const QImage image = Bitmap.ToQImage().convertToFormat(QImage::Format_RGB888);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG"))
+    throw EWriteError(FileName);
+  WriteFileAtomically(FileName, std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+} // namespace orv::cli

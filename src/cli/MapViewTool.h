@@ -1,0 +1,57 @@
+#pragma once
+
+// What orv render and orv edit share: the SRC and scenario folders, the map
+// view set up with the map module's chip registry, the display mode and layer
+// words, and PNG output.
+
+#include "core/chips/MMap.h"
+#include "core/render/ABitmap.h"
+#include "core/view/CMapUndo.h"
+
+#include <QCommandLineParser>
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+
+namespace orv::cli {
+
+// --src SRCDIR and --game GAMEDIR.
+void AddFolderOptions(QCommandLineParser &Parser);
+
+// The map module and the map view of one command run.
+class TMapViewTool {
+public:
+  TMapViewTool();
+
+  // Takes --src (default: the bundled demo installation) and --game; false
+  // after printing the error (an SRC folder without "SRC.exe", a scenario
+  // folder without "Data").
+  bool SetUpFolders(const QCommandLineParser &Parser);
+  // Before a map file is read: without --game, the map's scenario folder (the
+  // nearest folder at or above it that holds "Data") becomes the module's, as
+  // the main window does.
+  void FollowMap(const std::filesystem::path &MapFile);
+
+  TMapModule &Module() { return FModule; }
+  TSRCMapUndoList &View() { return FView; }
+
+private:
+  TMapModule FModule;
+  TSRCMapUndoList FView;
+  bool FGameFixed = false;
+};
+
+// "show", "dark", "hide".
+std::optional<TDeActiveLayerMode> ParseMode(const QString &Word);
+// Makes layer N active, appending empty layers until it exists (as the main
+// window does).
+void SelectLayer(TSRCMapUndoList &View, int32_t N);
+// The composed picture at Zoom pixels per cell: the picture itself at 32,
+// otherwise scaled as the edit module's redraw scales it.
+TABitmap ZoomedPicture(const TABitmap &Bitmap, int32_t MapWidth, int32_t MapHeight, int32_t Zoom,
+                       bool Smooth);
+// Writes an 8-bit RGB PNG (atomically); throws the core's errors on failure.
+void WritePng(const TABitmap &Bitmap, const std::filesystem::path &FileName);
+
+} // namespace orv::cli

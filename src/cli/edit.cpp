@@ -1,0 +1,345 @@
+// orv edit: runs a script of edits on a map view, so that the history can be
+// driven and checked from outside the editor.
+
+#include "cli/MapViewTool.h"
+#include "cli/OrvCommand.h"
+#include "core/platform/Cp932.h"
+#include "core/text/Errors.h"
+#include "core/text/StringList.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <functional>
+#include <map>
+
+namespace orv::cli {
+
+namespace {
+
+constexpr int32_t kMaxMapSide = 999;
+
+// A script line that does not parse or an edit that cannot be made; the message
+// is shown after "SCRIPT:LINE: ".
+struct TScriptError {
+  QString Message;
+};
+
+[[noreturn]] void Fail(const QString &Message) { throw TScriptError{Message}; }
+
+class TEditScript {
+public:
+  explicit TEditScript(TMapViewTool &Tool) : FTool(Tool), FView(Tool.View()) {}
+
+  // Runs one line (already split into words).
+  void Run(const QStringList &Words);
+
+private:
+  using TCommand = void (TEditScript::*)(const QStringList &);
+
+  int32_t Int(const QString &Word) const;
+  TPoint Chip(const QString &Word) const;
+  void Arity(const QStringList &Words, int Count) const;
+  void CheckCell(int32_t X, int32_t Y) const;
+
+  void Layer(const QStringList &w);
+  void Mode(const QStringList &w);
+  void Pen(const QStringList &w);
+  void Rect(const QStringList &w);
+  void Fill(const QStringList &w);
+  void Resize(const QStringList &w);
+  void Paste(const QStringList &w);
+  void Undo(const QStringList &w);
+  void Redo(const QStringList &w);
+  void MaxUndo(const QStringList &w);
+  void New(const QStringList &w);
+  void Load(const QStringList &w);
+  void Save(const QStringList &w);
+  void Render(const QStringList &w);
+  void Print(const QStringList &w);
+
+  TMapViewTool &FTool;
+  TSRCMapUndoList &FView;
+};
+
+void TEditScript::Run(const QStringList &Words) {
+  static const std::map<QString, TCommand> kCommands = {
+      {QStringLiteral("layer"), &TEditScript::Layer},
+      {QStringLiteral("mode"), &TEditScript::Mode},
+      {QStringLiteral("pen"), &TEditScript::Pen},
+      {QStringLiteral("rect"), &TEditScript::Rect},
+      {QStringLiteral("fill"), &TEditScript::Fill},
+      {QStringLiteral("resize"), &TEditScript::Resize},
+      {QStringLiteral("paste"), &TEditScript::Paste},
+      {QStringLiteral("undo"), &TEditScript::Undo},
+      {QStringLiteral("redo"), &TEditScript::Redo},
+      {QStringLiteral("maxundo"), &TEditScript::MaxUndo},
+      {QStringLiteral("new"), &TEditScript::New},
+      {QStringLiteral("load"), &TEditScript::Load},
+      {QStringLiteral("save"), &TEditScript::Save},
+      {QStringLiteral("render"), &TEditScript::Render},
+      {QStringLiteral("print"), &TEditScript::Print},
+  };
+  const auto it = kCommands.find(Words.first());
+  if (it == kCommands.end())
+    Fail(QStringLiteral("unknown command '%1'").arg(Words.first()));
+  (this->*(it->second))(Words);
+}
+
+int32_t TEditScript::Int(const QString &Word) const {
+  bool ok = false;
+  const int value = Word.toInt(&ok);
+  if (!ok)
+    Fail(QStringLiteral("not an integer: '%1'").arg(Word));
+  return value;
+}
+
+TPoint TEditScript::Chip(const QString &Word) const {
+  const QStringList parts = Word.split(QLatin1Char(','));
+  if (parts.size() != 2)
+    Fail(QStringLiteral("not a chip (T,N): '%1'").arg(Word));
+  return TPoint{Int(parts[0]), Int(parts[1])};
+}
+
+void TEditScript::Arity(const QStringList &Words, int Count) const {
+  if (Words.size() != Count + 1)
+    Fail(QStringLiteral("%1 takes %2 argument(s)").arg(Words.first()).arg(Count));
+}
+
+void TEditScript::CheckCell(int32_t X, int32_t Y) const {
+  const TSRCMapData &map = FView.Map();
+  if (X < 0 || Y < 0 || X >= map.Width() || Y >= map.Height())
+    Fail(QStringLiteral("cell (%1, %2) is outside the map of %3 by %4")
+             .arg(X)
+             .arg(Y)
+             .arg(map.Width())
+             .arg(map.Height()));
+}
+
+void TEditScript::Layer(const QStringList &w) {
+  Arity(w, 1);
+  const int32_t n = Int(w[1]);
+  if (n < 0)
+    Fail(QStringLiteral("not a layer number: %1").arg(n));
+  SelectLayer(FView, n);
+}
+
+void TEditScript::Mode(const QStringList &w) {
+  Arity(w, 1);
+  const std::optional<TDeActiveLayerMode> mode = ParseMode(w[1]);
+  if (!mode)
+    Fail(QStringLiteral("expected show, dark or hide: '%1'").arg(w[1]));
+  FView.SetMapShower(*mode);
+}
+
+void TEditScript::Pen(const QStringList &w) {
+  if (w.size() < 4 || (w.size() - 2) % 2 != 0)
+    Fail(QStringLiteral("pen takes a chip and one or more cells X Y"));
+  const TPoint chip = Chip(w[1]);
+  std::vector<TPoint> cells;
+  for (int i = 2; i < w.size(); i += 2) {
+    cells.push_back(TPoint{Int(w[i]), Int(w[i + 1])});
+    CheckCell(cells.back().X, cells.back().Y);
+  }
+  FView.BeginPen(cells[0].X, cells[0].Y, chip);
+  // As the edit module: only cells that do not already hold the chip join the
+  // stroke.
+  for (size_t i = 1; i < cells.size(); ++i)
+    if (!(FView.ActiveLayer().Cells(cells[i].X, cells[i].Y) == chip))
+      FView.ContinuePen(cells[i].X, cells[i].Y);
+  FView.EndPen();
+}
+
+void TEditScript::Rect(const QStringList &w) {
+  Arity(w, 5);
+  const TPoint chip = Chip(w[1]);
+  const int32_t x1 = Int(w[2]), y1 = Int(w[3]), x2 = Int(w[4]), y2 = Int(w[5]);
+  CheckCell(x1, y1);
+  CheckCell(x2, y2);
+  FView.PaintRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1,
+                  chip);
+}
+
+void TEditScript::Fill(const QStringList &w) {
+  Arity(w, 3);
+  const TPoint chip = Chip(w[1]);
+  const int32_t x = Int(w[2]), y = Int(w[3]);
+  CheckCell(x, y);
+  FView.FloodFill(x, y, chip);
+}
+
+void TEditScript::Resize(const QStringList &w) {
+  Arity(w, 3);
+  const int32_t width = Int(w[1]), height = Int(w[2]);
+  const TPoint chip = Chip(w[3]);
+  if (width < 1 || width > kMaxMapSide || height < 1 || height > kMaxMapSide)
+    Fail(QStringLiteral("the size must be 1 to %1 in each direction: %2 %3")
+             .arg(kMaxMapSide)
+             .arg(width)
+             .arg(height));
+  FView.ChangeSize(width, height, chip);
+}
+
+void TEditScript::Paste(const QStringList &w) {
+  Arity(w, 3);
+  const int32_t x = Int(w[1]), y = Int(w[2]);
+  // Through the line list, so that LF and CR line ends read as CR LF.
+  TStringList lines;
+  lines.LoadFromFile(QStringToPath(w[3]));
+  TSRCMapLayer block;
+  if (!block.ReadSizedText(lines.Text()))
+    Fail(QStringLiteral("%1: not a block of cells (W,H and the cell lines)").arg(w[3]));
+  FView.PasteBlock(x, y, x + block.Width(), y + block.Height(), block);
+}
+
+void TEditScript::Undo(const QStringList &w) {
+  Arity(w, 0);
+  FView.Undo();
+}
+
+void TEditScript::Redo(const QStringList &w) {
+  Arity(w, 0);
+  FView.Redo();
+}
+
+void TEditScript::MaxUndo(const QStringList &w) {
+  Arity(w, 1);
+  FView.SetMaximum(Int(w[1]));
+}
+
+void TEditScript::New(const QStringList &w) {
+  Arity(w, 0);
+  FView.NewMap(1);
+}
+
+void TEditScript::Load(const QStringList &w) {
+  Arity(w, 1);
+  const std::filesystem::path file = QStringToPath(w[1]);
+  FTool.FollowMap(file);
+  FView.LoadFromFile(file);
+}
+
+void TEditScript::Save(const QStringList &w) {
+  Arity(w, 1);
+  FView.SaveToFile(QStringToPath(w[1]));
+}
+
+void TEditScript::Render(const QStringList &w) {
+  Arity(w, 1);
+  WritePng(FView.Bitmap(), QStringToPath(w[1]));
+}
+
+void TEditScript::Print(const QStringList &w) {
+  if (w.size() < 2)
+    Fail(QStringLiteral("print what?"));
+  const QString &what = w[1];
+  if (what == QLatin1String("modified")) {
+    Arity(w, 1);
+    PrintOut(FView.Modified() ? QStringLiteral("modified true\n")
+                              : QStringLiteral("modified false\n"));
+  } else if (what == QLatin1String("pointer")) {
+    Arity(w, 1);
+    PrintOut(QStringLiteral("pointer %1\n").arg(FView.Pointer()));
+  } else if (what == QLatin1String("count")) {
+    Arity(w, 1);
+    PrintOut(QStringLiteral("count %1\n").arg(FView.Count()));
+  } else if (what == QLatin1String("size")) {
+    Arity(w, 1);
+    PrintOut(QStringLiteral("size %1 %2\n").arg(FView.Map().Width()).arg(FView.Map().Height()));
+  } else if (what == QLatin1String("cell")) {
+    Arity(w, 4);
+    const int32_t layer = Int(w[2]), x = Int(w[3]), y = Int(w[4]);
+    if (layer < 0 || layer >= FView.Map().Count())
+      Fail(QStringLiteral("the map has no layer %1").arg(layer));
+    CheckCell(x, y);
+    const TPoint cell = FView.Map().Layers(layer)->Cells(x, y);
+    PrintOut(
+        QStringLiteral("cell %1 %2 %3 %4 %5\n").arg(layer).arg(x).arg(y).arg(cell.X).arg(cell.Y));
+  } else {
+    Fail(QStringLiteral("print modified, pointer, count, size or cell L X Y: '%1'").arg(what));
+  }
+}
+
+bool ReadScript(const QString &Name, QStringList &Lines) {
+  QFile file(Name);
+  if (!file.open(QIODevice::ReadOnly)) {
+    PrintError(Name, file.errorString());
+    return false;
+  }
+  const QString text = QString::fromUtf8(file.readAll());
+  Lines = text.split(QLatin1Char('\n'));
+  for (QString &line : Lines)
+    if (line.endsWith(QLatin1Char('\r')))
+      line.chop(1);
+  return true;
+}
+
+int RunEdit(const QStringList &args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Runs a script of edits on MAP (\"-\" for a new map)."));
+  parser.addHelpOption();
+  AddFolderOptions(parser);
+  parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The map file, or -."));
+  parser.addPositionalArgument(QStringLiteral("SCRIPT"), QStringLiteral("The edit script."));
+  if (!parser.parse(args)) {
+    PrintError(parser.errorText());
+    return kExitUsage;
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    PrintOut(parser.helpText());
+    return kExitOk;
+  }
+  if (parser.positionalArguments().size() != 2) {
+    PrintError(QStringLiteral("usage: orv edit [--src SRCDIR] [--game GAMEDIR] MAP SCRIPT"));
+    return kExitUsage;
+  }
+  const QString mapName = parser.positionalArguments()[0];
+  const QString scriptName = parser.positionalArguments()[1];
+  QStringList lines;
+  if (!ReadScript(scriptName, lines))
+    return kExitFailure;
+
+  TMapViewTool tool;
+  if (!tool.SetUpFolders(parser))
+    return kExitFailure;
+  TSRCMapUndoList &view = tool.View();
+  view.SetMapShower(dlmShow);
+  try {
+    if (mapName == QLatin1String("-")) {
+      view.NewMap(1);
+    } else {
+      const std::filesystem::path mapFile = QStringToPath(mapName);
+      tool.FollowMap(mapFile);
+      view.LoadFromFile(mapFile);
+    }
+  } catch (const std::exception &e) {
+    PrintError(mapName, ErrorText(e));
+    return kExitFailure;
+  }
+
+  TEditScript script(tool);
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString line = lines[i].trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+      continue;
+    const QString where = QStringLiteral("%1:%2").arg(scriptName).arg(i + 1);
+    try {
+      script.Run(line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+    } catch (const TScriptError &e) {
+      PrintError(where, e.Message);
+      return kExitFailure;
+    } catch (const std::exception &e) {
+      PrintError(where, ErrorText(e));
+      return kExitFailure;
+    }
+  }
+  return kExitOk;
+}
+
+} // namespace
+
+ORV_COMMAND("edit", "run a script of edits on a map view (undo history included)", RunEdit);
+
+} // namespace orv::cli

@@ -1,0 +1,92 @@
+// orv render: the picture the editor shows of a map, as a PNG file.
+
+#include "cli/MapViewTool.h"
+#include "cli/OrvCommand.h"
+#include "core/platform/Cp932.h"
+
+#include <QCommandLineParser>
+
+namespace orv::cli {
+
+namespace {
+
+int RunRender(const QStringList &args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Writes the picture the editor shows of MAP."));
+  parser.addHelpOption();
+  AddFolderOptions(parser);
+  parser.addOption({QStringLiteral("layer"), QStringLiteral("Active layer (default 0)."),
+                    QStringLiteral("N"), QStringLiteral("0")});
+  parser.addOption({QStringLiteral("mode"),
+                    QStringLiteral("How the other layers show: show, dark or hide (default show)."),
+                    QStringLiteral("MODE"), QStringLiteral("show")});
+  parser.addOption({QStringLiteral("zoom"),
+                    QStringLiteral("Pixels per cell, 2 to 64 (default 32)."), QStringLiteral("Z"),
+                    QStringLiteral("32")});
+  parser.addOption({QStringLiteral("smooth"), QStringLiteral("Scale with the bilinear stretch.")});
+  parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
+                    QStringLiteral("The PNG file to write."),
+                    QStringLiteral("OUT.png")});
+  parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The map file."));
+  if (!parser.parse(args)) {
+    PrintError(parser.errorText());
+    return kExitUsage;
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    PrintOut(parser.helpText());
+    return kExitOk;
+  }
+  if (parser.positionalArguments().size() != 1 || !parser.isSet(QStringLiteral("o"))) {
+    PrintError(QStringLiteral("usage: orv render [--src SRCDIR] [--game GAMEDIR] [--layer N] "
+                              "[--mode show|dark|hide] [--zoom Z] [--smooth] -o OUT.png MAP"));
+    return kExitUsage;
+  }
+  bool ok = false;
+  const int layer = parser.value(QStringLiteral("layer")).toInt(&ok);
+  if (!ok || layer < 0) {
+    PrintError(QStringLiteral("--layer: not a layer number: %1").arg(parser.value("layer")));
+    return kExitUsage;
+  }
+  const std::optional<TDeActiveLayerMode> mode = ParseMode(parser.value(QStringLiteral("mode")));
+  if (!mode) {
+    PrintError(QStringLiteral("--mode: expected show, dark or hide: %1").arg(parser.value("mode")));
+    return kExitUsage;
+  }
+  const int zoom = parser.value(QStringLiteral("zoom")).toInt(&ok);
+  if (!ok || zoom < 2 || zoom > 64) {
+    PrintError(QStringLiteral("--zoom: expected 2 to 64: %1").arg(parser.value("zoom")));
+    return kExitUsage;
+  }
+
+  TMapViewTool tool;
+  if (!tool.SetUpFolders(parser))
+    return kExitFailure;
+  const QString mapName = parser.positionalArguments().first();
+  const std::filesystem::path mapFile = QStringToPath(mapName);
+  TSRCMapUndoList &view = tool.View();
+  try {
+    tool.FollowMap(mapFile);
+    view.LoadFromFile(mapFile);
+  } catch (const std::exception &e) {
+    PrintError(mapName, ErrorText(e));
+    return kExitFailure;
+  }
+  const QString outName = parser.value(QStringLiteral("o"));
+  try {
+    SelectLayer(view, layer);
+    view.SetMapShower(*mode);
+    WritePng(ZoomedPicture(view.Bitmap(), view.Map().Width(), view.Map().Height(), zoom,
+                           parser.isSet(QStringLiteral("smooth"))),
+             QStringToPath(outName));
+  } catch (const std::exception &e) {
+    PrintError(outName, ErrorText(e));
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+} // namespace
+
+ORV_COMMAND("render", "write the picture of a map as the editor shows it (PNG)", RunRender);
+
+} // namespace orv::cli

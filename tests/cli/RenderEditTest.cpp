@@ -1,0 +1,278 @@
+// orv render and orv edit, run as the user runs them.
+
+#include "core/chips/MMap.h"
+#include "core/platform/AppInfo.h"
+#include "core/render/ABitmapFilters32.h"
+#include "core/view/CMapUndo.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+TRun Orv(const QStringList &args) {
+  QProcess process;
+  process.start(QStringLiteral(ORV_CLI_PATH), args);
+  process.waitForFinished(120000);
+  TRun run;
+  run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = QString::fromUtf8(process.readAllStandardOutput());
+  run.err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+fs::path Demo() { return fs::path(BundledDemoDir()); }
+QString Q(const fs::path &p) { return QString::fromStdString(p.string()); }
+QString VillageMap() { return Q(Demo() / "Scenario" / "maps" / "village.map"); }
+
+void WriteFile(const fs::path &file, const std::string &text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+// The picture a map view in the same setting holds.
+TABitmap Expected(const fs::path &map, int32_t layer, TDeActiveLayerMode mode) {
+  TMapModule module;
+  module.SetSRCDir(Demo() / "SRC");
+  module.SetGameDir(Demo() / "Scenario");
+  TSRCMapUndoList view;
+  view.SetChips(&module.Chips());
+  view.LoadFromFile(map);
+  while (view.Map().Count() <= layer)
+    view.AddEmptyLayer();
+  view.SetLayer(layer);
+  view.SetMapShower(mode);
+  return view.Bitmap();
+}
+
+::testing::AssertionResult SamePicture(const QImage &png, const TABitmap &bitmap) {
+  if (png.width() != bitmap.Width() || png.height() != bitmap.Height())
+    return ::testing::AssertionFailure() << "size " << png.width() << "x" << png.height() << " vs "
+                                         << bitmap.Width() << "x" << bitmap.Height();
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x)
+      if ((png.pixel(x, y) & 0xFFFFFF) != (bitmap.Pixel(x, y) & 0xFFFFFF))
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ")";
+  return ::testing::AssertionSuccess();
+}
+
+struct RenderCase {
+  const char *mode;
+  int layer;
+  TDeActiveLayerMode expected;
+};
+const RenderCase kRenders[] = {
+    {"show", 0, dlmShow}, {"dark", 1, dlmDark}, {"hide", 1, dlmHide}, {"dark", 3, dlmDark}};
+
+TEST(OrvRender, WritesTheComposedPictureOfTheDemoMaps) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("out.png"));
+  for (const auto &c : kRenders) {
+    SCOPED_TRACE(c.mode);
+    const TRun run = Orv(
+        {"render", "--mode", c.mode, "--layer", QString::number(c.layer), "-o", out, VillageMap()});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QImage png(out);
+    // The PNG header: bit depth 8, colour type 2 (RGB without alpha).
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(26);
+    EXPECT_EQ(header[24], 8);
+    EXPECT_EQ(header[25], 2);
+    EXPECT_TRUE(SamePicture(png, Expected(VillageMap().toStdString(), c.layer, c.expected)));
+  }
+}
+
+TEST(OrvRender, ScalesToTheZoomAsTheEditorDoes) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("out.png"));
+  const TABitmap full = Expected(VillageMap().toStdString(), 0, dlmShow);
+  for (const bool smooth : {false, true}) {
+    QStringList args = {"render", "--zoom", "8", "-o", out, VillageMap()};
+    if (smooth)
+      args.insert(1, "--smooth");
+    const TRun run = Orv(args);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    TABitmap zoomed;
+    zoomed.SetSize(full.Width() / 4, full.Height() / 4);
+    if (smooth)
+      StretchBilinear(zoomed.Width(), zoomed.Height(), full, 0, 0, full.Width(), full.Height(), 0,
+                      0, zoomed);
+    else
+      StretchNearest(zoomed.Width(), zoomed.Height(), full, 0, 0, full.Width(), full.Height(), 0, 0,
+                     zoomed);
+    EXPECT_TRUE(SamePicture(QImage(out), zoomed));
+  }
+}
+
+TEST(OrvRender, RefusesWhatIsNotAMapOrNotAFolder) {
+  QTemporaryDir dir;
+  const fs::path root = dir.path().toStdString();
+  WriteFile(root / "text.map", "hello\r\n");
+  WriteFile(root / "empty.map", "");
+  const QString out = dir.filePath(QStringLiteral("out.png"));
+  struct Case {
+    QStringList args;
+    int code;
+    const char *message;
+  };
+  const Case cases[] = {
+      {{"render", "-o", out, Q(root / "text.map")}, 1, "SRCのマップファイルではありません"},
+      {{"render", "-o", out, Q(root / "empty.map")}, 1, "SRCのマップファイルではありません"},
+      {{"render", "-o", out, Q(root / "missing.map")}, 1, "missing.map"},
+      {{"render", "--game", Q(root), "-o", out, VillageMap()}, 1, "Data"},
+      {{"render", "--src", Q(Demo() / "Scenario"), "-o", out, VillageMap()}, 1, "SRC.exe"},
+      {{"render", "--zoom", "65", "-o", out, VillageMap()}, 2, "zoom"},
+      {{"render", "--mode", "dim", "-o", out, VillageMap()}, 2, "mode"},
+      {{"render", "--layer", "-1", "-o", out, VillageMap()}, 2, "layer"},
+      {{"render", VillageMap()}, 2, "usage"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const TRun run = Orv(c.args);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+  }
+}
+
+TEST(OrvRender, AMapOutsideEveryScenarioRendersWithTheInstallationAlone) {
+  QTemporaryDir dir;
+  const fs::path root = dir.path().toStdString();
+  fs::copy_file(Demo() / "Scenario" / "maps" / "village.map", root / "village.map");
+  const QString out = dir.filePath(QStringLiteral("out.png"));
+  const TRun run = Orv({"render", "-o", out, Q(root / "village.map")});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_FALSE(QImage(out).isNull());
+}
+
+// --- orv edit ---
+
+struct TScript {
+  QTemporaryDir dir;
+  fs::path Root() const { return dir.path().toStdString(); }
+  QString Write(const std::string &text) {
+    WriteFile(Root() / "script.txt", text);
+    return Q(Root() / "script.txt");
+  }
+};
+
+TEST(OrvEdit, DrivesTheHistoryAndPrintsItsState) {
+  TScript s;
+  const QString script = s.Write("# a new map\n"
+                                 "\n"
+                                 "pen 0,1 0 0 1 0 1 0 2 0\n"
+                                 "print count\n"
+                                 "print cell 0 2 0\n"
+                                 "rect 3,2 4 4 2 2\n"
+                                 "print cell 0 3 3\n"
+                                 "undo\n"
+                                 "print cell 0 3 3\n"
+                                 "print pointer\n"
+                                 "redo\n"
+                                 "fill 5,0 10 10\n"
+                                 "print cell 0 19 14\n"
+                                 "resize 22 16 6,0\n"
+                                 "print size\n"
+                                 "layer 1\n"
+                                 "print cell 1 21 15\n"
+                                 "undo\n"
+                                 "print size\n"
+                                 "print modified\n"
+                                 "save " +
+                                 s.Root().string() +
+                                 "/out.map\n"
+                                 "print modified\n");
+  const TRun run = Orv({"edit", "-", script});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out.toStdString(), "count 1\n"
+                                   "cell 0 2 0 0 1\n"
+                                   "cell 0 3 3 3 2\n"
+                                   "cell 0 3 3 0 0\n"
+                                   "pointer 1\n"
+                                   "cell 0 19 14 5 0\n"
+                                   "size 22 16\n"
+                                   "cell 1 21 15 10000 10000\n"
+                                   "size 20 15\n"
+                                   "modified true\n"
+                                   "modified false\n");
+  std::ifstream saved(s.Root() / "out.map", std::ios::binary);
+  std::string first;
+  std::getline(saved, first);
+  EXPECT_EQ(first, "\"MapData\"\r");
+}
+
+TEST(OrvEdit, PastesABlockFileWithAnyLineEnds) {
+  TScript s;
+  WriteFile(s.Root() / "block.txt", "2,1\n3,4\n5,6\n");
+  const QString script = s.Write("paste -1 0 " + (s.Root() / "block.txt").string() +
+                                 "\nprint cell 0 0 0\nmaxundo 1\nundo\nprint cell 0 0 0\n");
+  const TRun run = Orv({"edit", "-", script});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out.toStdString(), "cell 0 0 0 5 6\ncell 0 0 0 0 0\n");
+}
+
+TEST(OrvEdit, StopsAtTheFirstBadLineWithItsNumber) {
+  struct Case {
+    const char *line;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"pen 0,1 20 0", "outside"},   {"pen 0,1 1", "pen"},
+      {"rect 0,1 0 0 5", "rect"},    {"fill 0;1 0 0", "chip"},
+      {"resize 1000 10 0,0", "999"}, {"resize 0 10 0,0", "999"},
+      {"print cell 1 0 0", "layer"}, {"load /no/such/file.map", "file.map"},
+      {"frobnicate", "frobnicate"},  {"paste 0 0 /no/such/block.txt", "block.txt"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    TScript s;
+    const QString script = s.Write(std::string("print count\n\n") + c.line + "\nprint count\n");
+    const TRun run = Orv({"edit", "-", script});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out.toStdString(), "count 0\n");
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + script + QStringLiteral(":3: ")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+  }
+}
+
+TEST(OrvEdit, LoadOfANonMapKeepsTheMapItHad) {
+  TScript s;
+  WriteFile(s.Root() / "text.map", "hello\r\n");
+  const QString script =
+      s.Write("rect 1,0 0 0 1 1\nload " + (s.Root() / "text.map").string() + "\n");
+  const TRun run = Orv({"edit", VillageMap(), script});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("SRCのマップファイルではありません")));
+  const TRun ok = Orv({"edit", Q(s.Root() / "text.map"), s.Write("print count\n")});
+  EXPECT_EQ(ok.code, 1);
+}
+
+TEST(OrvEdit, RendersInTheCurrentModeAtFullSize) {
+  TScript s;
+  const QString png = Q(s.Root() / "out.png");
+  const TRun run = Orv(
+      {"edit", VillageMap(), s.Write("layer 1\nmode dark\nrender " + png.toStdString() + "\n")});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_TRUE(SamePicture(QImage(png), Expected(VillageMap().toStdString(), 1, dlmDark)));
+}
+
+} // namespace
+} // namespace orv
