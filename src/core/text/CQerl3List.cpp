@@ -7,6 +7,17 @@
 #include <algorithm>
 
 namespace orv {
+namespace {
+
+// Slot and storage positions fail with the list index error, as the line list's do.
+template <class Vector> auto &At(Vector &items, int32_t Index) {
+  if (Index < 0 || static_cast<size_t>(Index) >= items.size()) {
+    throw EListError(Index);
+  }
+  return items[static_cast<size_t>(Index)];
+}
+
+} // namespace
 
 // ---- TPersistent ----
 
@@ -126,7 +137,7 @@ void TSRCDataArray::Clear() {
 }
 
 TSRCData *TSRCDataArray::PutItem(int32_t Index, std::unique_ptr<TSRCData> Item) {
-  auto &slot = FItems.at(static_cast<size_t>(Index));
+  auto &slot = At(FItems, Index);
   slot = std::move(Item);
   return slot.get();
 }
@@ -226,7 +237,7 @@ void TSRCDataList::AssignTo(TPersistent *Dest) const {
 }
 
 TSRCData *TSRCDataList::Data(int32_t Index) const {
-  TSRCData *data = FSlots.at(static_cast<size_t>(Index)).get();
+  TSRCData *data = At(FSlots, Index).get();
   if (dynamic_cast<TSRCErrorData *>(data) != nullptr) {
     return nullptr;
   }
@@ -234,12 +245,10 @@ TSRCData *TSRCDataList::Data(int32_t Index) const {
 }
 
 TSRCErrorData *TSRCDataList::ErrorData(int32_t Index) const {
-  return dynamic_cast<TSRCErrorData *>(FSlots.at(static_cast<size_t>(Index)).get());
+  return dynamic_cast<TSRCErrorData *>(At(FSlots, Index).get());
 }
 
-int32_t TSRCDataList::BlockLine(int32_t Index) const {
-  return FBlockLines.at(static_cast<size_t>(Index));
-}
+int32_t TSRCDataList::BlockLine(int32_t Index) const { return At(FBlockLines, Index); }
 
 TSRCData *TSRCDataList::NewData(int32_t &Index) {
   auto empty = std::find(FSlots.begin(), FSlots.end(), nullptr);
@@ -252,7 +261,7 @@ TSRCData *TSRCDataList::NewData(int32_t &Index) {
 }
 
 void TSRCDataList::SetError(int32_t Index, const TSRCData *Source) {
-  auto &slot = FSlots.at(static_cast<size_t>(Index));
+  auto &slot = At(FSlots, Index);
   if (dynamic_cast<TSRCErrorData *>(slot.get()) == nullptr) {
     slot = std::make_unique<TSRCErrorData>();
   }
@@ -296,7 +305,7 @@ void TSRCDataList::ReadBlocks(TStringList &Lines) {
 }
 
 TSRCData *TSRCDataList::PutData(int32_t Index, std::unique_ptr<TSRCData> Item) {
-  auto &slot = FSlots.at(static_cast<size_t>(Index));
+  auto &slot = At(FSlots, Index);
   slot = std::move(Item);
   return slot.get();
 }

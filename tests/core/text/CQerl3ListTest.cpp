@@ -296,6 +296,8 @@ TEST(TSRCDataList, NewDataFillsTheFirstEmptySlot) {
   list.NewData(index);
   EXPECT_EQ(index, 3);
   EXPECT_EQ(list.Count(), 4);
+  EXPECT_THROW(list.Data(4), EListError);
+  EXPECT_THROW(list.SetError(-1, record), EListError);
 }
 
 TEST(TSRCDataList, SetErrorKeepsTheRecordsText) {
