@@ -2,6 +2,8 @@
 
 #include "cli/MapViewTool.h"
 #include "cli/OrvCommand.h"
+#include "core/events/COrv.h"
+#include "core/events/COrvPrintEvent.h"
 #include "core/platform/Cp932.h"
 
 #include <QCommandLineParser>
@@ -27,6 +29,12 @@ int RunRender(const QStringList &args) {
   parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                     QStringLiteral("The PNG file to write."),
                     QStringLiteral("OUT.png")});
+  parser.addOption({QStringLiteral("units"),
+                    QStringLiteral("Draw the markers of the map's placements read from EVE."),
+                    QStringLiteral("EVE")});
+  parser.addOption({QStringLiteral("scene"),
+                    QStringLiteral("With --units: only the placements of this scene."),
+                    QStringLiteral("ID")});
   parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The map file."));
   if (!parser.parse(args)) {
     PrintError(parser.errorText());
@@ -38,7 +46,12 @@ int RunRender(const QStringList &args) {
   }
   if (parser.positionalArguments().size() != 1 || !parser.isSet(QStringLiteral("o"))) {
     PrintError(QStringLiteral("usage: orv render [--src SRCDIR] [--game GAMEDIR] [--layer N] "
-                              "[--mode show|dark|hide] [--zoom Z] [--smooth] -o OUT.png MAP"));
+                              "[--mode show|dark|hide] [--zoom Z] [--smooth] "
+                              "[--units EVE [--scene ID]] -o OUT.png MAP"));
+    return kExitUsage;
+  }
+  if (parser.isSet(QStringLiteral("scene")) && !parser.isSet(QStringLiteral("units"))) {
+    PrintError(QStringLiteral("--scene needs --units EVE"));
     return kExitUsage;
   }
   bool ok = false;
@@ -71,11 +84,29 @@ int RunRender(const QStringList &args) {
     PrintError(mapName, ErrorText(e));
     return kExitFailure;
   }
+  TOrvCreateCommandList placements;
+  std::string scene;
+  if (parser.isSet(QStringLiteral("units"))) {
+    const QString eve = parser.value(QStringLiteral("units"));
+    try {
+      scene = QStringToSjis(parser.value(QStringLiteral("scene")));
+      TOrvEventPrinter printer;
+      printer.SetMapName(mapFile);
+      printer.SetCommands(&placements);
+      printer.LoadFromFile(QStringToPath(eve));
+    } catch (const std::exception &e) {
+      PrintError(eve, ErrorText(e));
+      return kExitFailure;
+    }
+  }
   const QString outName = parser.value(QStringLiteral("o"));
   try {
     SelectLayer(view, layer);
     view.SetMapShower(*mode);
-    WritePng(ZoomedPicture(view.Bitmap(), view.Map().Width(), view.Map().Height(), zoom,
+    // Markers go over a copy: the view's own picture stays the composed map.
+    TABitmap picture = view.Bitmap();
+    tool.Module().DrawUnitMarkers(&placements, &picture, scene);
+    WritePng(ZoomedPicture(picture, view.Map().Width(), view.Map().Height(), zoom,
                            parser.isSet(QStringLiteral("smooth"))),
              QStringToPath(outName));
   } catch (const std::exception &e) {
