@@ -296,6 +296,16 @@ TEST_F(MapView, AFailedSaveLeavesTheMapModified) {
   EXPECT_THROW(view.SaveToFile(blocker / "a.map"), EOrvError);
   EXPECT_TRUE(view.Modified());
   EXPECT_EQ(ReadFile(blocker), "x");
+
+  // An existing file whose name leaves no room for the temporary file beside it.
+  const auto old = TempFile(dir, (std::string(245, 'm') + ".map").c_str());
+  WriteFile(old, "old");
+  ASSERT_EQ(ReadFile(old), "old");
+  EXPECT_THROW(view.SaveToFile(old), EOrvError);
+  EXPECT_TRUE(view.Modified());
+  EXPECT_EQ(ReadFile(old), "old");
+  view.Undo();
+  EXPECT_FALSE(view.Modified()); // the saved state is still the one before the edit
 }
 
 TEST_F(MapView, EditsOnAMissingActiveLayerBringItBack) {
