@@ -339,10 +339,16 @@ TEST_F(MapView, ListenersLearnTheRecomposedCells) {
   view.EndPen();
   view.PaintRect(2, 3, 6, 8, kA2);
   view.Undo();
+  EXPECT_EQ(sizeChanges, 0);
   view.ChangeSize(10, 10, kA0);
-  const std::vector<TCellRect> expected = {
-      {4, 5, 5, 6}, {5, 5, 6, 6}, {2, 3, 6, 8}, {2, 3, 6, 8}, {0, 0, 10, 10}};
+  EXPECT_EQ(sizeChanges, 1);
+  view.Undo();
+  EXPECT_EQ(sizeChanges, 2);
+  const std::vector<TCellRect> expected = {{4, 5, 5, 6}, {5, 5, 6, 6},   {2, 3, 6, 8},
+                                           {2, 3, 6, 8}, {0, 0, 10, 10}, {0, 0, 20, 15}};
   EXPECT_EQ(rects, expected);
+  // Pen, pen, end, rect, undo, resize, undo: EndPen changes no pixels but still notifies.
+  EXPECT_EQ(changes, 7);
 }
 
 // --- Records ---
