@@ -147,13 +147,6 @@ void ReadPlacements(const TStringList &lines, TOrvCreateCommandList &commands) {
   readScene(lines.Count());
 }
 
-QString SkippedCellsText(const std::vector<TSkippedCell> &cells) {
-  QStringList names;
-  for (const TSkippedCell &cell : cells)
-    names << QStringLiteral("%1,%2").arg(cell.X + 1).arg(cell.Y + 1);
-  return names.join(QLatin1Char(' '));
-}
-
 int RunWrite(const QStringList &args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
@@ -221,7 +214,7 @@ int RunWrite(const QStringList &args) {
   if (!printer.SkippedCells().empty())
     PrintError(mapName,
                QStringLiteral("上部レイヤの描画から外したセル (地形名かファイル名がありません): ") +
-                   SkippedCellsText(printer.SkippedCells()));
+                   SjisToQString(printer.SkippedCellsText()));
   PrintOut(printer.LayersWritten() ? QStringLiteral("layers written\n")
                                    : QStringLiteral("no layers\n"));
   return kExitOk;

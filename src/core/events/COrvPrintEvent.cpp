@@ -148,6 +148,16 @@ void TOrvEventPrinter::SetMapName(const std::filesystem::path &fileName) {
   FMapName = PathToSjis(name.stem());
 }
 
+std::string TOrvEventPrinter::SkippedCellsText() const {
+  std::string text;
+  for (const TSkippedCell &cell : FSkippedCells) {
+    if (!text.empty())
+      text += ' ';
+    text += std::to_string(int64_t(cell.X) + 1) + "," + std::to_string(int64_t(cell.Y) + 1);
+  }
+  return text;
+}
+
 void TOrvEventPrinter::LoadFromFile(const std::filesystem::path &fileName) {
   TStringList lines;
   SplitEventText(ReadFileBytes(fileName), lines);

@@ -76,6 +76,8 @@ public:
   bool LayersWritten() const { return FLayersWritten; }
   // The upper-layer cells that the last write left out.
   const std::vector<TSkippedCell> &SkippedCells() const { return FSkippedCells; }
+  // The same as "X,Y X,Y ...", counted from 1 as the routine's lines count them.
+  std::string SkippedCellsText() const;
 
   void LoadFromFile(const std::filesystem::path &fileName);
   void LoadFromLines(const TStringList &lines);

@@ -274,6 +274,7 @@ TEST_F(EventFileTest, CellsNoLineCanPaintAreLeftOutAndNamed) {
   EXPECT_FALSE(p.LayersWritten());
   const std::vector<TSkippedCell> skipped = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}};
   EXPECT_EQ(p.SkippedCells(), skipped);
+  EXPECT_EQ(p.SkippedCellsText(), "1,1 2,1 3,1 4,1 1,2");
 
   up.SetCells(3, 1, {7, -12});
   p.WriteToLines(lines);
