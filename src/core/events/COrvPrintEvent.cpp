@@ -174,8 +174,8 @@ void TOrvEventPrinter::LoadFromLines(const TStringList &lines) {
     const std::string label = TrimJ(lines.Get(i));
     if (!StartsTextJ(prefix, label))
       continue;
-    const std::string sceneID =
-        DropLastChars(label, 2).substr(std::min(prefix.size(), DropLastChars(label, 2).size()));
+    const std::string head = DropLastChars(label, 2); // less the "]:"
+    const std::string sceneID = head.size() > prefix.size() ? head.substr(prefix.size()) : "";
     const int32_t end = RoutineEnd(lines, i + 1);
     TStringList routine;
     for (int32_t k = i + 1; k < end; ++k)
