@@ -29,6 +29,7 @@ public:
   int16_t Items(int32_t Index) const;
   void Add(int16_t Number);
   void Clear();
+  using TPersistent::Assign;
   void Assign(const TSRCMapChipList &Source) { FItems = Source.FItems; }
   // The number in cell A of the two-strip palette (blocks of 48: 24 chips in the left three
   // columns, the next 24 in the right three), or 10000.
