@@ -99,6 +99,7 @@ void AppendDecodedCp932(std::u16string &out, std::string_view bytes) {
 }
 
 bool AppendEncodedCp932(std::string &out, std::u16string_view text, char32_t &bad) {
+  const size_t entry = out.size();
   size_t i = 0;
   while (i < text.size() && text[i] < 0x80) {
     out.push_back(static_cast<char>(text[i]));
@@ -132,7 +133,7 @@ bool AppendEncodedCp932(std::string &out, std::u16string_view text, char32_t &ba
     } else {
       bad = c;
     }
-    out.resize(base);
+    out.resize(entry);
     return false;
   }
   out.resize(out.size() - dstLeft);

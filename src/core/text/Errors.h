@@ -69,6 +69,10 @@ public:
 class EWriteError : public EOrvError {
 public:
   explicit EWriteError(std::string_view sjisFileName);
+  // These two keep a Shift-JIS name from being taken for a path.
+  explicit EWriteError(const std::string &sjisFileName)
+      : EWriteError(std::string_view(sjisFileName)) {}
+  explicit EWriteError(const char *sjisFileName) : EWriteError(std::string_view(sjisFileName)) {}
   explicit EWriteError(const std::filesystem::path &file);
 };
 

@@ -1,0 +1,106 @@
+#include "core/platform/Cp932.h"
+
+#include "core/text/Errors.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+TEST(Cp932, ConvertsBothWays) {
+  struct Case {
+    const char8_t *utf8;
+    std::string sjis;
+  };
+  const Case cases[] = {
+      {u8"abc", "abc"},
+      {u8"ア", "\x83\x41"},
+      {u8"ｱ", "\xb1"},  // half-width katakana is one byte
+      {u8"\\~", "\\~"}, // 0x5C and 0x7E stay backslash and tilde
+      {u8"表示", "\x95\x5c\x8e\xa6"},
+      {u8"　", "\x81\x40"},
+      {u8"①", "\x87\x40"}, // NEC special characters
+      {u8"～", "\x81\x60"},
+      {u8"", ""},
+  };
+  for (const auto &c : cases) {
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(c.utf8));
+    EXPECT_EQ(Sjis(c.utf8), c.sjis) << text.toStdString();
+    EXPECT_EQ(QStringToSjis(text), c.sjis) << text.toStdString();
+    EXPECT_EQ(SjisToQString(c.sjis), text) << text.toStdString();
+  }
+}
+
+TEST(Cp932, WaveDashFromOtherSystemsMapsToTheCp932Form) {
+  // Mac and some input methods type U+301C for "〜"; CP932 writes it as 0x81 0x60.
+  EXPECT_EQ(QStringToSjis(QString(QChar(0x301C))), "\x81\x60");
+}
+
+TEST(Cp932, InvalidBytesBecomeReplacementCharacters) {
+  struct Case {
+    std::string sjis;
+    QString text;
+  };
+  const Case cases[] = {
+      {"a\x80z", QStringLiteral("a\uFFFDz")},
+      {"\xa0", QStringLiteral("\uFFFD")},
+      {"\xfd\xfe\xff", QStringLiteral("\uFFFD\uFFFD\uFFFD")},
+      {"x\x83", QStringLiteral("x\uFFFD")}, // lead byte at the end
+      // A lead byte with no valid trail: the lead goes, the next byte reads on its own.
+      {"\x83\x20"
+       "b",
+       QStringLiteral("\uFFFD b")},
+      {"\x83\x41\x80\x83\x41", QStringLiteral("ア\uFFFDア")},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(SjisToQString(c.sjis), c.text) << c.sjis;
+  }
+}
+
+TEST(Cp932, CharacterWithoutCp932FormIsAnErrorNamingIt) {
+  const QString text = QStringLiteral("ab\U0001F600c");
+  try {
+    QStringToSjis(text);
+    FAIL() << "no error";
+  } catch (const EEncodingError &e) {
+    EXPECT_EQ(e.Character(), U'\U0001F600');
+    EXPECT_TRUE(SjisToQString(e.what()).contains(QStringLiteral("U+1F600")));
+    EXPECT_TRUE(ErrorText(e).contains(QStringLiteral("\U0001F600")));
+  }
+  try {
+    QStringToSjis(QStringLiteral("x\u00e9"));
+    FAIL() << "no error";
+  } catch (const EEncodingError &e) {
+    EXPECT_EQ(e.Character(), U'\u00e9');
+  }
+  // A lone surrogate is no character at all.
+  QString lone = QStringLiteral("a");
+  lone.append(QChar(0xD800));
+  EXPECT_THROW(QStringToSjis(lone), EEncodingError);
+  EXPECT_EQ(QStringToSjisForDisplay(QStringLiteral("a\u00e9b\U0001F600c")), "a?b?c");
+}
+
+TEST(Cp932, LongTextRoundTrips) {
+  QString text;
+  for (int i = 0; i < 5000; ++i) {
+    text += QStringLiteral("漢字かなカナｶﾅabc");
+  }
+  EXPECT_EQ(SjisToQString(QStringToSjis(text)), text);
+}
+
+TEST(Cp932, PathsConvertThroughTheFileNameEncoding) {
+  const std::filesystem::path p(std::u8string(u8"/tmp/地図/町.map"));
+  const std::string sjis = PathToSjis(p);
+  EXPECT_EQ(SjisToQString(sjis), QStringLiteral("/tmp/地図/町.map"));
+  EXPECT_EQ(SjisToPath(sjis), p);
+  EXPECT_THROW(PathToSjis(std::filesystem::path(std::u8string(u8"/tmp/\u00e9"))), EEncodingError);
+  EXPECT_EQ(PathToSjisForDisplay(std::filesystem::path(std::u8string(u8"/tmp/\u00e9"))), "/tmp/?");
+}
+
+TEST(ErrorText, DecodesCoreMessagesAndPassesOthers) {
+  EXPECT_EQ(ErrorText(EConvertError("x1")), QStringLiteral("'x1' は整数ではありません"));
+  EXPECT_EQ(ErrorText(std::runtime_error("plain")), QStringLiteral("plain"));
+}
+
+} // namespace
+} // namespace orv

@@ -1,0 +1,85 @@
+#include "core/platform/SrcPath.h"
+
+#include "core/text/TextTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::J;
+using test::TempDir;
+using test::WriteBytes;
+
+class SrcPathTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::create_directories(dir.Path / "data" / "SYSTEM");
+    WriteBytes(dir.Path / "data" / "SYSTEM" / "terrain.TXT", "x");
+    fs::create_directories(dir.Path / "Bitmap" / "Map" / fs::path(std::u8string(u8"ソ草原")));
+    WriteBytes(dir.Path / "Bitmap" / "Map" / fs::path(std::u8string(u8"ソ草原")) / "a.bmp", "x");
+  }
+  TempDir dir;
+};
+
+TEST_F(SrcPathTest, ResolvesEachComponentIgnoringAsciiCase) {
+  struct Case {
+    std::string relative;
+    fs::path expected; // under the base
+  };
+  const Case cases[] = {
+      {"Data\\System\\Terrain.txt", "data/SYSTEM/terrain.TXT"},
+      {"data/system/TERRAIN.txt", "data/SYSTEM/terrain.TXT"},
+      {"Bitmap\\Map\\", "Bitmap/Map"},
+      {"\\Data\\\\System\\.\\terrain.txt", "data/SYSTEM/terrain.TXT"},
+      // The name is kept as written where nothing matches, also below a missing folder.
+      {"Data\\System\\Missing.txt", "data/SYSTEM/Missing.txt"},
+      {"Nope\\Data\\x.txt", "Nope/Data/x.txt"},
+      // "ソ" ends in 0x5C, which must not split the folder name.
+      {"bitmap\\map\\" + J(u8"ソ草原") + "\\A.BMP",
+       fs::path("Bitmap/Map") / fs::path(std::u8string(u8"ソ草原")) / "a.bmp"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(ResolveSrcPath(dir.Path, c.relative), dir.Path / c.expected) << c.relative;
+  }
+  EXPECT_EQ(ResolveSrcPath(dir.Path, ""), dir.Path);
+}
+
+TEST_F(SrcPathTest, ExactNameWinsOverACaseVariant) {
+  WriteBytes(dir.Path / "data" / "SYSTEM" / "Terrain.txt", "y");
+  EXPECT_EQ(ResolveSrcPath(dir.Path, "Data\\System\\Terrain.txt"),
+            dir.Path / "data/SYSTEM/Terrain.txt");
+  EXPECT_EQ(ResolveSrcPath(dir.Path, "Data\\System\\terrain.TXT"),
+            dir.Path / "data/SYSTEM/terrain.TXT");
+  // Several matches and no exact one: the first in name order, whatever the listing order.
+  EXPECT_EQ(ResolveSrcPath(dir.Path, "Data\\System\\TERRAIN.TXT"),
+            dir.Path / "data/SYSTEM/Terrain.txt");
+}
+
+TEST_F(SrcPathTest, InsideRefusesNamesThatLeaveTheFolder) {
+  TempDir outside;
+  fs::create_symlink(outside.Path, dir.Path / "data" / "out");
+  const char *refused[] = {
+      "..\\x.bmp", "Data\\..\\..\\x", "\\etc\\passwd", "/etc/passwd", "C:\\x.bmp", "c:x", "",
+      "\\",        "Data\\out\\x.bmp"};
+  for (const char *r : refused) {
+    EXPECT_FALSE(ResolveSrcPathInside(dir.Path, r).has_value()) << r;
+  }
+  const auto ok = ResolveSrcPathInside(dir.Path, "DATA\\system\\Terrain.txt");
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_EQ(*ok, dir.Path / "data/SYSTEM/terrain.TXT");
+  EXPECT_TRUE(ResolveSrcPathInside(dir.Path, "New\\file.bmp").has_value());
+}
+
+TEST_F(SrcPathTest, IsInsideFolder) {
+  EXPECT_TRUE(IsInsideFolder(dir.Path, dir.Path / "data" / "x"));
+  EXPECT_TRUE(IsInsideFolder(dir.Path, dir.Path));
+  EXPECT_TRUE(IsInsideFolder(dir.Path / "", dir.Path / "data"));
+  EXPECT_FALSE(IsInsideFolder(dir.Path / "data", dir.Path / "data" / ".." / "x"));
+  EXPECT_FALSE(IsInsideFolder(dir.Path / "data", dir.Path / "database"));
+  EXPECT_FALSE(IsInsideFolder(dir.Path, dir.Path.parent_path()));
+}
+
+} // namespace
+} // namespace orv

@@ -1,0 +1,136 @@
+#include "core/text/StringList.h"
+
+#include "core/text/Errors.h"
+#include "core/text/TextTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orv {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+TEST(TStringList, SetTextSplitsAtEveryLineBreakForm) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}}, // a final break adds no line
+      {"a\r\n\r\n", {"a", ""}},
+      {"\r\n", {""}},
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"a\n\rb", {"a", "", "b"}}, // LF CR is two breaks
+      {"a\r\rb", {"a", "", "b"}},
+      {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}}, // NUL ends the text
+      {std::string("\0a", 2), {}},
+  };
+  for (const auto &c : cases) {
+    TStringList list;
+    list.SetText(c.text);
+    EXPECT_EQ(list.Lines(), c.lines) << c.text;
+  }
+}
+
+TEST(TStringList, TextEndsEveryLineWithCrLf) {
+  EXPECT_EQ(TStringList().Text(), "");
+  EXPECT_EQ((TStringList{"a", "", "b"}).Text(), "a\r\n\r\nb\r\n");
+}
+
+TEST(TStringList, EditsAndRefusesBadIndices) {
+  TStringList list;
+  EXPECT_EQ(list.Add("b"), 0);
+  list.Insert(0, "a");
+  list.Insert(2, "c");
+  EXPECT_EQ(list.Lines(), (std::vector<std::string>{"a", "b", "c"}));
+  list.Put(1, "B");
+  list.Delete(0);
+  EXPECT_EQ(list.Get(0), "B");
+  EXPECT_EQ(list[1], "c");
+  EXPECT_EQ(list.IndexOf("c"), 1);
+  EXPECT_EQ(list.IndexOf("x"), -1);
+
+  EXPECT_THROW(list.Get(2), EListError);
+  EXPECT_THROW(list.Get(-1), EListError);
+  EXPECT_THROW(list.Put(2, "x"), EListError);
+  EXPECT_THROW(list.Delete(2), EListError);
+  EXPECT_THROW(list.Insert(3, "x"), EListError);
+  EXPECT_THROW(list[5], EListError);
+  try {
+    list.Get(7);
+  } catch (const EListError &e) {
+    EXPECT_EQ(e.Index(), 7);
+    EXPECT_EQ(SjisToQString(e.what()),
+              QStringLiteral("リストのインデックスが範囲を超えています (7)"));
+  }
+  EXPECT_EQ(list.Count(), 2); // failed edits changed nothing
+}
+
+TEST(TStringList, LoadsAndSavesFileBytes) {
+  TempDir dir;
+  const auto file = dir / "lines.txt";
+  WriteBytes(file, "\x83\x41\r\nb\nc\r");
+  TStringList list;
+  list.LoadFromFile(file);
+  EXPECT_EQ(list.Lines(), (std::vector<std::string>{"\x83\x41", "b", "c"}));
+  list.SaveToFile(file);
+  EXPECT_EQ(ReadBytes(file), "\x83\x41\r\nb\r\nc\r\n");
+}
+
+TEST(TStringList, LoadErrorsNameTheFileAndTheReason) {
+  TempDir dir;
+  TStringList list{"kept"};
+  try {
+    list.LoadFromFile(dir / "missing.map");
+    FAIL() << "no error";
+  } catch (const EFOpenError &e) {
+    const QString text = ErrorText(e);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ファイル \"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("missing.map\" は開けません。")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("指定されたファイルが見つかりません。")))
+        << text.toStdString();
+  }
+  EXPECT_THROW(list.LoadFromFile(dir.Path), EFOpenError); // a folder
+  EXPECT_EQ(list.Lines(), (std::vector<std::string>{"kept"}));
+}
+
+TEST(TStringList, FailedSaveKeepsTheOldFile) {
+  TempDir dir;
+  const auto file = dir / "keep.txt";
+  WriteBytes(file, "old\r\n");
+  const TStringList list{"new"};
+  // The folder refuses new entries, so the temporary file cannot be made.
+  std::filesystem::permissions(dir.Path, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+  if (::access(dir.Path.c_str(), W_OK) == 0) {
+    GTEST_SKIP() << "running with rights that ignore folder permissions";
+  }
+  try {
+    list.SaveToFile(file);
+    FAIL() << "no error";
+  } catch (const EFCreateError &e) {
+    EXPECT_TRUE(ErrorText(e).endsWith(QStringLiteral("アクセスが拒否されました。")));
+  }
+  std::filesystem::permissions(dir.Path, std::filesystem::perms::owner_all);
+  EXPECT_EQ(ReadBytes(file), "old\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(TStringList, SaveIntoMissingFolderFails) {
+  TempDir dir;
+  EXPECT_THROW(TStringList{"x"}.SaveToFile(dir / "no" / "file.txt"), EFCreateError);
+  EXPECT_THROW(TStringList{"x"}.SaveToFile(dir.Path), EFCreateError);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path));
+}
+
+} // namespace
+} // namespace orv
