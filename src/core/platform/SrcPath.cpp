@@ -3,7 +3,10 @@
 #include "core/platform/Cp932.h"
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orv {
@@ -37,34 +40,84 @@ std::vector<std::string> SplitComponents(std::string_view relative) {
   return parts;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringAsciiCase(const fs::path::string_type &a, const fs::path::string_type &b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](auto x, auto y) {
-           return AsciiLower(static_cast<char>(x)) == AsciiLower(static_cast<char>(y));
-         });
+std::string FoldAscii(std::string_view name) {
+  std::string folded(name);
+  for (char &c : folded) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return folded;
 }
 
-// The entry of folder whose name matches name ignoring ASCII case; the first in name order
-// when several do, so the choice does not depend on the order the system lists them in.
-std::optional<fs::path> FindIgnoringCase(const fs::path &folder, const fs::path &name) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) {
-    return std::nullopt;
-  }
-  std::optional<fs::path> best;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
+// Folder listings by folded name, so that a chip folder of thousands of files is read once
+// and not on every lookup that misses the exact name. A listing is used while the folder's
+// modification time is unchanged.
+class ListingCache {
+public:
+  std::optional<fs::path> Find(const fs::path &folder, const fs::path &name) {
+    std::error_code ec;
+    const fs::file_time_type stamp = fs::last_write_time(folder, ec);
     if (ec) {
-      break;
+      return std::nullopt;
     }
-    const fs::path entry = it->path().filename();
-    if (SameIgnoringAsciiCase(entry.native(), name.native()) &&
-        (!best || entry.native() < best->native())) {
-      best = entry;
+    // File times are coarse (a clock tick or more): a folder changed just now may change
+    // again under the same time, so its listing is not trusted until it has settled.
+    const bool settled = fs::file_time_type::clock::now() - stamp > std::chrono::seconds(2);
+    std::lock_guard lock(FMutex);
+    auto it = FListings.find(folder.native());
+    if (it == FListings.end() || it->second.stamp != stamp || !settled) {
+      if (FListings.size() >= kMaxFolders) {
+        FListings.clear();
+      }
+      Listing listing;
+      if (!Read(folder, listing)) {
+        return std::nullopt;
+      }
+      listing.stamp = stamp;
+      it = FListings.insert_or_assign(folder.native(), std::move(listing)).first;
     }
+    const auto found = it->second.names.find(FoldAscii(name.native()));
+    if (found == it->second.names.end()) {
+      return std::nullopt;
+    }
+    return fs::path(found->second);
   }
-  return best;
+
+private:
+  static constexpr size_t kMaxFolders = 256;
+  struct Listing {
+    fs::file_time_type stamp;
+    // The first name in name order for each folded name, whatever order the system lists.
+    std::unordered_map<std::string, std::string> names;
+  };
+
+  static bool Read(const fs::path &folder, Listing &listing) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+      return false;
+    }
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      if (ec) {
+        return false;
+      }
+      std::string name = it->path().filename().native();
+      auto [slot, added] = listing.names.try_emplace(FoldAscii(name), name);
+      if (!added && name < slot->second) {
+        slot->second = std::move(name);
+      }
+    }
+    return true;
+  }
+
+  std::mutex FMutex;
+  std::unordered_map<std::string, Listing> FListings;
+};
+
+std::optional<fs::path> FindIgnoringCase(const fs::path &folder, const fs::path &name) {
+  static ListingCache cache;
+  return cache.Find(folder, name);
 }
 
 bool IsAbsoluteName(std::string_view relative) {

@@ -57,6 +57,16 @@ TEST_F(SrcPathTest, ExactNameWinsOverACaseVariant) {
             dir.Path / "data/SYSTEM/Terrain.txt");
 }
 
+TEST_F(SrcPathTest, SeesEntriesAddedAndRemovedAfterALookup) {
+  const fs::path system = dir.Path / "data" / "SYSTEM";
+  EXPECT_EQ(ResolveSrcPath(dir.Path, "Data\\System\\NEW.TXT"), system / "NEW.TXT");
+  WriteBytes(system / "new.txt", "x");
+  EXPECT_EQ(ResolveSrcPath(dir.Path, "Data\\System\\NEW.TXT"), system / "new.txt");
+  fs::remove(system / "new.txt");
+  WriteBytes(system / "New.Txt", "x");
+  EXPECT_EQ(ResolveSrcPath(dir.Path, "Data\\System\\NEW.TXT"), system / "New.Txt");
+}
+
 TEST_F(SrcPathTest, InsideRefusesNamesThatLeaveTheFolder) {
   TempDir outside;
   fs::create_symlink(outside.Path, dir.Path / "data" / "out");

@@ -1,0 +1,132 @@
+#include "core/platform/Cp932.h"
+#include "core/platform/SrcPath.h"
+#include "core/text/NCommonSRC.h"
+#include "core/text/StringList.h"
+#include "core/text/StringUnitLight.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A data-file-like text: Japanese names, numbers and blanks, 10 000 lines.
+std::string SampleText() {
+  static const std::string line =
+      orv::Sjis(u8"ガンダム, ＲＸ－７８－２, 1, 2, 陸, 5, S, 3000, 120, 強化パーツ　Ａ // 備考");
+  std::string text;
+  for (int i = 0; i < 10000; ++i) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void BM_SjisToQString(benchmark::State &state) {
+  const std::string text = SampleText();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orv::SjisToQString(text));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_SjisToQString);
+
+void BM_QStringToSjis(benchmark::State &state) {
+  const QString text = orv::SjisToQString(SampleText());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orv::QStringToSjis(text));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()) * 2);
+}
+BENCHMARK(BM_QStringToSjis);
+
+void BM_SetText(benchmark::State &state) {
+  const std::string text = SampleText();
+  for (auto _ : state) {
+    orv::TStringList list;
+    list.SetText(text);
+    benchmark::DoNotOptimize(list.Count());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_SetText);
+
+void BM_PosJMissOnLongLine(benchmark::State &state) {
+  const std::string text = SampleText();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orv::PosJ("zz", text, state.range(0) != 0));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_PosJMissOnLongLine)->Arg(0)->Arg(1);
+
+void BM_PreprocessAndReadFields(benchmark::State &state) {
+  orv::TStringList source;
+  source.SetText(SampleText());
+  for (auto _ : state) {
+    orv::TStringList lines = source;
+    orv::PreprocessLines(lines);
+    int fields = 0;
+    for (int i = 0; i < lines.Count(); ++i) {
+      std::string rest = lines[i];
+      while (!rest.empty()) {
+        orv::ReadField(rest);
+        ++fields;
+      }
+    }
+    benchmark::DoNotOptimize(fields);
+  }
+}
+BENCHMARK(BM_PreprocessAndReadFields);
+
+} // namespace
+
+namespace {
+
+// A chip folder of 3000 files; lookups written in other letter case, as data files do.
+class ChipFolder {
+public:
+  ChipFolder() {
+    Path = std::filesystem::temp_directory_path() /
+           ("orv-bench-srcpath-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Path / "Bitmap" / "Map");
+    for (int i = 0; i < 3000; ++i) {
+      std::ofstream(Path / "Bitmap" / "Map" / ("plain" + std::to_string(i) + ".bmp")) << "x";
+    }
+    // Installed chip folders are old; listings of folders changed just now are not cached.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  }
+  ~ChipFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(Path, ec);
+  }
+  std::filesystem::path Path;
+};
+
+void BM_ResolveSrcPath(benchmark::State &state) {
+  static ChipFolder folder;
+  const bool exact = state.range(0) != 0;
+  int i = 0;
+  for (auto _ : state) {
+    const std::string name = (exact ? "Bitmap\\Map\\plain" : "BITMAP\\map\\Plain") +
+                             std::to_string(i++ % 3000) + (exact ? ".bmp" : ".BMP");
+    benchmark::DoNotOptimize(orv::ResolveSrcPath(folder.Path, name));
+  }
+}
+BENCHMARK(BM_ResolveSrcPath)->Arg(1)->Arg(0);
+
+void BM_ResolveSrcPathMissing(benchmark::State &state) {
+  static ChipFolder folder;
+  int i = 0;
+  for (auto _ : state) {
+    const std::string name = "Bitmap\\Map\\none" + std::to_string(i++ % 3000) + ".bmp";
+    benchmark::DoNotOptimize(orv::ResolveSrcPathInside(folder.Path, name));
+  }
+}
+BENCHMARK(BM_ResolveSrcPathMissing);
+
+} // namespace
