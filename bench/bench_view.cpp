@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -71,6 +72,22 @@ void BM_PenCell(benchmark::State &state) {
   SetLabel(state);
 }
 
+// One pencil cell on a different cell each time, across the whole map (cold memory on a large
+// map, where the cell's rows lie far apart).
+void BM_PenCellScattered(benchmark::State &state) {
+  const auto bench = MakeView(state);
+  TSRCMapUndoList &view = bench->View;
+  const int32_t w = view.Map().Width(), h = view.Map().Height();
+  uint32_t i = 0;
+  for (auto _ : state) {
+    ++i;
+    view.BeginPen(int32_t((i * 7919u) % uint32_t(w)), int32_t((i * 104729u) % uint32_t(h)),
+                  i % 2 ? kForest : kWall);
+    view.EndPen();
+  }
+  SetLabel(state);
+}
+
 void BM_Rect10(benchmark::State &state) {
   const auto bench = MakeView(state);
   TSRCMapUndoList &view = bench->View;
@@ -114,6 +131,23 @@ void BM_UndoRedoRect10(benchmark::State &state) {
   SetLabel(state);
 }
 
+// A stroke across the map: its cells, not its bounding rectangle, set the cost.
+void BM_UndoRedoDiagonalStroke(benchmark::State &state) {
+  const auto bench = MakeView(state);
+  TSRCMapUndoList &view = bench->View;
+  const int32_t n = std::min(view.Map().Width(), view.Map().Height());
+  view.BeginPen(0, 0, kWall);
+  for (int32_t i = 1; i < n; ++i)
+    view.ContinuePen(i, i);
+  view.EndPen();
+  for (auto _ : state) {
+    view.Undo();
+    view.Redo();
+  }
+  state.counters["cells"] = n;
+  SetLabel(state);
+}
+
 void BM_FullCompose(benchmark::State &state) {
   const auto bench = MakeView(state);
   TSRCMapUndoList &view = bench->View;
@@ -123,10 +157,12 @@ void BM_FullCompose(benchmark::State &state) {
 }
 
 BENCHMARK(BM_PenCell)->Arg(0)->Arg(1);
+BENCHMARK(BM_PenCellScattered)->Arg(0)->Arg(1);
 BENCHMARK(BM_Rect10)->Arg(0)->Arg(1);
 BENCHMARK(BM_Fill)->Arg(0)->Arg(1);
 BENCHMARK(BM_UndoRedoPen)->Arg(0)->Arg(1);
 BENCHMARK(BM_UndoRedoRect10)->Arg(0)->Arg(1);
+BENCHMARK(BM_UndoRedoDiagonalStroke)->Arg(0)->Arg(1);
 BENCHMARK(BM_FullCompose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -223,6 +223,20 @@ void TSRCMapUndoList::ComposeCells(const TCellRect &Cells) {
   }
 }
 
+// Recomposes what a record changed: cell by cell when its cells cover little of their bounds
+// (a long diagonal stroke), so that the cost follows the cells, not the rectangle.
+void TSRCMapUndoList::ComposeRecord(const TSRCMapUndo &Record) {
+  const TCellRect bounds = Record.Bounds();
+  const std::vector<TPoint> *cells = Record.ChangedCells();
+  const int64_t area = int64_t(bounds.Width()) * bounds.Height();
+  if (!cells || int64_t(cells->size()) * 2 >= area) {
+    ComposeCells(bounds);
+    return;
+  }
+  for (const TPoint p : *cells)
+    ComposeCells(TCellRect{p.X, p.Y, p.X + 1, p.Y + 1});
+}
+
 TCellRect TSRCMapUndoList::WholeMap() const { return {0, 0, FMap->Width(), FMap->Height()}; }
 
 void TSRCMapUndoList::Changed(const TCellRect &Cells, bool SizeChanged) {
@@ -285,7 +299,7 @@ void TSRCMapUndoList::Undo() {
     Compose();
     Changed(WholeMap(), true);
   } else {
-    ComposeCells(record.Bounds());
+    ComposeRecord(record);
     Changed(record.Bounds(), false);
   }
 }
@@ -302,7 +316,7 @@ void TSRCMapUndoList::Redo() {
     Compose();
     Changed(WholeMap(), true);
   } else {
-    ComposeCells(record.Bounds());
+    ComposeRecord(record);
     Changed(record.Bounds(), false);
   }
 }
@@ -373,8 +387,8 @@ void TSRCMapUndoList::FloodFill(int32_t X, int32_t Y, TPoint Chip) {
   auto record = std::make_unique<TSRCFillUndo>(*FMap, FLayer, X, Y, Chip);
   record->Redo(*FMap, FLayerBitmaps, FChips);
   const TCellRect bounds = record->Bounds();
+  ComposeRecord(*record);
   AddRecord(std::move(record));
-  ComposeCells(bounds);
   Changed(bounds, false);
 }
 

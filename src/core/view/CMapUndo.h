@@ -132,6 +132,7 @@ private:
   void AddRecord(std::unique_ptr<TSRCMapUndo> Record);
   void Step(TSRCMapUndo &Record, bool Forward);
   void ComposeCells(const TCellRect &Cells);
+  void ComposeRecord(const TSRCMapUndo &Record);
   TCellRect WholeMap() const;
   bool InsideMap(int32_t X, int32_t Y) const;
   void Changed(const TCellRect &Cells, bool SizeChanged);

@@ -64,6 +64,9 @@ public:
   // The cells that Undo and Redo change (resize records change the whole map and say so
   // with IsSizeRecord instead).
   virtual TCellRect Bounds() const { return {}; }
+  // The cells one by one, for records whose cells may lie scattered over their bounds (a
+  // stroke, a fill); null when the bounds are the cells.
+  virtual const std::vector<TPoint> *ChangedCells() const { return nullptr; }
   virtual bool IsSizeRecord() const { return false; }
 
 protected:
@@ -87,6 +90,7 @@ public:
   void Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
             CMapChip::TSRCMapChipList *Chips) override;
   TCellRect Bounds() const override { return FBounds; }
+  const std::vector<TPoint> *ChangedCells() const override { return &FPositions; }
 
   TPoint Chip() const { return FChip; }
   const std::vector<TPoint> &Positions() const { return FPositions; }
@@ -141,6 +145,7 @@ public:
   void Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
             CMapChip::TSRCMapChipList *Chips) override;
   TCellRect Bounds() const override { return FBounds; }
+  const std::vector<TPoint> *ChangedCells() const override { return &FPositions; }
 
   TPoint Seed() const { return FSeed; }
   TPoint OldChip() const { return FOldChip; }
