@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +18,18 @@ std::error_code LastError() { return {errno, std::generic_category()}; }
 // Closes and removes the temporary file unless the save got through.
 class TempFile {
 public:
-  explicit TempFile(std::string pattern) : FName(std::move(pattern)) {
-    FFd = ::mkstemp(FName.data());
+  // Made with the usual mode (0666 less the umask), like any new file.
+  explicit TempFile(const std::filesystem::path &folder, const std::string &stem) {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char suffix[16];
+      std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
+      FName = (folder / ("." + stem + ".tmp-" + suffix)).string();
+      FFd = ::open(FName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (FFd >= 0 || errno != EEXIST) {
+        break;
+      }
+    }
     FCreated = FFd >= 0;
   }
   ~TempFile() {
@@ -75,21 +86,18 @@ void WriteFileAtomically(const std::filesystem::path &file, std::string_view byt
   if (folder.empty()) {
     folder = ".";
   }
-  TempFile temp((folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string());
+  TempFile temp(folder, target.filename().string());
   if (temp.Fd() < 0) {
     throw EFCreateError(file, LastError());
   }
-  // Keep the mode of the file being replaced; a new file gets the usual one.
+  // Keep the mode and, where allowed, the owner of the file being replaced.
   struct stat st {};
-  mode_t mode = 0;
   if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    ::fchmod(temp.Fd(), st.st_mode & 07777);
+    if (::fchown(temp.Fd(), st.st_uid, st.st_gid) != 0) {
+      // Only an administrator may give a file away; otherwise the new file is the saver's.
+    }
   }
-  ::fchmod(temp.Fd(), mode);
 
   const char *data = bytes.data();
   size_t left = bytes.size();

@@ -55,6 +55,27 @@ const std::string &WritePattern() {
   return k;
 }
 
+const std::string &ConvertPattern() {
+  static const std::string k = Sjis(u8"'%s' は整数ではありません");
+  return k;
+}
+const std::string &AssignPattern() {
+  static const std::string k = Sjis(u8"%s を %s に代入することはできません");
+  return k;
+}
+const std::string &ListPattern() {
+  static const std::string k = Sjis(u8"リストのインデックスが範囲を超えています (%d)");
+  return k;
+}
+const std::string &InvalidGraphicText() {
+  static const std::string k = Sjis(u8"ビットマップ イメージは有効ではありません");
+  return k;
+}
+const std::string &EncodingPattern() {
+  static const std::string k = Sjis(u8"文字 %s は Shift-JIS で表せません");
+  return k;
+}
+
 std::string CodePoint(char32_t c) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
@@ -69,15 +90,13 @@ EOrvError::EOrvError(TErrorMessage message)
     : std::runtime_error(message.sjis), FUtf8Message(std::move(message.utf8)) {}
 
 EConvertError::EConvertError(std::string_view sjisValue)
-    : EOrvError(Format(Sjis(u8"'%s' は整数ではありません"), {sjisValue})) {}
+    : EOrvError(Format(ConvertPattern(), {sjisValue})) {}
 
 EAssignError::EAssignError(std::string_view sourceClass, std::string_view destClass)
-    : EOrvError(Format(Sjis(u8"%s を %s に代入することはできません"), {sourceClass, destClass})) {}
+    : EOrvError(Format(AssignPattern(), {sourceClass, destClass})) {}
 
 EListError::EListError(int64_t index)
-    : EOrvError(
-          Format(Sjis(u8"リストのインデックスが範囲を超えています (%d)"), {std::to_string(index)})),
-      FIndex(index) {}
+    : EOrvError(Format(ListPattern(), {std::to_string(index)})), FIndex(index) {}
 
 EFOpenError::EFOpenError(std::string_view sjisFileName, std::string_view sjisReason)
     : EOrvError(Format(OpenPattern(), {sjisFileName, sjisReason})) {}
@@ -97,24 +116,24 @@ EWriteError::EWriteError(std::string_view sjisFileName)
 EWriteError::EWriteError(const std::filesystem::path &file)
     : EOrvError(MessageForFile(WritePattern(), file, {})) {}
 
-EInvalidGraphic::EInvalidGraphic()
-    : EOrvError(Sjis(u8"ビットマップ イメージは有効ではありません")) {}
+EInvalidGraphic::EInvalidGraphic() : EOrvError(InvalidGraphicText()) {}
 
 EInvalidGraphic::EInvalidGraphic(const std::string &sjisMessage) : EOrvError(sjisMessage) {}
 
 EEncodingError::EEncodingError(char32_t character)
-    : EOrvError(TErrorMessage{
-          Format(Sjis(u8"文字 %s は Shift-JIS で表せません"), {CodePoint(character)}),
-          [character] {
-            const char32_t c = character;
-            const bool printable = c >= 0x20 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-            if (!printable) {
-              return std::string();
-            }
-            return QStringLiteral("文字 \"%1\" (%2) は Shift-JIS で表せません")
-                .arg(QString::fromUcs4(&c, 1), QString::fromStdString(CodePoint(c)))
-                .toStdString();
-          }()}),
+    : EOrvError(TErrorMessage{Format(EncodingPattern(), {CodePoint(character)}),
+                              [character] {
+                                const char32_t c = character;
+                                const bool printable =
+                                    c >= 0x20 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+                                if (!printable) {
+                                  return std::string();
+                                }
+                                return QStringLiteral("文字 \"%1\" (%2) は Shift-JIS で表せません")
+                                    .arg(QString::fromUcs4(&c, 1),
+                                         QString::fromStdString(CodePoint(c)))
+                                    .toStdString();
+                              }()}),
       FCharacter(character) {}
 
 std::string FileErrorReason(std::error_code reason) {
