@@ -1,0 +1,37 @@
+#pragma once
+
+// File dialogs and message boxes go through one replaceable object, so that tests can answer
+// them without a person at the screen.
+
+#include <QString>
+
+class QWidget;
+
+namespace orv {
+
+enum class TConfirmAnswer { Yes, No, Cancel };
+
+class TDialogService {
+public:
+  virtual ~TDialogService();
+
+  // The chosen file, or an empty text when the dialog was cancelled. Filter is in Qt's form
+  // ("SRC Map File(*.map)"); DefaultSuffix is added to a name typed without one.
+  virtual QString OpenFile(QWidget *Parent, const QString &Title, const QString &Filter,
+                           const QString &DefaultSuffix) = 0;
+  virtual QString SaveFile(QWidget *Parent, const QString &Title, const QString &Filter,
+                           const QString &DefaultSuffix) = 0;
+  // A question with the buttons "はい(&Y)", "いいえ(&N)" and "キャンセル".
+  virtual TConfirmAnswer Confirm(QWidget *Parent, const QString &Caption, const QString &Text) = 0;
+  // A plain message with an OK button.
+  virtual void Message(QWidget *Parent, const QString &Text) = 0;
+  // An error's text, as the platform's error display shows it.
+  virtual void Error(QWidget *Parent, const QString &Text) = 0;
+};
+
+// The service in use; the widgets' own dialogs unless a test installed another.
+TDialogService &Dialogs();
+// Installs Service (not owned) in place of the default; null restores the default.
+void SetDialogs(TDialogService *Service);
+
+} // namespace orv

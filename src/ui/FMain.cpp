@@ -1,0 +1,1128 @@
+#include "ui/FMain.h"
+
+#include "core/chips/MMap.h"
+#include "core/events/COrv.h"
+#include "core/platform/AppInfo.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/ScenarioFolder.h"
+#include "core/render/ABitmapFilters32.h"
+#include "core/text/IniFile.h"
+#include "core/view/CMapUndo.h"
+#include "ui/DialogService.h"
+#include "ui/FMapSize.h"
+#include "ui/FSRCDir.h"
+#include "ui/FormPosition.h"
+#include "ui/Icons.h"
+#include "ui/MClip.h"
+#include "ui/MMapEdit.h"
+#include "ui/PaintBox.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <system_error>
+
+namespace orv {
+
+namespace {
+
+QString U(const char8_t *Utf8) { return QString::fromUtf8(reinterpret_cast<const char *>(Utf8)); }
+
+const char *const kProject = "Project";
+const char *const kMapEdit = "MapEdit";
+const char *const kOption = "Option";
+const char *const kRecent = "RecentFiles";
+constexpr int kRecentCount = 8;
+
+QString MapFilter() { return QStringLiteral("SRC Map File(*.map)"); }
+
+// The stored default SRC folder: the usual installation on Windows, the bundled demo
+// installation elsewhere (beside the executable in an install tree, else the build's).
+std::filesystem::path DefaultSRCDir() {
+#ifdef _WIN32
+  return std::filesystem::path(L"C:\\Program Files\\SRC\\");
+#else
+  const std::filesystem::path Exe = QStringToPath(QCoreApplication::applicationDirPath());
+  std::error_code Error;
+  for (const auto &Candidate : {Exe / "demo" / "SRC", Exe / ".." / "share" / "tiravo-orv" / "demo" / "SRC"}) {
+    if (std::filesystem::is_directory(Candidate, Error)) {
+      return Candidate.lexically_normal() / "";
+    }
+  }
+  return std::filesystem::path(BundledDemoDir()) / "SRC" / "";
+#endif
+}
+
+QString BaseName(const std::filesystem::path &Path) { return PathToQString(Path.filename()); }
+
+bool HasExtension(const std::filesystem::path &Path, const char *Ext) {
+  return QString::compare(PathToQString(Path.extension()), QLatin1String(Ext),
+                          Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TOrvMapEditForm::TOrvMapEditForm(QWidget *Parent) : QMainWindow(Parent) {
+  setObjectName(QStringLiteral("OrvMapEditForm"));
+  setWindowTitle(QString::fromUtf8(kApplicationTitle));
+  QFont Font(QStringLiteral("Tahoma"));
+  Font.setPixelSize(11);
+  setFont(Font);
+  resize(630, 520);
+  CreateActions();
+  CreateControls();
+  CreateMenus();
+  CreateToolBars();
+  FFP1 = new TFormPosition(this);
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+    FClipboardHasBlock = TMapClipModule::ClipboardHoldsBlock();
+    UpdatePasteEnabled();
+  });
+  FClipboardHasBlock = TMapClipModule::ClipboardHoldsBlock();
+}
+
+TOrvMapEditForm::~TOrvMapEditForm() {
+  // The modules outlive the window: leave them nothing that points into it.
+  if (FEditModule) {
+    FEditModule->SetMapUndo(nullptr);
+  }
+}
+
+// --- The command table -------------------------------------------------------------------
+
+void TOrvMapEditForm::CreateActions() {
+  struct Row {
+    QAction **Field;
+    const char *Name;
+    const char8_t *Caption;
+    QKeySequence Shortcut;
+    bool Checkable;
+  };
+  const Row Rows[] = {
+      {&NewFile1, "NewFile1", u8"新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), false},
+      {&ReLoad1, "ReLoad1", u8"開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O), false},
+      {&Save1, "Save1", u8"上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), false},
+      {&SaveAs1, "SaveAs1", u8"名前をつけて保存(&A)...", QKeySequence(), false},
+      {&Close1, "Close1", u8"閉じる(&C)", QKeySequence(), false},
+      {&Paste1, "Paste1", u8"貼り付け(&P)", QKeySequence(), false},
+      {&Pen1, "Pen1", u8"鉛筆(&P)", QKeySequence(), true},
+      {&Rect1, "Rect1", u8"範囲(&R)", QKeySequence(), true},
+      {&Fill1, "Fill1", u8"塗りつぶし(&F)", QKeySequence(), true},
+      {&Select1, "Select1", u8"選択(&S)", QKeySequence(), true},
+      {&Delete1, "Delete1", u8"消しゴム(&D)", QKeySequence(), true},
+      {&Ground1, "Ground1", u8"地上(&G)", QKeySequence(), true},
+      {&Air1, "Air1", u8"上空(&A)", QKeySequence(), true},
+      {&Event1, "Event1", u8"ユニット(&U)", QKeySequence(), true},
+      {&ShowThis1, "ShowThis1", u8"このレイヤーのみ表示(&T)", QKeySequence(), true},
+      {&Dark1, "Dark1", u8"他のレイヤーを暗転/半透明で表示(&D)", QKeySequence(), true},
+      {&Half1, "Half1", u8"他のレイヤーも通常通り表示(&H)", QKeySequence(), true},
+      {&Cllasic1, "Cllasic1", u8"旧来形式で並べる(&C)", QKeySequence(), true},
+      {&New1, "New1", u8"新形式で並べる(&N)", QKeySequence(), true},
+      {&Type61, "Type61", u8"6列で並べる(&6)", QKeySequence(), true},
+      {&MMX1, "MMX1", u8"MMX(&M)", QKeySequence(), true},
+      {&G1, "G1", u8"グリッド(&G)", QKeySequence(), true},
+      {&S2, "S2", u8"サイズ変更時自動縮小(&S)", QKeySequence(), true},
+      {&R3, "R3", u8"チップ選択画面の位置反転(&R)", QKeySequence(), true},
+      {&E2, "E2", u8"イベント書き出し時に確認を表示(&E)", QKeySequence(), true},
+      {&SrcDir1, "SrcDir1", u8"SRCフォルダの設定(&F)...", QKeySequence(), false},
+      {&Print1, "Print1", u8"イベントの書き出し(&P)", QKeySequence(), false},
+      {&LoadPrint1, "LoadPrint1", u8"ユニット読込(&L)", QKeySequence(), false},
+      {&SavePrint1, "SavePrint1", u8"イベント書き込み(&S)", QKeySequence(), false},
+  };
+  for (const Row &R : Rows) {
+    auto *A = new QAction(U(R.Caption), this);
+    A->setObjectName(QString::fromLatin1(R.Name));
+    A->setIcon(CommandIcon(QString::fromLatin1(R.Name)));
+    A->setShortcut(R.Shortcut);
+    A->setCheckable(R.Checkable);
+    *R.Field = A;
+  }
+  auto Group = [this](std::initializer_list<QAction *> Actions) {
+    auto *G = new QActionGroup(this);
+    for (QAction *A : Actions) {
+      G->addAction(A);
+    }
+    return G;
+  };
+  FPenGroup = Group({Pen1, Rect1, Fill1, Select1, Delete1});
+  FLayerGroup = Group({Ground1, Air1, Event1});
+  FShowGroup = Group({ShowThis1, Dark1, Half1});
+  FChipListGroup = Group({Cllasic1, New1, Type61});
+
+  Paste1->setEnabled(false);
+  Pen1->setChecked(true);
+  Ground1->setChecked(true);
+  Dark1->setChecked(true);
+  New1->setChecked(true);
+  S2->setChecked(true);
+  E2->setChecked(true);
+
+  connect(NewFile1, &QAction::triggered, this, &TOrvMapEditForm::NewFile1Execute);
+  connect(ReLoad1, &QAction::triggered, this, &TOrvMapEditForm::ReLoad1Execute);
+  connect(Save1, &QAction::triggered, this, &TOrvMapEditForm::Save1Execute);
+  connect(SaveAs1, &QAction::triggered, this, [this] { SaveAs1Execute(); });
+  connect(Close1, &QAction::triggered, this, &TOrvMapEditForm::Close1Execute);
+  connect(Paste1, &QAction::triggered, this, &TOrvMapEditForm::Paste1Execute);
+  for (QAction *A : {Pen1, Rect1, Fill1, Select1, Delete1}) {
+    connect(A, &QAction::triggered, this, [this, A] { PenExecute(A); });
+  }
+  for (QAction *A : {Ground1, Air1, Event1}) {
+    connect(A, &QAction::triggered, this, [this, A] { LayerExecute(A); });
+  }
+  for (QAction *A : {ShowThis1, Dark1, Half1}) {
+    connect(A, &QAction::triggered, this, [this, A] { LayerShowExecute(A); });
+  }
+  for (QAction *A : {Cllasic1, New1, Type61}) {
+    connect(A, &QAction::triggered, this, [this, A] { ChipListExecute(A); });
+  }
+  connect(MMX1, &QAction::triggered, this, [this](bool On) {
+    if (FEditModule) {
+      FEditModule->SetUseMMX(On);
+    }
+  });
+  connect(G1, &QAction::triggered, this, [this](bool On) {
+    if (FEditModule) {
+      FEditModule->SetShowGrid(On);
+    }
+  });
+  connect(R3, &QAction::triggered, this, &TOrvMapEditForm::ApplyRightMode);
+  connect(SrcDir1, &QAction::triggered, this, &TOrvMapEditForm::SrcDir1Execute);
+  connect(Print1, &QAction::triggered, this, &TOrvMapEditForm::Print1Execute);
+  connect(LoadPrint1, &QAction::triggered, this, &TOrvMapEditForm::LoadPrint1Execute);
+  connect(SavePrint1, &QAction::triggered, this, &TOrvMapEditForm::SavePrint1Execute);
+}
+
+void TOrvMapEditForm::CreateControls() {
+  FSplitter1 = new QSplitter(Qt::Horizontal, this);
+  FSplitter1->setObjectName(QStringLiteral("Splitter1"));
+  FSplitter1->setHandleWidth(2);
+  FSplitter1->setChildrenCollapsible(false);
+
+  FPanel2 = new QWidget(FSplitter1);
+  FPanel2->setObjectName(QStringLiteral("Panel2"));
+  auto *Panel2Layout = new QHBoxLayout(FPanel2);
+  Panel2Layout->setContentsMargins(0, 0, 0, 0);
+  Panel2Layout->setSpacing(0);
+  FListBox1 = new QListWidget(FPanel2);
+  FListBox1->setObjectName(QStringLiteral("ListBox1"));
+  FListBox1->setMouseTracking(true);
+  FListBox1->installEventFilter(this);
+  FListBox1->viewport()->installEventFilter(this);
+  connect(FListBox1, &QListWidget::itemClicked, this, [this] { GenreClick(); });
+  connect(FListBox1, &QListWidget::currentRowChanged, this, [this](int Row) {
+    // The keyboard moves the selection too; follow it like a click.
+    if (Row >= 0 && FEditModule && FEditModule->ChipJanre() != Row) {
+      GenreClick();
+    }
+  });
+
+  FPanel3 = new QWidget(FPanel2);
+  FPanel3->setObjectName(QStringLiteral("Panel3"));
+  FPanel3->setFixedWidth(212);
+  auto *Panel3Layout = new QVBoxLayout(FPanel3);
+  Panel3Layout->setContentsMargins(0, 0, 0, 0);
+  Panel3Layout->setSpacing(0);
+  FPanel4 = new QWidget(FPanel3);
+  FPanel4->setObjectName(QStringLiteral("Panel4"));
+  FPanel4->setFixedHeight(41);
+  FPanel5 = new QFrame(FPanel4);
+  FPanel5->setObjectName(QStringLiteral("Panel5"));
+  FPanel5->setFrameShape(QFrame::Box);
+  FPanel5->setGeometry(84, 4, 34, 34);
+  FSSPB = new TPaintBox(FPanel5);
+  FSSPB->setObjectName(QStringLiteral("SSPB"));
+  FSSPB->setGeometry(1, 1, 32, 32);
+  FScrollBox2 = new TScrollBox(FPanel3);
+  FScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+  FChipPB = new TPaintBox;
+  FChipPB->setObjectName(QStringLiteral("ChipPB"));
+  FChipPB->installEventFilter(this);
+  FScrollBox2->setWidget(FChipPB);
+  FScrollBox2->SetOnMouseWheel([this](QObject *, QWheelEvent *E) { return PaletteWheel(E); });
+  connect(FScrollBox2, &TScrollBox::MouseEntered, this, [this] { FScrollBox2->setFocus(); });
+  Panel3Layout->addWidget(FPanel4);
+  Panel3Layout->addWidget(FScrollBox2, 1);
+  Panel2Layout->addWidget(FListBox1, 1);
+  Panel2Layout->addWidget(FPanel3);
+
+  FScrollBox1 = new TScrollBox(FSplitter1);
+  FScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+  FMapPB = new TPaintBox;
+  FMapPB->setObjectName(QStringLiteral("MapPB"));
+  FMapPB->SetPen(QPen(Qt::black));
+  FMapPB->SetBrush(QBrush(Qt::white, Qt::DiagCrossPattern));
+  FScrollBox1->setWidget(FMapPB);
+  FClipPB = new TPaintBox;
+  FClipPB->setObjectName(QStringLiteral("ClipPB"));
+  FClipPB->SetPen(QPen(Qt::white));
+  FClipPB->SetBrush(QBrush(Qt::black, Qt::CrossPattern));
+  FScrollBox1->AddFloatingBox(FClipPB);
+  FClipPB->hide();
+  FScrollBox1->SetOnResize([this](QObject *) { MapAreaResized(); });
+  FScrollBox1->SetOnMouseWheel([this](QObject *, QWheelEvent *E) { return MapWheel(E); });
+  connect(FMapPB, &TPaintBox::MouseMoved, this, &TOrvMapEditForm::ShowCellUnderMouse);
+  connect(FMapPB, &TPaintBox::MouseLeft, this, [this] { FStatusCell->clear(); });
+
+  FSplitter1->addWidget(FPanel2);
+  FSplitter1->addWidget(FScrollBox1);
+  FSplitter1->setStretchFactor(0, 0);
+  FSplitter1->setStretchFactor(1, 1);
+  FSplitter1->setSizes({313, 315});
+  setCentralWidget(FSplitter1);
+
+  FStatusCell = new QLabel(this);
+  FStatusCell->setObjectName(QStringLiteral("StatusCell"));
+  statusBar()->addWidget(FStatusCell, 1);
+}
+
+void TOrvMapEditForm::CreateMenus() {
+  // The map menu's edit-module item and the module's menus are filled in when it is wired.
+  FMapMenu = menuBar()->addMenu(U(u8"マップ(&M)"));
+  FMapMenu->setObjectName(QStringLiteral("MapMenu"));
+}
+
+void TOrvMapEditForm::CreateToolBars() {
+  FSceneToolBar = new QToolBar(U(u8"シーンIDの選択"), this);
+  FSceneToolBar->setObjectName(QStringLiteral("SceneToolBar"));
+  FComboBox1 = new QComboBox(FSceneToolBar);
+  FComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  FComboBox1->setFixedWidth(145);
+  connect(FComboBox1, &QComboBox::activated, this, [this] { SceneChange(); });
+  FSceneToolBar->addWidget(FComboBox1);
+  FSceneToolBar->addAction(Print1);
+  FSceneToolBar->addAction(LoadPrint1);
+  FSceneToolBar->addAction(SavePrint1);
+}
+
+void TOrvMapEditForm::SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeForm,
+                                 TMapEditModule *EditModule, TMapClipModule *ClipModule) {
+  FMapModule = MapModule;
+  FMapSizeForm = MapSizeForm;
+  FEditModule = EditModule;
+  FClipModule = ClipModule;
+  TMapEditModule &E = *FEditModule;
+
+  FMapMenu->addAction(NewFile1);
+  FMapMenu->addAction(ReLoad1);
+  FMapMenu->addAction(Save1);
+  FMapMenu->addSeparator();
+  FMapMenu->addAction(E.Option1());
+  FMapMenu->addAction(Close1);
+  FRecentSeparator = FMapMenu->addSeparator();
+  FRecentSeparator->setVisible(false);
+
+  QMenu *Edit = menuBar()->addMenu(U(u8"編集(&E)"));
+  Edit->addAction(E.Undo1());
+  Edit->addAction(E.Redo1());
+  Edit->addSeparator();
+  Edit->addAction(E.Cut1());
+  Edit->addAction(E.Copy1());
+  Edit->addAction(Paste1);
+
+  QMenu *Pen = menuBar()->addMenu(U(u8"ペン(&P)"));
+  Pen->addActions({Pen1, Rect1, Fill1, Select1, Delete1});
+
+  QMenu *Layer = menuBar()->addMenu(U(u8"レイヤー(&L)"));
+  QMenu *Show = Layer->addMenu(U(u8"表示方法(&V)"));
+  Show->addActions({Half1, Dark1, ShowThis1});
+  Layer->addActions({Ground1, Air1, Event1});
+
+  QMenu *View = menuBar()->addMenu(U(u8"画面(&V)"));
+  View->addActions({E.ZoomIn1(), E.ZoomOut1(), E.RightZoom1()});
+  View->addSeparator();
+  View->addActions({E.Zoom1(), E.Zoom2(), E.Zoom4(), E.Zoom8()});
+
+  QMenu *Options = menuBar()->addMenu(U(u8"設定(&O)"));
+  Options->addActions({G1, MMX1, S2});
+  QMenu *ChipList = Options->addMenu(U(u8"チップ整列形式(&C)"));
+  ChipList->addActions({Cllasic1, New1, Type61});
+  Options->addActions({R3, E2});
+  Options->addSeparator();
+  Options->addAction(SrcDir1);
+
+  auto Bar = [this](const char *Name, const QString &Caption) {
+    QToolBar *T = addToolBar(Caption);
+    T->setObjectName(QString::fromLatin1(Name));
+    T->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return T;
+  };
+  Bar("Toolbar971", QStringLiteral("Toolbar971"))
+      ->addActions({NewFile1, ReLoad1, Save1, SaveAs1, E.Option1()});
+  Bar("Toolbar972", QStringLiteral("Toolbar972"))
+      ->addActions({E.Undo1(), E.Redo1(), E.Cut1(), E.Copy1(), E.Paste1()});
+  Bar("Toolbar973", QStringLiteral("Toolbar973"))->addActions({Ground1, Air1, Event1});
+  Bar("Toolbar974", QStringLiteral("Toolbar974"))
+      ->addActions({Pen1, Rect1, Fill1, Select1, Delete1});
+  QToolBar *Zoom = Bar("Toolbar975", U(u8"シーンIDの選択"));
+  Zoom->addActions({E.ZoomIn1(), E.ZoomOut1(), E.RightZoom1()});
+  Zoom->addSeparator();
+  Zoom->addActions({E.Zoom1(), E.Zoom2(), E.Zoom4(), E.Zoom8()});
+  addToolBarBreak();
+  addToolBar(FSceneToolBar);
+  FSceneToolBar->hide();
+
+  // The module's paste key pastes like the window's command, with any tool.
+  connect(E.Paste1(), &QAction::triggered, this, &TOrvMapEditForm::Paste1Execute);
+  UpdatePasteEnabled();
+}
+
+// --- Start-up and exit --------------------------------------------------------------------
+
+bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::path &SettingsFile,
+                              const std::filesystem::path &SrcOverride) {
+  FSettingsFile = SettingsFile;
+  TIniFile File(FSettingsFile);
+  FPlacements = std::make_unique<TOrvCreateCommandList>();
+  FMapUndo = std::make_unique<TSRCMapUndoList>();
+
+  const std::filesystem::path Stored =
+      File.ReadPath(kProject, "SRCDir", DefaultSRCDir());
+  FMapModule->SetSRCDir(SrcOverride.empty() ? Stored : SrcOverride);
+  if (FMapModule->SRCDir().empty()) {
+    TSRCDirForm Dialog(this);
+    Dialog.SetToolName(QString::fromUtf8(kApplicationTitle));
+    if (!Dialog.Execute()) {
+      return false;
+    }
+    FMapModule->SetSRCDir(Dialog.Path());
+    std::error_code Error;
+    std::filesystem::create_directories(FSettingsFile.parent_path(), Error);
+    try {
+      File.WritePath(kProject, "SRCDir", Dialog.Path());
+    } catch (const std::exception &E) {
+      ShowError(E);
+    }
+  }
+  if (!FMapModule->SRCDir().empty()) {
+    FillGenres(false);
+  }
+  if (!HasMMX()) {
+    MMX1->setChecked(false);
+    MMX1->setEnabled(false);
+    MMX1->setVisible(false);
+    Dialogs().Message(this,
+                      U(u8"このアプリケーションはMMX命令に対応していないPCでは動きません。"));
+    return false;
+  }
+  WireModules();
+  FMapUndo->SetChips(&FMapModule->Chips());
+  RunCommandLine(Args);
+  ReadSettings(File);
+  FEditModule->SetUseMMX(MMX1->isChecked());
+  FEditModule->SetShowGrid(G1->isChecked());
+  ApplyRightMode();
+  LayerShowExecute(Dark1);
+  try {
+    FFP1->LoadPosition(File);
+  } catch (const std::exception &E) {
+    ShowError(E);
+  }
+  setAcceptDrops(true);
+  FStarted = true;
+  return true;
+}
+
+void TOrvMapEditForm::WireModules() {
+  TMapEditModule &E = *FEditModule;
+  E.SetMapModule(FMapModule);
+  E.SetMapSizeForm(FMapSizeForm);
+  E.SetMapPaintBox(FMapPB);
+  E.SetChipPaintBox(FSSPB);
+  E.SetMapChipPreviewPaintBox(FChipPB);
+  E.SetOnBeforeSizeChange([this](QObject *) { FScrollBox1->SetOpaque(false); });
+  E.SetOnAfterSizeChange([this](QObject *) { FScrollBox1->SetOpaque(true); });
+  E.SetMapUndo(FMapUndo.get());
+  E.SetOnMapSizeOptimize([this](int32_t W, int32_t H) -> int32_t {
+    if (W <= 0 || H <= 0) {
+      return 0;
+    }
+    return std::min(FScrollBox1->ClientWidth() / W, FScrollBox1->ClientHeight() / H);
+  });
+  PenExecute(Pen1);
+
+  TMapClipModule &C = *FClipModule;
+  C.SetScrollBox(FScrollBox1);
+  C.SetMapBox(FMapPB);
+  C.SetFloatBox(FClipPB);
+  C.SetEditModule(FEditModule);
+  C.SetChips(&FMapModule->Chips());
+  C.SetZoom(E.ZoomPixel());
+  C.SetOnPasteEnd([this](QObject *) { ApplyPenMode(); });
+
+  E.SetOnNoPenMapDown([this](QObject *S, Qt::MouseButton B, TShiftState, int X, int Y) {
+    NoPenMapDown(S, B, X, Y);
+  });
+  E.SetOnNoPenMapUp([this](QObject *S, Qt::MouseButton B, TShiftState, int X, int Y) {
+    NoPenMapUp(S, B, X, Y);
+  });
+  E.SetOnZoomChange([this](QObject *) { FClipModule->SetZoom(FEditModule->ZoomPixel()); });
+  E.SetOnChangeChip([this](QObject *S) { ChangeChip(S); });
+}
+
+void TOrvMapEditForm::RunCommandLine(const QStringList &Args) {
+  QString Joined;
+  bool Opened = false;
+  for (const QString &Arg : Args) {
+    Joined = Joined.isEmpty() ? Arg : Joined + QLatin1Char(' ') + Arg;
+    const std::filesystem::path Path = QStringToPath(Joined);
+    std::error_code Error;
+    if (HasExtension(Path, ".map") && std::filesystem::is_regular_file(Path, Error)) {
+      if (FListBox1->count() > 0) {
+        FListBox1->setCurrentRow(0);
+      }
+      Opened = OpenMap(std::filesystem::absolute(Path, Error));
+      break;
+    }
+  }
+  if (!Opened) {
+    NewFile1->trigger();
+  }
+}
+
+void TOrvMapEditForm::ReadSettings(TIniFile &File) {
+  R3->setChecked(File.ReadBool(kMapEdit, "RightMode", false));
+  FMapUndo->SetMaximum(File.ReadInteger(kMapEdit, "MaxUndo", 0));
+  FMapModule->SetMaxJanreBitmaps(
+      static_cast<uint16_t>(File.ReadInteger(kMapEdit, "MaxJanreBitmap", 0)));
+  G1->setChecked(File.ReadBool(kMapEdit, "Grid", false));
+  MMX1->setChecked(File.ReadBool(kMapEdit, "MMX", true));
+  S2->setChecked(File.ReadBool(kMapEdit, "ReSizeOptimum", true));
+  E2->setChecked(File.ReadBool(kOption, "ShowMapSaveOption", true));
+  ReadRecentFiles(File);
+}
+
+void TOrvMapEditForm::WriteSettings() {
+  // Start-up that ended early read nothing: keep what the file holds.
+  if (!FStarted) {
+    return;
+  }
+  std::error_code Error;
+  std::filesystem::create_directories(FSettingsFile.parent_path(), Error);
+  try {
+    TIniFile File(FSettingsFile);
+    File.SetAutoUpdate(false);
+    File.WriteBool(kMapEdit, "RightMode", R3->isChecked());
+    File.WriteInteger(kMapEdit, "MaxUndo", FMapUndo->Maximum());
+    File.WriteBool(kMapEdit, "Grid", G1->isChecked());
+    File.WriteBool(kMapEdit, "MMX", MMX1->isChecked());
+    File.WriteBool(kMapEdit, "ReSizeOptimum", S2->isChecked());
+    File.WriteBool(kOption, "ShowMapSaveOption", E2->isChecked());
+    WriteRecentFiles(File);
+    File.UpdateFile();
+    FFP1->SavePosition(File);
+  } catch (const std::exception &E) {
+    ShowError(E);
+  }
+}
+
+void TOrvMapEditForm::ShowError(const std::exception &Error) {
+  Dialogs().Error(this, ErrorText(Error));
+}
+
+// --- Map commands -------------------------------------------------------------------------
+
+bool TOrvMapEditForm::MapEdited() const {
+  return FMapUndo && (FMapUndo->Modified() || FMapUndo->Map().OldFormat() != FSavedOldFormat);
+}
+
+void TOrvMapEditForm::MarkSaved() { FSavedOldFormat = FMapUndo->Map().OldFormat(); }
+
+void TOrvMapEditForm::UpdateCaption() {
+  const QString Title = QString::fromUtf8(kApplicationTitle);
+  setWindowTitle(FFileName.empty() ? Title + U(u8" : 新規")
+                                   : Title + QStringLiteral(" : ") + BaseName(FFileName));
+}
+
+bool TOrvMapEditForm::AskDiscardPlacements() {
+  if (!FPlacementsChanged) {
+    return true;
+  }
+  return Dialogs().Confirm(this, U(u8"確認"),
+                           U(u8"ユニットの配置は書き込まれていません。破棄しますか？")) ==
+         TConfirmAnswer::Yes;
+}
+
+bool TOrvMapEditForm::CloseQuery() {
+  if (MapEdited()) {
+    const QString Name = FFileName.empty() ? U(u8"無題") : BaseName(FFileName);
+    switch (Dialogs().Confirm(this, U(u8"確認"), Name + U(u8"は編集されています。保存しますか？"))) {
+    case TConfirmAnswer::Cancel:
+      return false;
+    case TConfirmAnswer::No:
+      break;
+    case TConfirmAnswer::Yes:
+      if (FFileName.empty() ? !SaveAs1Execute() : !SaveTo(FFileName)) {
+        return false;
+      }
+      break;
+    }
+  }
+  return AskDiscardPlacements();
+}
+
+void TOrvMapEditForm::FillGenres(bool KeepSelection) {
+  const QString Remembered =
+      KeepSelection && FListBox1->currentItem() ? FListBox1->currentItem()->text() : QString();
+  std::vector<std::string> Items;
+  FMapModule->FillGenreList(Items);
+  const QSignalBlocker Block(FListBox1);
+  FListBox1->clear();
+  for (const std::string &Item : Items) {
+    FListBox1->addItem(SjisToQString(Item));
+  }
+  if (!Remembered.isEmpty()) {
+    const auto Found = FListBox1->findItems(Remembered, Qt::MatchExactly);
+    FListBox1->setCurrentRow(Found.isEmpty() ? 0 : FListBox1->row(Found.first()));
+  }
+}
+
+void TOrvMapEditForm::NewFile1Execute() {
+  if (!CloseQuery()) {
+    return;
+  }
+  FClipModule->Cancel();
+  FFileName.clear();
+  FMapModule->SetGameDir({});
+  if (FListBox1->currentItem()) {
+    FillGenres(true);
+  }
+  UpdateCaption();
+  FMapUndo->NewMap(1);
+  FMapUndo->SetLayer(0);
+  MarkSaved();
+  FPlacements->Clear();
+  FPlacementsChanged = false;
+  MapAreaResized();
+  FEditModule->SetZoomPixel(FEditModule->ZoomPixel());
+  GenreClick();
+  Event1->setEnabled(false);
+  if (Event1->isChecked()) {
+    Ground1->setChecked(true);
+    LayerExecute(Ground1);
+  } else {
+    LayerExecute(this);
+  }
+}
+
+void TOrvMapEditForm::ReLoad1Execute() {
+  if (!CloseQuery()) {
+    return;
+  }
+  FClipModule->Cancel();
+  const QString File = Dialogs().OpenFile(this, U(u8"マップを開く"), MapFilter(), "map");
+  FEditModule->SetTurnEditStop(true);
+  if (!File.isEmpty()) {
+    OpenMap(QStringToPath(File));
+  }
+}
+
+bool TOrvMapEditForm::OpenMap(const std::filesystem::path &Path) {
+  FClipModule->Cancel();
+  const std::filesystem::path OldGameDir = FMapModule->GameDir();
+  try {
+    FMapUndo->LoadFromFile(Path);
+  } catch (const std::exception &E) {
+    ShowError(E);
+    return false;
+  }
+  FFileName = Path;
+  MarkSaved();
+  FindScenarioFolder(FFileName);
+  // The pictures were painted with the chips known before the scenario folder was found.
+  if (FMapModule->GameDir() != OldGameDir) {
+    FMapUndo->RebuildPictures();
+  }
+  if (Event1->isChecked() && !Event1->isEnabled()) {
+    Ground1->setChecked(true);
+  }
+  // Re-applying the layer also appends the upper layer a one-layer map lacks, and on the
+  // unit layer refreshes the scenes and markers.
+  LayerExecute(this);
+  MapAreaResized();
+  UpdateCaption();
+  FEditModule->SetTurnEditStop(true);
+  GenreClick();
+  AddRecentFile(FFileName);
+  return true;
+}
+
+void TOrvMapEditForm::FindScenarioFolder(const std::filesystem::path &Path) {
+  const std::optional<std::filesystem::path> Folder = ::orv::FindScenarioFolder(Path);
+  FPlacements->Clear();
+  FPlacementsChanged = false;
+  if (Folder) {
+    FMapModule->SetGameDir(*Folder / "");
+    Event1->setEnabled(true);
+    ScenarioFolderFound(*Folder);
+    const bool Selected = FListBox1->currentItem() != nullptr;
+    FillGenres(Selected);
+    if (Selected) {
+      GenreClick();
+    }
+    return;
+  }
+  Event1->setEnabled(false);
+  if (!FMapModule->SRCDir().empty()) {
+    FillGenres(true);
+  }
+}
+
+bool TOrvMapEditForm::SaveTo(const std::filesystem::path &Path) {
+  try {
+    FMapUndo->SaveToFile(Path);
+  } catch (const std::exception &E) {
+    ShowError(E);
+    return false;
+  }
+  MarkSaved();
+  AddRecentFile(Path);
+  return true;
+}
+
+void TOrvMapEditForm::Save1Execute() {
+  if (FFileName.empty()) {
+    SaveAs1Execute();
+    return;
+  }
+  SaveTo(FFileName);
+}
+
+bool TOrvMapEditForm::SaveAs1Execute() {
+  const QString File = Dialogs().SaveFile(this, U(u8"マップを保存する"), MapFilter(), "map");
+  FEditModule->SetTurnEditStop(true);
+  if (File.isEmpty()) {
+    return false;
+  }
+  const std::filesystem::path Path = QStringToPath(File);
+  const bool SameFolder =
+      !FFileName.empty() && Path.parent_path() == FFileName.parent_path();
+  if (!SameFolder && !AskDiscardPlacements()) {
+    return false;
+  }
+  if (!SaveTo(Path)) {
+    return false;
+  }
+  FFileName = Path;
+  UpdateCaption();
+  if (!SameFolder) {
+    FindScenarioFolder(FFileName);
+  }
+  return true;
+}
+
+void TOrvMapEditForm::Close1Execute() {
+  if (!CloseQuery()) {
+    return;
+  }
+  // Everything has been asked: the window closes without asking again.
+  FClosing = true;
+  close();
+}
+
+void TOrvMapEditForm::closeEvent(QCloseEvent *Event) {
+  if (FMapUndo && !FClosing && !CloseQuery()) {
+    Event->ignore();
+    return;
+  }
+  Event->accept();
+}
+
+// --- Layers, tools, palette ---------------------------------------------------------------
+
+bool TOrvMapEditForm::OnUnitLayer() const { return Event1->isChecked(); }
+
+void TOrvMapEditForm::LayerExecute(QObject *Sender) {
+  if (auto *A = qobject_cast<QAction *>(Sender); A && FLayerGroup->actions().contains(A)) {
+    A->setChecked(true);
+  }
+  if (!FMapUndo) {
+    return;
+  }
+  if (OnUnitLayer()) {
+    FEditModule->SetDrawMode(mdNone);
+    FMapUndo->SetMapShower(dlmShow);
+    Fill1->setEnabled(false);
+    Select1->setEnabled(false);
+    Delete1->setEnabled(false);
+    EnterUnitLayer();
+    FSceneToolBar->show();
+    FEditModule->RedrawMap();
+  } else {
+    FSceneToolBar->hide();
+    ApplyPenMode();
+    Fill1->setEnabled(true);
+    Select1->setEnabled(true);
+    Delete1->setEnabled(true);
+    int32_t Layer = 0;
+    if (!Ground1->isChecked()) {
+      if (FMapUndo->Map().Count() < 2) {
+        FMapUndo->AddEmptyLayer();
+      }
+      Layer = 1;
+    }
+    FMapUndo->SetLayer(Layer);
+    // Leaving the unit layer always recomposes: its markers live in the composed picture.
+    LayerShowExecute(this);
+  }
+  UpdatePasteEnabled();
+}
+
+void TOrvMapEditForm::LayerShowExecute(QObject *Sender) {
+  if (auto *A = qobject_cast<QAction *>(Sender); A && FShowGroup->actions().contains(A)) {
+    A->setChecked(true);
+  }
+  if (!FMapUndo || OnUnitLayer()) {
+    return;
+  }
+  const TDeActiveLayerMode Mode =
+      ShowThis1->isChecked() ? dlmHide : (Dark1->isChecked() ? dlmDark : dlmShow);
+  if (FMapUndo->MapShower() == Mode) {
+    FMapUndo->Compose();
+  } else {
+    FMapUndo->SetMapShower(Mode);
+  }
+  FEditModule->RedrawMap();
+}
+
+void TOrvMapEditForm::PenExecute(QObject *Sender) {
+  if (FClipPB->isVisible()) {
+    FClipModule->Drop();
+  }
+  if (auto *A = qobject_cast<QAction *>(Sender)) {
+    A->setChecked(true);
+  }
+  UpdatePasteEnabled();
+  if (OnUnitLayer()) {
+    return;
+  }
+  ApplyPenMode();
+}
+
+void TOrvMapEditForm::ApplyPenMode() {
+  if (!FEditModule || OnUnitLayer()) {
+    return;
+  }
+  FEditModule->SetDeletePen(Delete1->isChecked());
+  TMapEditDrawMode Mode = mdPen;
+  if (Rect1->isChecked()) {
+    Mode = mdRect;
+  } else if (Fill1->isChecked()) {
+    Mode = mdFill;
+  } else if (Select1->isChecked()) {
+    Mode = mdSelect;
+  }
+  FEditModule->SetDrawMode(Mode);
+}
+
+void TOrvMapEditForm::ChipListExecute(QObject *Sender) {
+  if (auto *A = qobject_cast<QAction *>(Sender)) {
+    A->setChecked(true);
+  }
+  if (Cllasic1->isChecked()) {
+    FPanel3->setFixedWidth(116);
+    FPanel5->move(40, 4);
+    FEditModule->SetListDrawType(mldtCllasic);
+  } else {
+    FPanel3->setFixedWidth(212);
+    FPanel5->move(84, 4);
+    FEditModule->SetListDrawType(New1->isChecked() ? mldtCustom : mldtNumeric);
+  }
+}
+
+void TOrvMapEditForm::ApplyRightMode() {
+  const bool Right = R3->isChecked();
+  FSplitter1->insertWidget(Right ? 1 : 0, FPanel2);
+  auto *Layout = static_cast<QHBoxLayout *>(FPanel2->layout());
+  Layout->removeWidget(FPanel3);
+  Layout->insertWidget(Right ? 0 : 1, FPanel3);
+  FSplitter1->setStretchFactor(Right ? 1 : 0, 0);
+  FSplitter1->setStretchFactor(Right ? 0 : 1, 1);
+}
+
+void TOrvMapEditForm::GenreClick() {
+  if (FListBox1->count() > 0 && FListBox1->currentRow() < 0) {
+    const QSignalBlocker Block(FListBox1);
+    FListBox1->setCurrentRow(0);
+  }
+  FEditModule->SetChipJanre(FListBox1->currentRow());
+}
+
+void TOrvMapEditForm::ChangeChip(QObject *Sender) {
+  if (Sender != FMapPB) {
+    return;
+  }
+  const int32_t Index = FMapModule->GenreListIndex(FEditModule->SelectedChip().X);
+  if (Index >= 0 && Index != FListBox1->currentRow()) {
+    const QSignalBlocker Block(FListBox1);
+    FListBox1->setCurrentRow(Index);
+    GenreClick();
+  }
+}
+
+void TOrvMapEditForm::MapAreaResized() {
+  if (FMapUndo && FEditModule && S2->isChecked()) {
+    FEditModule->ChangeZoom(FEditModule->RightZoom1());
+  }
+}
+
+// --- Pasting, the mouse without a tool, dropped files --------------------------------------
+
+void TOrvMapEditForm::UpdatePasteEnabled() {
+  Paste1->setEnabled(Select1->isChecked() && !OnUnitLayer());
+  if (FEditModule) {
+    FEditModule->Paste1()->setEnabled(!OnUnitLayer() && FClipboardHasBlock);
+  }
+}
+
+void TOrvMapEditForm::Paste1Execute() {
+  if (!FMapUndo || OnUnitLayer()) {
+    return;
+  }
+  FClipModule->SetTargetMap(&FMapUndo->Map());
+  FClipModule->SetZoom(FEditModule->ZoomPixel());
+  FClipModule->BeginPaste();
+}
+
+void TOrvMapEditForm::NoPenMapDown(QObject *, Qt::MouseButton Button, int X, int Y) {
+  if (OnUnitLayer()) {
+    UnitMapDown(Button, X, Y);
+    return;
+  }
+  if (Button == Qt::LeftButton) {
+    FClipModule->Drop();
+  } else if (Button == Qt::RightButton) {
+    FClipModule->Cancel();
+  }
+}
+
+void TOrvMapEditForm::NoPenMapUp(QObject *, Qt::MouseButton Button, int X, int Y) {
+  if (OnUnitLayer()) {
+    UnitMapUp(Button, X, Y);
+  }
+}
+
+void TOrvMapEditForm::dragEnterEvent(QDragEnterEvent *Event) {
+  if (Event->mimeData()->hasUrls()) {
+    Event->acceptProposedAction();
+  }
+}
+
+void TOrvMapEditForm::dropEvent(QDropEvent *Event) {
+  QStringList Files;
+  for (const QUrl &Url : Event->mimeData()->urls()) {
+    Files << Url.toLocalFile();
+  }
+  Event->acceptProposedAction();
+  DropFiles(Files);
+}
+
+void TOrvMapEditForm::DropFiles(const QStringList &Files) {
+  if (Files.size() != 1 || Files.first().isEmpty()) {
+    return;
+  }
+  const std::filesystem::path Path = QStringToPath(Files.first());
+  if (HasExtension(Path, ".map")) {
+    if (CloseQuery()) {
+      OpenMap(Path);
+    }
+  } else if (HasExtension(Path, ".eve")) {
+    if (AskDiscardPlacements()) {
+      LoadPlacements(Path);
+    }
+  }
+}
+
+// --- Additions: status bar, wheel, recent files, SRC folder --------------------------------
+
+void TOrvMapEditForm::ShowCellUnderMouse(int X, int Y) {
+  const int32_t Zoom = FEditModule ? FEditModule->ZoomPixel() : 0;
+  if (!FMapUndo || Zoom <= 0 || X < 0 || Y < 0) {
+    FStatusCell->clear();
+    return;
+  }
+  const int32_t Column = X / Zoom;
+  const int32_t Row = Y / Zoom;
+  const TSRCMapData &Map = FMapUndo->Map();
+  if (Column >= Map.Width() || Row >= Map.Height()) {
+    FStatusCell->clear();
+    return;
+  }
+  QString Text = QStringLiteral("%1, %2").arg(Column).arg(Row);
+  const int32_t Layer = FMapUndo->Layer();
+  if (Layer < Map.Count()) {
+    const TPoint Cell = Map.Layers(Layer)->Cells(Column, Row);
+    if (Cell == EmptyCell) {
+      Text += U(u8"  (なし)");
+    } else {
+      const QString Name = SjisToQString(FMapModule->GenreCaption(Cell.X));
+      Text += QStringLiteral("  %1 %2:%3").arg(Name.isEmpty() ? QStringLiteral("?") : Name)
+                  .arg(Cell.X)
+                  .arg(Cell.Y);
+    }
+  }
+  FStatusCell->setText(Text);
+}
+
+bool TOrvMapEditForm::MapWheel(QWheelEvent *Event) {
+  if (!(Event->modifiers() & Qt::ControlModifier) || !FEditModule) {
+    return false;
+  }
+  const int Steps = Event->angleDelta().y() / 120;
+  if (Steps == 0) {
+    return true;
+  }
+  const int32_t Old = FEditModule->ZoomPixel();
+  int32_t New = Old;
+  for (int I = 0; I < std::abs(Steps); ++I) {
+    const int32_t Step = std::max(1, New / 8);
+    New = Steps > 0 ? New + Step : New - Step;
+  }
+  New = std::clamp(New, 2, 64);
+  if (New == Old) {
+    return true;
+  }
+  // Keep the map point under the cursor where it is.
+  const QPointF View = FScrollBox1->viewport()->mapFrom(FScrollBox1, Event->position());
+  const double MapX = (FScrollBox1->HorzScrollPos() + View.x()) / Old;
+  const double MapY = (FScrollBox1->VertScrollPos() + View.y()) / Old;
+  FEditModule->SetZoomPixel(New);
+  FScrollBox1->SetHorzScrollPos(int(MapX * New - View.x()));
+  FScrollBox1->SetVertScrollPos(int(MapY * New - View.y()));
+  return true;
+}
+
+bool TOrvMapEditForm::PaletteWheel(QWheelEvent *Event) {
+  const int Delta = Event->angleDelta().y();
+  if (Delta == 0) {
+    return true;
+  }
+  QScrollBar *Bar = FScrollBox2->verticalScrollBar();
+  Bar->setValue(Bar->value() + (Delta < 0 ? 32 : -32));
+  return true;
+}
+
+bool TOrvMapEditForm::eventFilter(QObject *Watched, QEvent *Event) {
+  if (Event->type() == QEvent::MouseMove) {
+    if (Watched == FListBox1 || Watched == FListBox1->viewport()) {
+      FListBox1->setFocus();
+    } else if (Watched == FChipPB) {
+      FScrollBox2->setFocus();
+    }
+  }
+  return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TOrvMapEditForm::AddRecentFile(const std::filesystem::path &Path) {
+  std::error_code Error;
+  const QString File = PathToQString(std::filesystem::absolute(Path, Error).lexically_normal());
+  FRecentFiles.removeAll(File);
+  FRecentFiles.prepend(File);
+  while (FRecentFiles.size() > kRecentCount) {
+    FRecentFiles.removeLast();
+  }
+  RebuildRecentMenu();
+}
+
+void TOrvMapEditForm::RebuildRecentMenu() {
+  for (QAction *A : FRecentActions) {
+    FMapMenu->removeAction(A);
+    A->deleteLater();
+  }
+  FRecentActions.clear();
+  if (!FRecentSeparator) {
+    return;
+  }
+  FRecentSeparator->setVisible(!FRecentFiles.isEmpty());
+  for (int I = 0; I < FRecentFiles.size(); ++I) {
+    const QString File = FRecentFiles[I];
+    auto *A = new QAction(QStringLiteral("&%1 %2").arg(I + 1).arg(File), FMapMenu);
+    A->setObjectName(QStringLiteral("Recent%1").arg(I + 1));
+    connect(A, &QAction::triggered, this, [this, File] { OpenRecent(File); });
+    FMapMenu->addAction(A);
+    FRecentActions.push_back(A);
+  }
+}
+
+void TOrvMapEditForm::OpenRecent(const QString &File) {
+  if (!CloseQuery()) {
+    return;
+  }
+  if (!OpenMap(QStringToPath(File))) {
+    std::error_code Error;
+    if (!std::filesystem::exists(QStringToPath(File), Error)) {
+      FRecentFiles.removeAll(File);
+      RebuildRecentMenu();
+    }
+  }
+}
+
+void TOrvMapEditForm::ReadRecentFiles(TIniFile &File) {
+  QStringList Files;
+  for (int I = 1; I <= kRecentCount; ++I) {
+    const std::string Key = "File" + std::to_string(I);
+    const std::filesystem::path Path = File.ReadPath(kRecent, Key, {});
+    if (!Path.empty()) {
+      Files << PathToQString(Path);
+    }
+  }
+  // Maps opened during start-up come first.
+  for (const QString &F : FRecentFiles) {
+    Files.removeAll(F);
+  }
+  FRecentFiles += Files;
+  while (FRecentFiles.size() > kRecentCount) {
+    FRecentFiles.removeLast();
+  }
+  RebuildRecentMenu();
+}
+
+void TOrvMapEditForm::WriteRecentFiles(TIniFile &File) {
+  File.EraseSection(kRecent);
+  for (int I = 0; I < FRecentFiles.size(); ++I) {
+    File.WritePath(kRecent, "File" + std::to_string(I + 1), QStringToPath(FRecentFiles[I]));
+  }
+}
+
+void TOrvMapEditForm::SrcDir1Execute() {
+  TSRCDirForm Dialog(this);
+  Dialog.SetToolName(QString::fromUtf8(kApplicationTitle));
+  Dialog.EE1()->setText(PathToQString(FMapModule->SRCDir()));
+  if (!Dialog.Execute()) {
+    return;
+  }
+  FMapModule->SetSRCDir(Dialog.Path());
+  std::error_code Error;
+  std::filesystem::create_directories(FSettingsFile.parent_path(), Error);
+  try {
+    TIniFile File(FSettingsFile);
+    File.WritePath(kProject, "SRCDir", Dialog.Path());
+  } catch (const std::exception &E) {
+    ShowError(E);
+  }
+  FillGenres(true);
+  GenreClick();
+  FMapUndo->RebuildPictures();
+  FEditModule->RedrawMap();
+}
+
+} // namespace orv

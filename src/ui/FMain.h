@@ -1,0 +1,241 @@
+#pragma once
+
+// The main window: the genre list, the chip palette with the selected chip, and the zoomable
+// map, with the menus and tool bars. It runs the commands that are not the edit module's:
+// new, open, save, save as, the close query, the active layer and how the others are shown,
+// the drawing tool, the palette layout, the options, pasting and dropped files.
+
+#include "core/map/CMap.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QToolBar;
+
+namespace orv {
+
+class TIniFile;
+class TStringList;
+class TMapClipModule;
+class TMapEditModule;
+class TMapModule;
+class TMapSizeForm;
+class TOrvCreateCommandList;
+class TPaintBox;
+class TScrollBox;
+class TSRCMapUndoList;
+class TFormPosition;
+
+class TOrvMapEditForm : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TOrvMapEditForm(QWidget *Parent = nullptr);
+  ~TOrvMapEditForm() override;
+
+  // --- Start-up and exit ---
+  // The modules the window works with (not owned), before Startup.
+  void SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeForm, TMapEditModule *EditModule,
+                  TMapClipModule *ClipModule);
+  // The start-up routine. Args are the command-line arguments after the program name
+  // ("--src DIR" taken out by the caller). SrcOverride, when not empty, is tried as the SRC
+  // folder instead of the stored one and is not stored. False when the program must end.
+  bool Startup(const QStringList &Args, const std::filesystem::path &SettingsFile,
+               const std::filesystem::path &SrcOverride = {});
+  // Whether start-up ran to its end (only then are the settings written at exit).
+  bool Started() const { return FStarted; }
+  // The exit steps: writes the settings and the window position. Errors are shown.
+  void WriteSettings();
+  const std::filesystem::path &SettingsFile() const { return FSettingsFile; }
+
+  // --- Operations ---
+  // False when the map could not be read (the editor then stays on the map it had).
+  bool OpenMap(const std::filesystem::path &Path);
+  bool CloseQuery();
+  void FindScenarioFolder(const std::filesystem::path &Path);
+  void ApplyPenMode();
+  // Whether the map counts as edited for the close query.
+  bool MapEdited() const;
+
+  // --- Commands ---
+  void NewFile1Execute();
+  void ReLoad1Execute();
+  void Save1Execute();
+  bool SaveAs1Execute();
+  void Close1Execute();
+  void LayerExecute(QObject *Sender);
+  void LayerShowExecute(QObject *Sender);
+  void PenExecute(QObject *Sender);
+  void ChipListExecute(QObject *Sender);
+  void Paste1Execute();
+  void SrcDir1Execute();
+  void GenreClick();
+  // Opens File as a dropped file would be: ".map" files as maps, ".eve" files as placements.
+  void DropFiles(const QStringList &Files);
+  void ApplyRightMode();
+
+  // --- Unit layer (scene bar, placements, event files) ---
+  void RefillScenes(const TStringList *List = nullptr);
+  void SceneChange();
+  void EnterUnitLayer();
+  void UnitMapDown(Qt::MouseButton Button, int X, int Y);
+  void UnitMapUp(Qt::MouseButton Button, int X, int Y);
+  void ScenarioFolderFound(const std::filesystem::path &Folder);
+  void LoadPlacements(const std::filesystem::path &EventFile);
+  void Print1Execute();
+  void LoadPrint1Execute();
+  void SavePrint1Execute();
+  // Placements changed since they were last read or written (asked before they are lost).
+  bool PlacementsChanged() const { return FPlacementsChanged; }
+  void SetPlacementsChanged(bool Value) { FPlacementsChanged = Value; }
+
+  // --- State ---
+  const std::filesystem::path &FileName() const { return FFileName; }
+  TSRCMapUndoList *MapUndo() const { return FMapUndo.get(); }
+  TOrvCreateCommandList *Placements() const { return FPlacements.get(); }
+  TPoint PickedCell() const { return FPickedCell; }
+  void SetPickedCell(TPoint Value) { FPickedCell = Value; }
+  const QStringList &RecentFiles() const { return FRecentFiles; }
+  TMapModule *MapModule() const { return FMapModule; }
+  TMapEditModule *EditModule() const { return FEditModule; }
+  TMapClipModule *ClipModule() const { return FClipModule; }
+  TFormPosition *FP1() const { return FFP1; }
+
+  // --- Controls and commands, by their names ---
+  QListWidget *ListBox1() const { return FListBox1; }
+  QWidget *Panel2() const { return FPanel2; }
+  QWidget *Panel3() const { return FPanel3; }
+  QWidget *Panel4() const { return FPanel4; }
+  QFrame *Panel5() const { return FPanel5; }
+  QSplitter *Splitter1() const { return FSplitter1; }
+  TPaintBox *SSPB() const { return FSSPB; }
+  TPaintBox *ChipPB() const { return FChipPB; }
+  TPaintBox *MapPB() const { return FMapPB; }
+  TPaintBox *ClipPB() const { return FClipPB; }
+  TScrollBox *ScrollBox1() const { return FScrollBox1; }
+  TScrollBox *ScrollBox2() const { return FScrollBox2; }
+  QComboBox *ComboBox1() const { return FComboBox1; }
+  QToolBar *SceneToolBar() const { return FSceneToolBar; }
+  QLabel *StatusCell() const { return FStatusCell; }
+  QMenu *MapMenu() const { return FMapMenu; }
+  QMenu *RecentMenuAnchor() const { return FMapMenu; }
+
+  QAction *NewFile1 = nullptr;
+  QAction *ReLoad1 = nullptr;
+  QAction *Save1 = nullptr;
+  QAction *SaveAs1 = nullptr;
+  QAction *Close1 = nullptr;
+  QAction *Paste1 = nullptr;
+  QAction *Pen1 = nullptr;
+  QAction *Rect1 = nullptr;
+  QAction *Fill1 = nullptr;
+  QAction *Select1 = nullptr;
+  QAction *Delete1 = nullptr;
+  QAction *Ground1 = nullptr;
+  QAction *Air1 = nullptr;
+  QAction *Event1 = nullptr;
+  QAction *ShowThis1 = nullptr;
+  QAction *Dark1 = nullptr;
+  QAction *Half1 = nullptr;
+  QAction *Cllasic1 = nullptr;
+  QAction *New1 = nullptr;
+  QAction *Type61 = nullptr;
+  QAction *MMX1 = nullptr;
+  QAction *G1 = nullptr;
+  QAction *S2 = nullptr;
+  QAction *R3 = nullptr;
+  QAction *E2 = nullptr;
+  QAction *SrcDir1 = nullptr;
+  QAction *Print1 = nullptr;
+  QAction *LoadPrint1 = nullptr;
+  QAction *SavePrint1 = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent *Event) override;
+  void dragEnterEvent(QDragEnterEvent *Event) override;
+  void dropEvent(QDropEvent *Event) override;
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+  void CreateActions();
+  void CreateControls();
+  void CreateMenus();
+  void CreateToolBars();
+  void WireModules();
+  void UpdateCaption();
+  void MapAreaResized();
+  void FillGenres(bool KeepSelection);
+  void RunCommandLine(const QStringList &Args);
+  void ReadSettings(TIniFile &File);
+  void ShowError(const std::exception &Error);
+  bool SaveTo(const std::filesystem::path &Path);
+  void MarkSaved();
+  bool AskDiscardPlacements();
+  void NoPenMapDown(QObject *Sender, Qt::MouseButton Button, int X, int Y);
+  void NoPenMapUp(QObject *Sender, Qt::MouseButton Button, int X, int Y);
+  void ChangeChip(QObject *Sender);
+  void ShowCellUnderMouse(int X, int Y);
+  bool MapWheel(QWheelEvent *Event);
+  bool PaletteWheel(QWheelEvent *Event);
+  void UpdatePasteEnabled();
+  void AddRecentFile(const std::filesystem::path &Path);
+  void RebuildRecentMenu();
+  void OpenRecent(const QString &File);
+  void ReadRecentFiles(TIniFile &File);
+  void WriteRecentFiles(TIniFile &File);
+  bool OnUnitLayer() const;
+
+  TMapModule *FMapModule = nullptr;
+  TMapSizeForm *FMapSizeForm = nullptr;
+  TMapEditModule *FEditModule = nullptr;
+  TMapClipModule *FClipModule = nullptr;
+  std::unique_ptr<TSRCMapUndoList> FMapUndo;
+  std::unique_ptr<TOrvCreateCommandList> FPlacements;
+  TFormPosition *FFP1 = nullptr;
+  std::filesystem::path FFileName;
+  std::filesystem::path FSettingsFile;
+  TPoint FPickedCell;
+  bool FSavedOldFormat = false;
+  bool FPlacementsChanged = false;
+  bool FStarted = false;
+  bool FClosing = false;
+  bool FClipboardHasBlock = false;
+  QStringList FRecentFiles;
+  std::vector<QAction *> FRecentActions;
+
+  QListWidget *FListBox1 = nullptr;
+  QWidget *FPanel2 = nullptr;
+  QWidget *FPanel3 = nullptr;
+  QWidget *FPanel4 = nullptr;
+  QFrame *FPanel5 = nullptr;
+  QSplitter *FSplitter1 = nullptr;
+  TPaintBox *FSSPB = nullptr;
+  TPaintBox *FChipPB = nullptr;
+  TPaintBox *FMapPB = nullptr;
+  TPaintBox *FClipPB = nullptr;
+  TScrollBox *FScrollBox1 = nullptr;
+  TScrollBox *FScrollBox2 = nullptr;
+  QComboBox *FComboBox1 = nullptr;
+  QToolBar *FSceneToolBar = nullptr;
+  QLabel *FStatusCell = nullptr;
+  QMenu *FMapMenu = nullptr;
+  QAction *FRecentSeparator = nullptr;
+  QActionGroup *FPenGroup = nullptr;
+  QActionGroup *FLayerGroup = nullptr;
+  QActionGroup *FShowGroup = nullptr;
+  QActionGroup *FChipListGroup = nullptr;
+};
+
+} // namespace orv

@@ -1,0 +1,184 @@
+#pragma once
+
+// The edit module: between the user and the map view. It owns the editing commands (undo,
+// redo, cut, copy, zoom, clear, map settings), turns mouse actions on the map box into edits
+// by the drawing tool, keeps the zoomed picture of the map, and shows the chip palette and
+// the selected chip. With no tool active it hands the mouse to the main window.
+
+#include "core/chips/MMap.h"
+#include "core/map/CMap.h"
+#include "core/render/ABitmap.h"
+#include "ui/PaintBox.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+
+class QAction;
+
+namespace orv {
+
+class TMapSizeForm;
+class TSRCMapUndoList;
+
+enum TMapEditDrawMode { mdNone, mdPen, mdRect, mdEllipse, mdFill, mdSelect };
+
+// Given the map's width and height in cells, the zoom that fits it.
+using TMapSizeOptimizer = std::function<int32_t(int32_t MapWidth, int32_t MapHeight)>;
+
+class TMapEditModule : public QObject {
+  Q_OBJECT
+public:
+  explicit TMapEditModule(QObject *Parent = nullptr);
+  ~TMapEditModule() override;
+
+  // Where chips, palettes and the map settings dialog come from (not owned).
+  void SetMapModule(TMapModule *Value);
+  TMapModule *MapModule() const { return FMapModule; }
+  void SetMapSizeForm(TMapSizeForm *Value) { FMapSizeForm = Value; }
+
+  TMapListDrawType ListDrawType() const { return FListDrawType; }
+  void SetListDrawType(TMapListDrawType Value);
+  const TABitmap &ChipBitmap() const { return FChipBitmap; }
+  const TABitmap &VisibleBitmap() const { return FVisibleBitmap; }
+  TMapEditDrawMode DrawMode() const { return FDrawMode; }
+  void SetDrawMode(TMapEditDrawMode Value);
+  int32_t ChipJanre() const { return FChipJanre; }
+  void SetChipJanre(int32_t Value);
+  TPoint SelectedChip() const { return FSelectedChip; }
+  void SetSelectedChip(TPoint Value) { FSelectedChip = Value; }
+  TSRCMapUndoList *MapUndo() const { return FMapUndo; }
+  void SetMapUndo(TSRCMapUndoList *Value);
+  TPoint DragStart() const { return FDragStart; }
+  TPoint DragEnd() const { return FDragEnd; }
+  bool UseMMX() const { return FUseMMX; }
+  void SetUseMMX(bool Value);
+  bool ShowGrid() const { return FShowGrid; }
+  void SetShowGrid(bool Value);
+  int32_t ZoomPixel() const { return FZoomPixel; }
+  void SetZoomPixel(int32_t Value);
+  bool TurnEditStop() const { return FTurnEditStop; }
+  void SetTurnEditStop(bool Value) { FTurnEditStop = Value; }
+  bool DeletePen() const { return FDeletePen; }
+  void SetDeletePen(bool Value) { FDeletePen = Value; }
+
+  TPaintBox *MapPaintBox() const { return FMapPaintBox; }
+  void SetMapPaintBox(TPaintBox *Value);
+  TPaintBox *ChipPaintBox() const { return FChipPaintBox; }
+  void SetChipPaintBox(TPaintBox *Value);
+  TPaintBox *MapChipPreviewPaintBox() const { return FMapChipPreviewPaintBox; }
+  void SetMapChipPreviewPaintBox(TPaintBox *Value);
+
+  void SetOnZoomChange(TNotifyEvent Value) { FOnZoomChange = std::move(Value); }
+  void SetOnChangeChip(TNotifyEvent Value) { FOnChangeChip = std::move(Value); }
+  void SetOnBeforeSizeChange(TNotifyEvent Value) { FOnBeforeSizeChange = std::move(Value); }
+  void SetOnAfterSizeChange(TNotifyEvent Value) { FOnAfterSizeChange = std::move(Value); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+  void SetOnMapResize(TNotifyEvent Value) { FOnMapResize = std::move(Value); }
+  void SetOnMapSizeOptimize(TMapSizeOptimizer Value) { FOnMapSizeOptimize = std::move(Value); }
+  void SetOnNoPenMapDown(TMouseEvent Value) { FOnNoPenMapDown = std::move(Value); }
+  void SetOnNoPenMapUp(TMouseEvent Value) { FOnNoPenMapUp = std::move(Value); }
+  void SetOnNoPenMapMove(TMouseMoveEvent Value) { FOnNoPenMapMove = std::move(Value); }
+  void SetOnMouseRide(TMouseMoveEvent Value) { FOnMouseRide = std::move(Value); }
+
+  // The cell the pencil paints: SelectedChip, or the eraser's value for the active layer.
+  TPoint PenChip() const;
+  void UpdateActions(QObject *Sender);
+  void PasteLayer(int32_t X, int32_t Y, const TSRCMapLayer &Block);
+
+  // The commands, as the menus and tool bars show them.
+  QAction *Cut1() const { return FCut1; }
+  QAction *Copy1() const { return FCopy1; }
+  QAction *Paste1() const { return FPaste1; }
+  QAction *Delete1() const { return FDelete1; }
+  QAction *Undo1() const { return FUndo1; }
+  QAction *Redo1() const { return FRedo1; }
+  QAction *Zoom1() const { return FZoom1; }
+  QAction *Zoom2() const { return FZoom2; }
+  QAction *Zoom4() const { return FZoom4; }
+  QAction *Zoom8() const { return FZoom8; }
+  QAction *ZoomIn1() const { return FZoomIn1; }
+  QAction *ZoomOut1() const { return FZoomOut1; }
+  QAction *RightZoom1() const { return FRightZoom1; }
+  QAction *MapClear1() const { return FMapClear1; }
+  QAction *Option1() const { return FOption1; }
+
+  virtual void PaintChip(QObject *Sender, QPainter &Canvas, const QRect &Dirty);
+  virtual void PaintPalette(QObject *Sender, QPainter &Canvas, const QRect &Dirty);
+  virtual void PaletteMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X,
+                              int Y);
+  virtual void PaintMap(QObject *Sender, QPainter &Canvas, const QRect &Dirty);
+  virtual void MapMouseDown(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X,
+                            int Y);
+  virtual void MapMouseMove(QObject *Sender, TShiftState Shift, int X, int Y);
+  virtual void MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X,
+                          int Y);
+  virtual void MapSizeChanged();
+  virtual void RedrawMap();
+
+  void Cut1Execute();
+  void Copy1Execute();
+  void Delete1Execute();
+  void UndoProc(QObject *Sender);
+  void ChangeZoom(QObject *Sender);
+  void MapFuncExecute(QObject *Sender);
+
+private:
+  void CreateActions();
+  void Raise(const TNotifyEvent &Event) {
+    if (Event) {
+      Event(this);
+    }
+  }
+
+  TMapModule *FMapModule = nullptr;
+  TMapSizeForm *FMapSizeForm = nullptr;
+  TMapListDrawType FListDrawType = mldtCustom;
+  TABitmap FChipBitmap;
+  TABitmap FVisibleBitmap;
+  TMapEditDrawMode FDrawMode = mdNone;
+  int32_t FChipJanre = 0;
+  TPoint FSelectedChip;
+  TSRCMapUndoList *FMapUndo = nullptr;
+  TPoint FDragStart;
+  TPoint FDragEnd;
+  bool FUseMMX = false;
+  bool FShowGrid = false;
+  int32_t FZoomPixel = 32;
+  TPaintBox *FMapPaintBox = nullptr;
+  TPaintBox *FChipPaintBox = nullptr;
+  TPaintBox *FMapChipPreviewPaintBox = nullptr;
+  TNotifyEvent FOnZoomChange;
+  TNotifyEvent FOnChangeChip;
+  TNotifyEvent FOnBeforeSizeChange;
+  TNotifyEvent FOnAfterSizeChange;
+  TNotifyEvent FOnChange;
+  TNotifyEvent FOnMapResize;
+  TMapSizeOptimizer FOnMapSizeOptimize;
+  TMouseEvent FOnNoPenMapDown;
+  TMouseEvent FOnNoPenMapUp;
+  TMouseMoveEvent FOnNoPenMapMove;
+  TMouseMoveEvent FOnMouseRide;
+  bool FTurnEditStop = false;
+  bool FDeletePen = false;
+  bool FZooming = false;
+
+  QAction *FCut1 = nullptr;
+  QAction *FCopy1 = nullptr;
+  QAction *FPaste1 = nullptr;
+  QAction *FDelete1 = nullptr;
+  QAction *FUndo1 = nullptr;
+  QAction *FRedo1 = nullptr;
+  QAction *FZoom1 = nullptr;
+  QAction *FZoom2 = nullptr;
+  QAction *FZoom4 = nullptr;
+  QAction *FZoom8 = nullptr;
+  QAction *FZoomIn1 = nullptr;
+  QAction *FZoomOut1 = nullptr;
+  QAction *FRightZoom1 = nullptr;
+  QAction *FMapClear1 = nullptr;
+  QAction *FOption1 = nullptr;
+};
+
+} // namespace orv

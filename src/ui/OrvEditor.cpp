@@ -1,0 +1,82 @@
+#include "ui/OrvEditor.h"
+
+#include "core/chips/MMap.h"
+#include "core/platform/Cp932.h"
+#include "ui/FMain.h"
+#include "ui/FMapSize.h"
+#include "ui/MClip.h"
+#include "ui/MMapEdit.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include <system_error>
+
+namespace orv {
+
+namespace {
+TOrvEditor *TheEditor = nullptr;
+} // namespace
+
+std::filesystem::path DefaultSettingsFile() {
+  const std::filesystem::path Exe = QStringToPath(QCoreApplication::applicationDirPath());
+  const std::filesystem::path Portable = Exe / "Settings";
+  std::error_code Error;
+  if (std::filesystem::is_directory(Portable, Error) ||
+      std::filesystem::create_directory(Portable, Error)) {
+    return Portable / "SRCQerl.ini";
+  }
+  const QString Config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  return QStringToPath(Config) / "SRCQerl.ini";
+}
+
+TCommandLine ParseCommandLine(const QStringList &Args) {
+  TCommandLine Result;
+  for (int I = 0; I < Args.size(); ++I) {
+    if (Args[I] == QLatin1String("--src") && I + 1 < Args.size()) {
+      Result.SrcDir = QStringToPath(Args[++I]);
+    } else if (Args[I].startsWith(QLatin1String("--src="))) {
+      Result.SrcDir = QStringToPath(Args[I].mid(6));
+    } else {
+      Result.MapArgs << Args[I];
+    }
+  }
+  return Result;
+}
+
+TOrvEditor::TOrvEditor() {
+  FMainForm = std::make_unique<TOrvMapEditForm>();
+  FMapModule = std::make_unique<TMapModule>();
+  FMapSizeForm = std::make_unique<TMapSizeForm>(FMainForm.get());
+  FClipModule = std::make_unique<TMapClipModule>();
+  FEditModule = std::make_unique<TMapEditModule>();
+  FMainForm->SetModules(FMapModule.get(), FMapSizeForm.get(), FEditModule.get(),
+                        FClipModule.get());
+  TheEditor = this;
+}
+
+TOrvEditor::~TOrvEditor() {
+  Shutdown();
+  // The dialog is a child of the main window: let the window free it.
+  FMapSizeForm.release();
+  if (TheEditor == this) {
+    TheEditor = nullptr;
+  }
+}
+
+TOrvEditor *TOrvEditor::Instance() { return TheEditor; }
+
+bool TOrvEditor::Startup(const QStringList &Args, const std::filesystem::path &SettingsFile) {
+  const TCommandLine Line = ParseCommandLine(Args);
+  return FMainForm->Startup(Line.MapArgs, SettingsFile, Line.SrcDir);
+}
+
+void TOrvEditor::Shutdown() {
+  if (FShutDown) {
+    return;
+  }
+  FShutDown = true;
+  FMainForm->WriteSettings();
+}
+
+} // namespace orv

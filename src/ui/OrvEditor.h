@@ -1,0 +1,63 @@
+#pragma once
+
+// The editor's single-instance windows and modules, created in a fixed order (the main window
+// first) and living until the program ends.
+
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+
+namespace orv {
+
+class TMapClipModule;
+class TMapEditModule;
+class TMapModule;
+class TMapSizeForm;
+class TOrvMapEditForm;
+
+// The settings file: "Settings/SRCQerl.ini" beside the executable when that folder exists or
+// can be created (a portable install), otherwise "SRCQerl.ini" in the per-user configuration
+// folder.
+std::filesystem::path DefaultSettingsFile();
+
+// The command line with "--src DIR" taken out: the remaining arguments name the map.
+struct TCommandLine {
+  QStringList MapArgs;
+  std::filesystem::path SrcDir;
+};
+// Args without the program name.
+TCommandLine ParseCommandLine(const QStringList &Args);
+
+class TOrvEditor {
+public:
+  TOrvEditor();
+  ~TOrvEditor();
+  TOrvEditor(const TOrvEditor &) = delete;
+  TOrvEditor &operator=(const TOrvEditor &) = delete;
+
+  // The one editor of the program, or null before it is made.
+  static TOrvEditor *Instance();
+
+  // Runs the main window's start-up; false when the program must end.
+  bool Startup(const QStringList &Args, const std::filesystem::path &SettingsFile);
+  // The exit steps (settings and window position), once.
+  void Shutdown();
+
+  TOrvMapEditForm *MainForm() const { return FMainForm.get(); }
+  TMapModule *MapModule() const { return FMapModule.get(); }
+  TMapSizeForm *MapSizeForm() const { return FMapSizeForm.get(); }
+  TMapClipModule *ClipModule() const { return FClipModule.get(); }
+  TMapEditModule *EditModule() const { return FEditModule.get(); }
+
+private:
+  // Declared in creation order; destroyed the other way round, the main window last.
+  std::unique_ptr<TOrvMapEditForm> FMainForm;
+  std::unique_ptr<TMapModule> FMapModule;
+  std::unique_ptr<TMapSizeForm> FMapSizeForm;
+  std::unique_ptr<TMapClipModule> FClipModule;
+  std::unique_ptr<TMapEditModule> FEditModule;
+  bool FShutDown = false;
+};
+
+} // namespace orv

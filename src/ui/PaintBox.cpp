@@ -1,0 +1,121 @@
+#include "ui/PaintBox.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace orv {
+
+namespace {
+
+TShiftState ShiftOf(const QMouseEvent *Event) {
+  return TShiftState{Event->buttons(), Event->modifiers()};
+}
+
+QPoint PosOf(const QMouseEvent *Event) { return Event->position().toPoint(); }
+
+} // namespace
+
+TPaintBox::TPaintBox(QWidget *Parent) : QWidget(Parent) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPaintBox::SetBoxSize(int Width, int Height) {
+  resize(std::max(Width, 0), std::max(Height, 0));
+}
+
+void TPaintBox::paintEvent(QPaintEvent *Event) {
+  QPainter Canvas(this);
+  if (FOnPaint) {
+    FOnPaint(this, Canvas, Event->rect());
+  } else {
+    Canvas.fillRect(Event->rect(), palette().window());
+  }
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent *Event) {
+  if (FOnMouseDown) {
+    const QPoint P = PosOf(Event);
+    FOnMouseDown(this, Event->button(), ShiftOf(Event), P.x(), P.y());
+  }
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent *Event) {
+  const QPoint P = PosOf(Event);
+  if (FOnMouseMove) {
+    FOnMouseMove(this, ShiftOf(Event), P.x(), P.y());
+  }
+  emit MouseMoved(P.x(), P.y());
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent *Event) {
+  if (FOnMouseUp) {
+    const QPoint P = PosOf(Event);
+    FOnMouseUp(this, Event->button(), ShiftOf(Event), P.x(), P.y());
+  }
+}
+
+// A double click is a second press, as the pointer reports it.
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent *Event) { mousePressEvent(Event); }
+
+void TPaintBox::leaveEvent(QEvent *Event) {
+  QWidget::leaveEvent(Event);
+  emit MouseLeft();
+}
+
+TScrollBox::TScrollBox(QWidget *Parent) : QScrollArea(Parent) {
+  setWidgetResizable(false);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  viewport()->setMouseTracking(true);
+}
+
+int TScrollBox::HorzScrollPos() const { return horizontalScrollBar()->value(); }
+int TScrollBox::VertScrollPos() const { return verticalScrollBar()->value(); }
+void TScrollBox::SetHorzScrollPos(int Value) { horizontalScrollBar()->setValue(Value); }
+void TScrollBox::SetVertScrollPos(int Value) { verticalScrollBar()->setValue(Value); }
+int TScrollBox::ClientWidth() const { return viewport()->width(); }
+int TScrollBox::ClientHeight() const { return viewport()->height(); }
+
+void TScrollBox::SetOpaque(bool Value) {
+  FOpaque = Value;
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, Value);
+}
+
+void TScrollBox::AddFloatingBox(QWidget *Box) {
+  Box->setParent(viewport());
+  FFloating.push_back(Box);
+}
+
+void TScrollBox::resizeEvent(QResizeEvent *Event) {
+  QScrollArea::resizeEvent(Event);
+  if (FOnResize) {
+    FOnResize(this);
+  }
+}
+
+void TScrollBox::wheelEvent(QWheelEvent *Event) {
+  if (FOnMouseWheel && FOnMouseWheel(this, Event)) {
+    Event->accept();
+    return;
+  }
+  QScrollArea::wheelEvent(Event);
+}
+
+void TScrollBox::scrollContentsBy(int Dx, int Dy) {
+  QScrollArea::scrollContentsBy(Dx, Dy);
+  for (QWidget *Box : FFloating) {
+    Box->move(Box->pos() + QPoint(Dx, Dy));
+  }
+}
+
+bool TScrollBox::viewportEvent(QEvent *Event) {
+  if (Event->type() == QEvent::Enter) {
+    emit MouseEntered();
+  }
+  return QScrollArea::viewportEvent(Event);
+}
+
+} // namespace orv
