@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
@@ -101,12 +102,7 @@ TOrvMapEditForm::TOrvMapEditForm(QWidget *Parent) : QMainWindow(Parent) {
   FClipboardHasBlock = TMapClipModule::ClipboardHoldsBlock();
 }
 
-TOrvMapEditForm::~TOrvMapEditForm() {
-  // The modules outlive the window: leave them nothing that points into it.
-  if (FEditModule) {
-    FEditModule->SetMapUndo(nullptr);
-  }
-}
+TOrvMapEditForm::~TOrvMapEditForm() = default;
 
 // --- The command table -------------------------------------------------------------------
 

@@ -57,8 +57,14 @@ TOrvEditor::TOrvEditor() {
 
 TOrvEditor::~TOrvEditor() {
   Shutdown();
-  // The dialog is a child of the main window: let the window free it.
-  FMapSizeForm.release();
+  // The modules let go of the window's view and boxes first; the window goes before the map
+  // module, whose chip registry its view draws with.
+  FEditModule->SetMapUndo(nullptr);
+  FClipModule.reset();
+  FEditModule.reset();
+  FMapSizeForm.reset();
+  FMainForm.reset();
+  FMapModule.reset();
   if (TheEditor == this) {
     TheEditor = nullptr;
   }

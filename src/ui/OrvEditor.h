@@ -51,7 +51,7 @@ public:
   TMapEditModule *EditModule() const { return FEditModule.get(); }
 
 private:
-  // Declared in creation order; destroyed the other way round, the main window last.
+  // In creation order.
   std::unique_ptr<TOrvMapEditForm> FMainForm;
   std::unique_ptr<TMapModule> FMapModule;
   std::unique_ptr<TMapSizeForm> FMapSizeForm;
