@@ -38,8 +38,7 @@ public:
     QMessageBox Box(QMessageBox::Question, Caption, Text, QMessageBox::NoButton, Parent);
     QPushButton *Yes = Box.addButton(QString::fromUtf8(u8"はい(&Y)"), QMessageBox::YesRole);
     QPushButton *No = Box.addButton(QString::fromUtf8(u8"いいえ(&N)"), QMessageBox::NoRole);
-    QPushButton *Cancel =
-        Box.addButton(QString::fromUtf8(u8"キャンセル"), QMessageBox::RejectRole);
+    QPushButton *Cancel = Box.addButton(QString::fromUtf8(u8"キャンセル"), QMessageBox::RejectRole);
     Box.setDefaultButton(Yes);
     Box.setEscapeButton(Cancel);
     Box.exec();
@@ -54,8 +53,8 @@ public:
     Box.exec();
   }
   void Error(QWidget *Parent, const QString &Text) override {
-    QMessageBox Box(QMessageBox::Critical, QApplication::applicationName(), Text,
-                    QMessageBox::Ok, Parent);
+    QMessageBox Box(QMessageBox::Critical, QApplication::applicationName(), Text, QMessageBox::Ok,
+                    Parent);
     Box.exec();
   }
 };

@@ -65,7 +65,8 @@ std::filesystem::path DefaultSRCDir() {
 #else
   const std::filesystem::path Exe = QStringToPath(QCoreApplication::applicationDirPath());
   std::error_code Error;
-  for (const auto &Candidate : {Exe / "demo" / "SRC", Exe / ".." / "share" / "tiravo-orv" / "demo" / "SRC"}) {
+  for (const auto &Candidate :
+       {Exe / "demo" / "SRC", Exe / ".." / "share" / "tiravo-orv" / "demo" / "SRC"}) {
     if (std::filesystem::is_directory(Candidate, Error)) {
       return Candidate.lexically_normal() / "";
     }
@@ -391,8 +392,7 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
   FPlacements = std::make_unique<TOrvCreateCommandList>();
   FMapUndo = std::make_unique<TSRCMapUndoList>();
 
-  const std::filesystem::path Stored =
-      File.ReadPath(kProject, "SRCDir", DefaultSRCDir());
+  const std::filesystem::path Stored = File.ReadPath(kProject, "SRCDir", DefaultSRCDir());
   FMapModule->SetSRCDir(SrcOverride.empty() ? Stored : SrcOverride);
   if (FMapModule->SRCDir().empty()) {
     TSRCDirForm Dialog(this);
@@ -416,8 +416,7 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
     MMX1->setChecked(false);
     MMX1->setEnabled(false);
     MMX1->setVisible(false);
-    Dialogs().Message(this,
-                      U(u8"このアプリケーションはMMX命令に対応していないPCでは動きません。"));
+    Dialogs().Message(this, U(u8"このアプリケーションはMMX命令に対応していないPCでは動きません。"));
     return false;
   }
   WireModules();
@@ -468,9 +467,8 @@ void TOrvMapEditForm::WireModules() {
   E.SetOnNoPenMapDown([this](QObject *S, Qt::MouseButton B, TShiftState, int X, int Y) {
     NoPenMapDown(S, B, X, Y);
   });
-  E.SetOnNoPenMapUp([this](QObject *S, Qt::MouseButton B, TShiftState, int X, int Y) {
-    NoPenMapUp(S, B, X, Y);
-  });
+  E.SetOnNoPenMapUp(
+      [this](QObject *S, Qt::MouseButton B, TShiftState, int X, int Y) { NoPenMapUp(S, B, X, Y); });
   E.SetOnZoomChange([this](QObject *) { FClipModule->SetZoom(FEditModule->ZoomPixel()); });
   E.SetOnChangeChip([this](QObject *S) { ChangeChip(S); });
 }
@@ -561,7 +559,8 @@ bool TOrvMapEditForm::AskDiscardPlacements() {
 bool TOrvMapEditForm::CloseQuery() {
   if (MapEdited()) {
     const QString Name = FFileName.empty() ? U(u8"無題") : BaseName(FFileName);
-    switch (Dialogs().Confirm(this, U(u8"確認"), Name + U(u8"は編集されています。保存しますか？"))) {
+    switch (
+        Dialogs().Confirm(this, U(u8"確認"), Name + U(u8"は編集されています。保存しますか？"))) {
     case TConfirmAnswer::Cancel:
       return false;
     case TConfirmAnswer::No:
@@ -710,8 +709,7 @@ bool TOrvMapEditForm::SaveAs1Execute() {
     return false;
   }
   const std::filesystem::path Path = QStringToPath(File);
-  const bool SameFolder =
-      !FFileName.empty() && Path.parent_path() == FFileName.parent_path();
+  const bool SameFolder = !FFileName.empty() && Path.parent_path() == FFileName.parent_path();
   if (!SameFolder && !AskDiscardPlacements()) {
     return false;
   }
@@ -971,7 +969,8 @@ void TOrvMapEditForm::ShowCellUnderMouse(int X, int Y) {
       Text += U(u8"  (なし)");
     } else {
       const QString Name = SjisToQString(FMapModule->GenreCaption(Cell.X));
-      Text += QStringLiteral("  %1 %2:%3").arg(Name.isEmpty() ? QStringLiteral("?") : Name)
+      Text += QStringLiteral("  %1 %2:%3")
+                  .arg(Name.isEmpty() ? QStringLiteral("?") : Name)
                   .arg(Cell.X)
                   .arg(Cell.Y);
     }

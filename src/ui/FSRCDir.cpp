@@ -119,9 +119,8 @@ void TSRCDirForm::ButtonClick() {
 }
 
 void TSRCDirForm::EllipsisClick() {
-  const QString File =
-      Dialogs().OpenFile(this, QString::fromUtf8(u8"SRCの存在ディレクトリの設定"),
-                         QStringLiteral("SRC.exe (SRC.exe)"), QString());
+  const QString File = Dialogs().OpenFile(this, QString::fromUtf8(u8"SRCの存在ディレクトリの設定"),
+                                          QStringLiteral("SRC.exe (SRC.exe)"), QString());
   if (!File.isEmpty()) {
     FEE1->setText(WithTrailingSeparator(QFileInfo(File).absolutePath()));
   }

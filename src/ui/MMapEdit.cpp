@@ -132,14 +132,15 @@ void TMapEditModule::SetZoomPixel(int32_t Value) {
 
 void TMapEditModule::SetMapPaintBox(TPaintBox *Value) {
   FMapPaintBox = Value;
-  FMapPaintBox->SetOnPaint(
-      [this](QObject *S, QPainter &C, const QRect &D) { PaintMap(S, C, D); });
-  FMapPaintBox->SetOnMouseDown([this](QObject *S, Qt::MouseButton B, TShiftState Sh, int X,
-                                      int Y) { MapMouseDown(S, B, Sh, X, Y); });
+  FMapPaintBox->SetOnPaint([this](QObject *S, QPainter &C, const QRect &D) { PaintMap(S, C, D); });
+  FMapPaintBox->SetOnMouseDown([this](QObject *S, Qt::MouseButton B, TShiftState Sh, int X, int Y) {
+    MapMouseDown(S, B, Sh, X, Y);
+  });
   FMapPaintBox->SetOnMouseMove(
       [this](QObject *S, TShiftState Sh, int X, int Y) { MapMouseMove(S, Sh, X, Y); });
-  FMapPaintBox->SetOnMouseUp([this](QObject *S, Qt::MouseButton B, TShiftState Sh, int X,
-                                    int Y) { MapMouseUp(S, B, Sh, X, Y); });
+  FMapPaintBox->SetOnMouseUp([this](QObject *S, Qt::MouseButton B, TShiftState Sh, int X, int Y) {
+    MapMouseUp(S, B, Sh, X, Y);
+  });
 }
 
 void TMapEditModule::SetChipPaintBox(TPaintBox *Value) {
@@ -152,10 +153,8 @@ void TMapEditModule::SetMapChipPreviewPaintBox(TPaintBox *Value) {
   FMapChipPreviewPaintBox = Value;
   FMapChipPreviewPaintBox->SetOnPaint(
       [this](QObject *S, QPainter &C, const QRect &D) { PaintPalette(S, C, D); });
-  FMapChipPreviewPaintBox->SetOnMouseUp(
-      [this](QObject *S, Qt::MouseButton B, TShiftState Sh, int X, int Y) {
-        PaletteMouseUp(S, B, Sh, X, Y);
-      });
+  FMapChipPreviewPaintBox->SetOnMouseUp([this](QObject *S, Qt::MouseButton B, TShiftState Sh, int X,
+                                               int Y) { PaletteMouseUp(S, B, Sh, X, Y); });
 }
 
 TPoint TMapEditModule::PenChip() const {
@@ -197,8 +196,7 @@ void TMapEditModule::PaintPalette(QObject *, QPainter &Canvas, const QRect &) {
   Canvas.drawImage(0, 0, FChipBitmap.AsQImage());
 }
 
-void TMapEditModule::PaletteMouseUp(QObject *Sender, Qt::MouseButton, TShiftState, int X,
-                                    int Y) {
+void TMapEditModule::PaletteMouseUp(QObject *Sender, Qt::MouseButton, TShiftState, int X, int Y) {
   if (!FMapModule || X < 0 || Y < 0) {
     return;
   }
@@ -221,8 +219,8 @@ void TMapEditModule::PaintMap(QObject *, QPainter &Canvas, const QRect &Dirty) {
   Canvas.drawImage(Dirty, FVisibleBitmap.AsQImage(), Dirty);
 }
 
-void TMapEditModule::MapMouseDown(QObject *Sender, Qt::MouseButton Button, TShiftState Shift,
-                                  int X, int Y) {
+void TMapEditModule::MapMouseDown(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X,
+                                  int Y) {
   if (FDrawMode == mdNone) {
     if (FOnNoPenMapDown) {
       FOnNoPenMapDown(Sender, Button, Shift, X, Y);
@@ -262,8 +260,8 @@ void TMapEditModule::MapMouseMove(QObject *Sender, TShiftState Shift, int X, int
   }
 }
 
-void TMapEditModule::MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftState Shift,
-                                int X, int Y) {
+void TMapEditModule::MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X,
+                                int Y) {
   if (FDrawMode == mdNone) {
     if (FOnNoPenMapUp) {
       FOnNoPenMapUp(Sender, Button, Shift, X, Y);
@@ -299,8 +297,8 @@ void TMapEditModule::RedrawMap() {
   if (FMapUndo && FMapUndo->Bitmap().HasPixels() && FVisibleBitmap.HasPixels()) {
     const TABitmap &Source = FMapUndo->Bitmap();
     for (int32_t Y = 0; Y < FVisibleBitmap.Height(); ++Y) {
-      const uint32_t *From = Source.ScanLine(int32_t(int64_t(Y) * Source.Height() /
-                                                     FVisibleBitmap.Height()));
+      const uint32_t *From =
+          Source.ScanLine(int32_t(int64_t(Y) * Source.Height() / FVisibleBitmap.Height()));
       uint32_t *To = FVisibleBitmap.ScanLine(Y);
       for (int32_t X = 0; X < FVisibleBitmap.Width(); ++X) {
         To[X] = From[int64_t(X) * Source.Width() / FVisibleBitmap.Width()];

@@ -112,8 +112,7 @@ public:
   virtual void MapMouseDown(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X,
                             int Y);
   virtual void MapMouseMove(QObject *Sender, TShiftState Shift, int X, int Y);
-  virtual void MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X,
-                          int Y);
+  virtual void MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MapSizeChanged();
   virtual void RedrawMap();
 

@@ -50,8 +50,7 @@ TOrvEditor::TOrvEditor() {
   FMapSizeForm = std::make_unique<TMapSizeForm>(FMainForm.get());
   FClipModule = std::make_unique<TMapClipModule>();
   FEditModule = std::make_unique<TMapEditModule>();
-  FMainForm->SetModules(FMapModule.get(), FMapSizeForm.get(), FEditModule.get(),
-                        FClipModule.get());
+  FMainForm->SetModules(FMapModule.get(), FMapSizeForm.get(), FEditModule.get(), FClipModule.get());
   TheEditor = this;
 }
 

@@ -70,6 +70,8 @@ TScrollBox::TScrollBox(QWidget *Parent) : QScrollArea(Parent) {
   setWidgetResizable(false);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   viewport()->setMouseTracking(true);
+  viewport()->setBackgroundRole(QPalette::Dark);
+  viewport()->setAutoFillBackground(true);
 }
 
 int TScrollBox::HorzScrollPos() const { return horizontalScrollBar()->value(); }
@@ -79,10 +81,7 @@ void TScrollBox::SetVertScrollPos(int Value) { verticalScrollBar()->setValue(Val
 int TScrollBox::ClientWidth() const { return viewport()->width(); }
 int TScrollBox::ClientHeight() const { return viewport()->height(); }
 
-void TScrollBox::SetOpaque(bool Value) {
-  FOpaque = Value;
-  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, Value);
-}
+void TScrollBox::SetOpaque(bool Value) { FOpaque = Value; }
 
 void TScrollBox::AddFloatingBox(QWidget *Box) {
   Box->setParent(viewport());
