@@ -1,10 +1,22 @@
-#include <QApplication>
-#include <QLabel>
+#include "ui/FMain.h"
+#include "ui/OrvEditor.h"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tiravo Orv"));
-  QLabel label(QStringLiteral("Tiravo Orv"));
-  label.show();
-  return app.exec();
+#include "core/platform/AppInfo.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[]) {
+  QApplication App(argc, argv);
+  QApplication::setApplicationName(QString::fromUtf8(orv::kApplicationTitle));
+  QApplication::setOrganizationName(QStringLiteral("TiravoOrv"));
+  orv::TOrvEditor Editor;
+  QStringList Args = QApplication::arguments();
+  Args.removeFirst();
+  int Result = 0;
+  if (Editor.Startup(Args, orv::DefaultSettingsFile())) {
+    Editor.MainForm()->show();
+    Result = App.exec();
+  }
+  Editor.Shutdown();
+  return Result;
 }

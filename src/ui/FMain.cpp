@@ -393,7 +393,7 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
   FMapUndo = std::make_unique<TSRCMapUndoList>();
 
   const std::filesystem::path Stored = File.ReadPath(kProject, "SRCDir", DefaultSRCDir());
-  FMapModule->SetSRCDir(SrcOverride.empty() ? Stored : SrcOverride);
+  FMapModule->SetSRCDir(SrcOverride.empty() ? Stored : SrcOverride / "");
   if (FMapModule->SRCDir().empty()) {
     TSRCDirForm Dialog(this);
     Dialog.SetToolName(QString::fromUtf8(kApplicationTitle));
@@ -799,7 +799,7 @@ void TOrvMapEditForm::LayerShowExecute(QObject *Sender) {
 }
 
 void TOrvMapEditForm::PenExecute(QObject *Sender) {
-  if (FClipPB->isVisible()) {
+  if (FClipModule->Floating()) {
     FClipModule->Drop();
   }
   if (auto *A = qobject_cast<QAction *>(Sender)) {
@@ -1041,6 +1041,7 @@ void TOrvMapEditForm::AddRecentFile(const std::filesystem::path &Path) {
 void TOrvMapEditForm::RebuildRecentMenu() {
   for (QAction *A : FRecentActions) {
     FMapMenu->removeAction(A);
+    A->setObjectName(QString());
     A->deleteLater();
   }
   FRecentActions.clear();

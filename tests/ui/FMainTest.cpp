@@ -1,0 +1,498 @@
+#include "ui/FMain.h"
+
+#include "UiTestSupport.h"
+#include "core/chips/MMap.h"
+#include "core/events/COrv.h"
+#include "core/view/CMapUndo.h"
+#include "ui/MClip.h"
+#include "ui/MMapEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace orv {
+namespace {
+
+using test::Q;
+using test::U;
+
+class MainWindow : public ::testing::Test {
+protected:
+  TOrvMapEditForm &Form() { return *E.Form(); }
+  TMapEditModule &Edit() { return *E.Editor->EditModule(); }
+  TSRCMapUndoList &View() { return *Form().MapUndo(); }
+  // One edit that the history records.
+  void EditMap() { View().PaintRect(0, 0, 2, 2, TPoint{1, 5}); }
+  QString Caption(const char8_t *Tail) { return QStringLiteral("Tiravo Orv") + U(Tail); }
+
+  test::TStartedEditor E;
+};
+
+TEST_F(MainWindow, StartsOnANewMapWithTheDesignedStates) {
+  ASSERT_TRUE(E.Started);
+  EXPECT_EQ(Form().windowTitle(), Caption(u8" : 新規"));
+  EXPECT_EQ(View().Map().Width(), 20);
+  EXPECT_EQ(View().Map().Height(), 15);
+  EXPECT_TRUE(Form().FileName().empty());
+  EXPECT_GT(Form().ListBox1()->count(), 0);
+  const struct {
+    QAction *A;
+    bool Checked, Enabled;
+  } States[] = {
+      {Form().Pen1, true, true},     {Form().Ground1, true, true},  {Form().Dark1, true, true},
+      {Form().New1, true, true},     {Form().S2, true, true},       {Form().E2, true, true},
+      {Form().MMX1, true, true},     {Form().G1, false, true},      {Form().R3, false, true},
+      {Form().Paste1, false, false}, {Form().Event1, false, false}, {Form().Air1, false, true},
+  };
+  for (const auto &S : States) {
+    EXPECT_EQ(S.A->isChecked(), S.Checked) << S.A->objectName().toStdString();
+    EXPECT_EQ(S.A->isEnabled(), S.Enabled) << S.A->objectName().toStdString();
+  }
+  EXPECT_EQ(Edit().DrawMode(), mdPen);
+  EXPECT_EQ(View().MapShower(), dlmDark);
+  EXPECT_FALSE(Form().SceneToolBar()->isVisible());
+}
+
+TEST_F(MainWindow, CommandTableHasItsCaptionsAndShortcuts) {
+  const struct {
+    QAction *A;
+    const char8_t *Caption;
+    QKeySequence Key;
+  } Rows[] = {
+      {Form().NewFile1, u8"新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {Form().ReLoad1, u8"開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {Form().Save1, u8"上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {Form().SaveAs1, u8"名前をつけて保存(&A)...", QKeySequence()},
+      {Form().Paste1, u8"貼り付け(&P)", QKeySequence()},
+      {Form().Pen1, u8"鉛筆(&P)", QKeySequence()},
+      {Form().Rect1, u8"範囲(&R)", QKeySequence()},
+      {Form().Fill1, u8"塗りつぶし(&F)", QKeySequence()},
+      {Form().Select1, u8"選択(&S)", QKeySequence()},
+      {Form().Delete1, u8"消しゴム(&D)", QKeySequence()},
+      {Form().Ground1, u8"地上(&G)", QKeySequence()},
+      {Form().Air1, u8"上空(&A)", QKeySequence()},
+      {Form().Event1, u8"ユニット(&U)", QKeySequence()},
+      {Form().ShowThis1, u8"このレイヤーのみ表示(&T)", QKeySequence()},
+      {Form().Dark1, u8"他のレイヤーを暗転/半透明で表示(&D)", QKeySequence()},
+      {Form().Half1, u8"他のレイヤーも通常通り表示(&H)", QKeySequence()},
+      {Form().Cllasic1, u8"旧来形式で並べる(&C)", QKeySequence()},
+      {Form().New1, u8"新形式で並べる(&N)", QKeySequence()},
+      {Form().Type61, u8"6列で並べる(&6)", QKeySequence()},
+      {Form().MMX1, u8"MMX(&M)", QKeySequence()},
+  };
+  QSet<qint64> Pictures;
+  for (const auto &R : Rows) {
+    EXPECT_EQ(R.A->text(), U(R.Caption));
+    EXPECT_EQ(R.A->shortcut(), R.Key) << R.A->text().toStdString();
+    EXPECT_FALSE(R.A->icon().isNull());
+    Pictures.insert(R.A->icon().pixmap(16, 16).toImage().cacheKey());
+  }
+  QStringList Menus;
+  for (QAction *M : Form().menuBar()->actions()) {
+    Menus << M->text();
+  }
+  EXPECT_EQ(Menus, (QStringList{U(u8"マップ(&M)"), U(u8"編集(&E)"), U(u8"ペン(&P)"),
+                                U(u8"レイヤー(&L)"), U(u8"画面(&V)"), U(u8"設定(&O)")}));
+  // Six tool bars, the scene bar holding the scene list and the three event commands.
+  EXPECT_EQ(Form().findChildren<QToolBar *>().size(), 6);
+  EXPECT_EQ(Form().SceneToolBar()->actions().size(), 4);
+}
+
+TEST_F(MainWindow, CloseQueryAnswersByTheQuestionsAnswer) {
+  EXPECT_TRUE(Form().CloseQuery()); // not edited: nothing asked
+  EXPECT_TRUE(E.Dialogs.Questions.isEmpty());
+  EditMap();
+  E.Dialogs.Answers = {TConfirmAnswer::Cancel};
+  EXPECT_FALSE(Form().CloseQuery());
+  EXPECT_EQ(E.Dialogs.Questions.last(), U(u8"無題は編集されています。保存しますか？"));
+  E.Dialogs.Answers = {TConfirmAnswer::No};
+  EXPECT_TRUE(Form().CloseQuery());
+  EXPECT_TRUE(Form().MapEdited());
+
+  // Yes on a never-saved map runs save as; cancelling its dialog keeps the map.
+  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  E.Dialogs.Files = {QString()};
+  EXPECT_FALSE(Form().CloseQuery());
+  EXPECT_TRUE(Form().MapEdited());
+  const auto Target = E.Scratch.Root / "saved.map";
+  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  E.Dialogs.Files = {Q(Target)};
+  EXPECT_TRUE(Form().CloseQuery());
+  EXPECT_TRUE(std::filesystem::exists(Target));
+  EXPECT_FALSE(Form().MapEdited());
+  EXPECT_EQ(Form().windowTitle(), Caption(u8" : saved.map"));
+}
+
+TEST_F(MainWindow, NewMapAsksFirstAndCancelChangesNothing) {
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  EditMap();
+  E.Dialogs.Answers = {TConfirmAnswer::Cancel};
+  Form().NewFile1->trigger();
+  EXPECT_EQ(Form().FileName(), E.Scratch.Map("village.map"));
+  EXPECT_TRUE(Form().MapEdited());
+  EXPECT_EQ(E.Dialogs.Questions.last(), U(u8"village.mapは編集されています。保存しますか？"));
+
+  E.Dialogs.Answers = {TConfirmAnswer::No};
+  Form().NewFile1->trigger();
+  EXPECT_TRUE(Form().FileName().empty());
+  EXPECT_FALSE(Form().MapEdited());
+  EXPECT_EQ(Form().windowTitle(), Caption(u8" : 新規"));
+  EXPECT_FALSE(Form().Event1->isEnabled());
+  EXPECT_EQ(View().Map().Width(), 20);
+}
+
+TEST_F(MainWindow, OpenFindsTheScenarioFolderAndNamesTheMap) {
+  E.Dialogs.Files = {Q(E.Scratch.Map("castle.map"))};
+  Form().ReLoad1->trigger();
+  EXPECT_EQ(E.Dialogs.Titles.last(), U(u8"マップを開く"));
+  EXPECT_EQ(Form().FileName(), E.Scratch.Map("castle.map"));
+  EXPECT_EQ(Form().windowTitle(), Caption(u8" : castle.map"));
+  EXPECT_TRUE(Form().Event1->isEnabled());
+  EXPECT_EQ(E.Editor->MapModule()->GameDir(), E.Scratch.Root / "Scenario" / "");
+  EXPECT_TRUE(Edit().TurnEditStop());
+  EXPECT_FALSE(Form().MapEdited());
+
+  // A map with no "Data" folder above it: no scenario, no unit layer.
+  const auto Lone = E.Scratch.Root / "lone" / "a.map";
+  std::filesystem::create_directories(Lone.parent_path());
+  std::filesystem::copy_file(E.Scratch.Map("castle.map"), Lone);
+  ASSERT_TRUE(Form().OpenMap(Lone));
+  EXPECT_FALSE(Form().Event1->isEnabled());
+
+  // A cancelled open dialog changes nothing.
+  E.Dialogs.Files = {QString()};
+  Form().ReLoad1->trigger();
+  EXPECT_EQ(Form().FileName(), Lone);
+}
+
+TEST_F(MainWindow, AMapThatFailsToOpenLeavesTheEditorOnItsMap) {
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  EditMap();
+  const int32_t Pointer = View().Pointer();
+  const struct {
+    const char *Name;
+    const char *Bytes;
+  } Bad[] = {{"empty.map", ""},
+             {"text.map", "hello\r\n"},
+             {"broken.map", "MapData\r\n20,15\r\n1,1\r\nx,y\r\n"}};
+  for (const auto &B : Bad) {
+    const auto File = E.Scratch.Root / B.Name;
+    std::ofstream(File, std::ios::binary) << B.Bytes;
+    const int Errors = E.Dialogs.Errors.size();
+    EXPECT_FALSE(Form().OpenMap(File)) << B.Name;
+    EXPECT_EQ(E.Dialogs.Errors.size(), Errors + 1) << B.Name;
+    EXPECT_EQ(Form().FileName(), E.Scratch.Map("village.map"));
+    EXPECT_EQ(Form().windowTitle(), Caption(u8" : village.map"));
+    EXPECT_EQ(View().Pointer(), Pointer);
+    EXPECT_TRUE(Form().MapEdited());
+  }
+}
+
+TEST_F(MainWindow, SaveWritesToTheFileAndSaveOnANewMapAsksForAName) {
+  EditMap();
+  E.Dialogs.Files = {QString()};
+  Form().Save1->trigger(); // new map: save as, cancelled
+  EXPECT_EQ(E.Dialogs.Titles.last(), U(u8"マップを保存する"));
+  EXPECT_TRUE(Form().MapEdited());
+  EXPECT_TRUE(Form().FileName().empty());
+
+  const auto Target = E.Scratch.Map("new.map");
+  E.Dialogs.Files = {Q(Target)};
+  Form().Save1->trigger();
+  EXPECT_EQ(Form().FileName(), Target);
+  EXPECT_FALSE(Form().MapEdited());
+  EXPECT_TRUE(Form().Event1->isEnabled()); // saved into the scenario
+  EditMap();
+  View().PaintRect(5, 5, 6, 6, TPoint{1, 7});
+  Form().Save1->trigger(); // named: no dialog
+  EXPECT_FALSE(Form().MapEdited());
+  auto Read = ReadMapFile(Target);
+  EXPECT_EQ(Read->Layers(0)->Cells(5, 5), (TPoint{1, 7}));
+}
+
+TEST_F(MainWindow, AFailedSaveShowsTheErrorAndKeepsTheMapEdited) {
+  EditMap();
+  // A folder in the file's place cannot be written over.
+  const auto Blocked = E.Scratch.Root / "blocked.map";
+  std::filesystem::create_directories(Blocked);
+  E.Dialogs.Files = {Q(Blocked)};
+  EXPECT_FALSE(Form().SaveAs1Execute());
+  EXPECT_EQ(E.Dialogs.Errors.size(), 1);
+  EXPECT_TRUE(Form().MapEdited());
+  EXPECT_TRUE(Form().FileName().empty()); // the name changes only once the file is written
+  EXPECT_EQ(Form().windowTitle(), Caption(u8" : 新規"));
+
+  // The close question stays open when the save behind "はい" fails.
+  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  E.Dialogs.Files = {Q(Blocked)};
+  EXPECT_FALSE(Form().CloseQuery());
+  EXPECT_TRUE(Form().MapEdited());
+}
+
+TEST_F(MainWindow, ChangingOnlyTheOldFormCountsAsAnEdit) {
+  EXPECT_FALSE(Form().MapEdited());
+  View().Map().SetOldFormat(true);
+  EXPECT_TRUE(Form().MapEdited());
+  const auto Target = E.Scratch.Root / "old.map";
+  E.Dialogs.Files = {Q(Target)};
+  ASSERT_TRUE(Form().SaveAs1Execute());
+  EXPECT_FALSE(Form().MapEdited());
+}
+
+TEST_F(MainWindow, ChangedPlacementsAreAskedForBeforeTheyAreLost) {
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  Form().Placements()->Add();
+  Form().SetPlacementsChanged(true);
+  E.Dialogs.Answers = {TConfirmAnswer::No};
+  Form().NewFile1->trigger();
+  EXPECT_EQ(E.Dialogs.Questions.last(),
+            U(u8"ユニットの配置は書き込まれていません。破棄しますか？"));
+  EXPECT_EQ(Form().FileName(), E.Scratch.Map("village.map"));
+  EXPECT_EQ(Form().Placements()->Count(), 1);
+
+  // Save as into the same folder keeps them without asking.
+  E.Dialogs.Files = {Q(E.Scratch.Map("copy.map"))};
+  EXPECT_TRUE(Form().SaveAs1Execute());
+  EXPECT_EQ(Form().Placements()->Count(), 1);
+  // Into another folder: asked, and "いいえ" saves nothing.
+  const auto Elsewhere = E.Scratch.Root / "other.map";
+  E.Dialogs.Files = {Q(Elsewhere)};
+  E.Dialogs.Answers = {TConfirmAnswer::Cancel};
+  EXPECT_FALSE(Form().SaveAs1Execute());
+  EXPECT_FALSE(std::filesystem::exists(Elsewhere));
+
+  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  Form().NewFile1->trigger();
+  EXPECT_TRUE(Form().FileName().empty());
+  EXPECT_EQ(Form().Placements()->Count(), 0);
+  EXPECT_FALSE(Form().PlacementsChanged());
+}
+
+TEST_F(MainWindow, LayerCommandsSetTheViewsLayerAndDisplay) {
+  ASSERT_EQ(View().Map().Count(), 1);
+  Form().Air1->trigger();
+  EXPECT_EQ(View().Map().Count(), 2); // the upper layer is appended
+  EXPECT_EQ(View().Layer(), 1);
+  EXPECT_FALSE(Form().MapEdited());
+  const struct {
+    QAction *A;
+    TDeActiveLayerMode Mode;
+  } Shows[] = {{Form().ShowThis1, dlmHide}, {Form().Half1, dlmShow}, {Form().Dark1, dlmDark}};
+  for (const auto &S : Shows) {
+    S.A->trigger();
+    EXPECT_TRUE(S.A->isChecked());
+    EXPECT_EQ(View().MapShower(), S.Mode);
+  }
+  Form().Ground1->trigger();
+  EXPECT_EQ(View().Layer(), 0);
+  EXPECT_FALSE(Form().Air1->isChecked());
+}
+
+TEST_F(MainWindow, TheUnitLayerTurnsToolsOffAndBackOn) {
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  ASSERT_TRUE(Form().Event1->isEnabled());
+  Form().show();
+  Form().Delete1->trigger();
+  EXPECT_TRUE(Edit().DeletePen());
+  Form().Event1->trigger();
+  EXPECT_EQ(Edit().DrawMode(), mdNone);
+  EXPECT_EQ(View().MapShower(), dlmShow);
+  EXPECT_FALSE(Form().Fill1->isEnabled());
+  EXPECT_FALSE(Form().Select1->isEnabled());
+  EXPECT_FALSE(Form().Delete1->isEnabled());
+  EXPECT_TRUE(Form().SceneToolBar()->isVisible());
+  Form().Ground1->trigger();
+  EXPECT_FALSE(Form().SceneToolBar()->isVisible());
+  EXPECT_TRUE(Form().Delete1->isEnabled());
+  EXPECT_EQ(Edit().DrawMode(), mdPen); // the eraser still works
+  EXPECT_TRUE(Edit().DeletePen());
+  EXPECT_EQ(View().MapShower(), dlmDark);
+
+  // A new map has no scenario: the unit layer gives way to the ground.
+  Form().Event1->trigger();
+  Form().NewFile1->trigger();
+  EXPECT_TRUE(Form().Ground1->isChecked());
+  EXPECT_FALSE(Form().Event1->isEnabled());
+}
+
+TEST_F(MainWindow, ToolCommandsSetTheDrawingMode) {
+  const struct {
+    QAction *A;
+    TMapEditDrawMode Mode;
+    bool Eraser, PasteEnabled;
+  } Tools[] = {{Form().Rect1, mdRect, false, false},
+               {Form().Fill1, mdFill, false, false},
+               {Form().Select1, mdSelect, false, true},
+               {Form().Delete1, mdPen, true, false},
+               {Form().Pen1, mdPen, false, false}};
+  for (const auto &T : Tools) {
+    T.A->trigger();
+    EXPECT_TRUE(T.A->isChecked());
+    EXPECT_EQ(Edit().DrawMode(), T.Mode) << T.A->objectName().toStdString();
+    EXPECT_EQ(Edit().DeletePen(), T.Eraser);
+    EXPECT_EQ(Form().Paste1->isEnabled(), T.PasteEnabled);
+  }
+}
+
+TEST_F(MainWindow, PaletteLayoutsMovePanelsAndSetTheDrawType) {
+  const struct {
+    QAction *A;
+    TMapListDrawType Type;
+    int Panel3Width, Panel5Left;
+  } Layouts[] = {{Form().Cllasic1, mldtCllasic, 116, 40},
+                 {Form().Type61, mldtNumeric, 212, 84},
+                 {Form().New1, mldtCustom, 212, 84}};
+  for (const auto &L : Layouts) {
+    L.A->trigger();
+    EXPECT_EQ(Edit().ListDrawType(), L.Type);
+    EXPECT_EQ(Form().Panel3()->width(), L.Panel3Width);
+    EXPECT_EQ(Form().Panel5()->x(), L.Panel5Left);
+  }
+}
+
+TEST_F(MainWindow, OptionsReachTheEditModuleAndTheLayout) {
+  Form().G1->trigger();
+  EXPECT_TRUE(Edit().ShowGrid());
+  Form().MMX1->trigger();
+  EXPECT_FALSE(Edit().UseMMX());
+  Form().show();
+  Form().R3->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Form().Splitter1()->widget(1), Form().Panel2());
+  EXPECT_LT(Form().Panel3()->x(), Form().ListBox1()->x());
+  Form().R3->trigger();
+  EXPECT_EQ(Form().Splitter1()->widget(0), Form().Panel2());
+}
+
+TEST_F(MainWindow, ResizingTheMapAreaRefitsTheZoomWhileTheOptionIsOn) {
+  Form().show();
+  Form().resize(900, 700);
+  QApplication::processEvents();
+  const auto Fit = [&] {
+    return std::clamp(
+        std::min(Form().ScrollBox1()->ClientWidth() / 20, Form().ScrollBox1()->ClientHeight() / 15),
+        2, 64);
+  };
+  EXPECT_EQ(Edit().ZoomPixel(), Fit());
+  Form().S2->trigger(); // off
+  const int32_t Before = Edit().ZoomPixel();
+  Form().resize(700, 560);
+  QApplication::processEvents();
+  EXPECT_EQ(Edit().ZoomPixel(), Before);
+}
+
+TEST_F(MainWindow, DroppedFiles) {
+  EditMap();
+  // Two files: nothing happens.
+  Form().DropFiles({Q(E.Scratch.Map("village.map")), Q(E.Scratch.Map("castle.map"))});
+  EXPECT_TRUE(Form().FileName().empty());
+  // One map: the close question first; cancel keeps the map.
+  E.Dialogs.Answers = {TConfirmAnswer::Cancel};
+  Form().DropFiles({Q(E.Scratch.Map("village.map"))});
+  EXPECT_TRUE(Form().FileName().empty());
+  E.Dialogs.Answers = {TConfirmAnswer::No};
+  Form().DropFiles({Q(E.Scratch.Map("VILLAGE.MAP").parent_path() / "village.map")});
+  EXPECT_EQ(Form().FileName(), E.Scratch.Map("village.map"));
+
+  // Through the real drop event.
+  QMimeData Data;
+  Data.setUrls({QUrl::fromLocalFile(Q(E.Scratch.Map("castle.map")))});
+  QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Form(), &Enter);
+  EXPECT_TRUE(Enter.isAccepted());
+  QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Form(), &Drop);
+  EXPECT_EQ(Form().FileName(), E.Scratch.Map("castle.map"));
+}
+
+TEST_F(MainWindow, PasteFollowsTheClipboardWithAnyTool) {
+  QApplication::clipboard()->setText(QStringLiteral("hello"));
+  QApplication::processEvents();
+  EXPECT_FALSE(Edit().Paste1()->isEnabled());
+  QApplication::clipboard()->setText(QStringLiteral("1,1\r\n3,4\r\n"));
+  QApplication::processEvents();
+  EXPECT_TRUE(Edit().Paste1()->isEnabled());
+  EXPECT_FALSE(Form().Paste1->isEnabled()); // the menu command needs the select tool
+  Edit().Paste1()->trigger();
+  EXPECT_TRUE(E.Editor->ClipModule()->Floating());
+  EXPECT_EQ(Edit().DrawMode(), mdNone);
+  Form().Pen1->trigger(); // choosing a tool drops the block
+  EXPECT_FALSE(E.Editor->ClipModule()->Floating());
+  EXPECT_EQ(Edit().DrawMode(), mdPen);
+}
+
+TEST_F(MainWindow, CloseAsksAndTheWindowCloseAsksToo) {
+  Form().show();
+  EditMap();
+  E.Dialogs.Answers = {TConfirmAnswer::Cancel};
+  Form().Close1->trigger();
+  EXPECT_TRUE(Form().isVisible());
+  E.Dialogs.Answers = {TConfirmAnswer::Cancel};
+  EXPECT_FALSE(Form().close());
+  E.Dialogs.Answers = {TConfirmAnswer::No};
+  Form().Close1->trigger();
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_EQ(E.Dialogs.Questions.size(), 3); // asked once per way of closing
+}
+
+TEST_F(MainWindow, StatusBarNamesTheCellAndItsChip) {
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  Form().show();
+  const int32_t Zoom = Edit().ZoomPixel();
+  const TPoint Cell = View().Map().Layers(0)->Cells(3, 2);
+  QTest::mouseMove(Form().MapPB(), QPoint(3 * Zoom + 1, 2 * Zoom + 1));
+  const QString Text = Form().StatusCell()->text();
+  EXPECT_TRUE(Text.startsWith(QStringLiteral("3, 2"))) << Text.toStdString();
+  EXPECT_TRUE(Text.contains(QStringLiteral("%1:%2").arg(Cell.X).arg(Cell.Y))) << Text.toStdString();
+  const QString Genre = SjisToQString(E.Editor->MapModule()->GenreCaption(Cell.X));
+  EXPECT_TRUE(Text.contains(Genre)) << Text.toStdString();
+}
+
+TEST_F(MainWindow, RecentFilesListTheLastEightMaps) {
+  std::vector<std::filesystem::path> Maps;
+  for (int I = 0; I < 10; ++I) {
+    Maps.push_back(E.Scratch.Map(("m" + std::to_string(I) + ".map").c_str()));
+    std::filesystem::copy_file(E.Scratch.Map("village.map"), Maps.back());
+    ASSERT_TRUE(Form().OpenMap(Maps.back()));
+  }
+  ASSERT_EQ(Form().RecentFiles().size(), 8);
+  EXPECT_EQ(Form().RecentFiles().first(), Q(Maps[9]));
+  EXPECT_EQ(Form().RecentFiles().last(), Q(Maps[2]));
+  auto *Recent = Form().MapMenu()->findChild<QAction *>(QStringLiteral("Recent3"));
+  ASSERT_NE(Recent, nullptr);
+  Recent->trigger();
+  EXPECT_EQ(Form().FileName(), Maps[7]);
+  EXPECT_EQ(Form().RecentFiles().first(), Q(Maps[7]));
+}
+
+TEST_F(MainWindow, CtrlWheelZoomsAroundTheCursor) {
+  Form().S2->trigger(); // keep the zoom where the wheel puts it
+  Edit().Zoom1()->trigger();
+  Form().resize(500, 400);
+  Form().show();
+  QApplication::processEvents();
+  const QPoint At(50, 40);
+  const QPointF Global = Form().ScrollBox1()->viewport()->mapToGlobal(QPointF(At));
+  QWheelEvent Wheel(QPointF(At), Global, QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Form().ScrollBox1()->viewport(), &Wheel);
+  EXPECT_EQ(Edit().ZoomPixel(), 36);
+  // The map point under the cursor stays there.
+  const double MapX = (Form().ScrollBox1()->HorzScrollPos() + At.x()) / 36.0;
+  EXPECT_NEAR(MapX, 50.0 / 32, 0.05);
+}
+
+} // namespace
+} // namespace orv
