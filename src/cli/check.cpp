@@ -86,28 +86,21 @@ struct TCheckFile {
 // For every line of the preprocessed text, the line of the file as stored that it starts on:
 // the joining of "_" lines, done step for step as the data-file lists do it.
 std::vector<int32_t> StoredLines(const TStringList &Raw) {
-  TStringList lines = Raw;
-  std::vector<int32_t> origin(static_cast<size_t>(lines.Count()));
-  for (size_t i = 0; i < origin.size(); ++i)
-    origin[i] = static_cast<int32_t>(i);
-  int i = 0;
-  while (i < lines.Count()) {
-    std::string line = TrimJ(lines[i]);
-    const int comment = PosJ("//", line);
-    if (comment > 0)
-      line = TrimRightJ(std::string_view(line).substr(0, static_cast<size_t>(comment - 1)));
-    if (EndsWithJ("_", line)) {
+  std::vector<int32_t> origin;
+  int32_t next = 0;
+  while (next < Raw.Count()) {
+    origin.push_back(next);
+    std::string line = TrimJ(Raw[next++]);
+    for (;;) {
+      const int comment = PosJ("//", line);
+      if (comment > 0)
+        line = TrimRightJ(std::string_view(line).substr(0, static_cast<size_t>(comment - 1)));
+      if (!EndsWithJ("_", line))
+        break;
       line.pop_back();
-      if (i + 1 < lines.Count()) {
-        line += TrimJ(lines[i + 1]);
-        lines.Delete(i + 1);
-        origin.erase(origin.begin() + i + 1);
-      }
-      lines.Put(i, std::move(line));
-      continue;
+      if (next < Raw.Count())
+        line += TrimJ(Raw[next++]);
     }
-    lines.Put(i, std::move(line));
-    ++i;
   }
   return origin;
 }

@@ -124,6 +124,31 @@ TEST_F(CheckCli, ReportsEachBlockThatDoesNotReadWithItsStoredLine) {
   EXPECT_EQ(lines[2], QStringLiteral("3 records, 2 failed"));
 }
 
+TEST_F(CheckCli, StoredLinesCountEveryJoinedLine) {
+  const fs::path file = root / "Pilot.txt";
+  WriteDataFile(file, u8"ケイ\n"
+                      u8"ケイ, 男性, _\n"
+                      u8"   ロボット, _\n"
+                      u8"   AABA, 200      // 続きはない_\n"
+                      u8"特殊能力なし\n"
+                      u8"100, 100, 100, 100, 100, 100, 普通\n"
+                      u8"ＳＰなし\n"
+                      u8"a.bmp, a.mid\n"
+                      u8"\n"
+                      u8"# 次の記録\n"
+                      u8"壊れ\n"
+                      u8"壊れ, 男性, ロボット, AABA, 多い\n"
+                      u8"特殊能力なし\n"
+                      u8"100, 100, 100, 100, 100, 100, 普通\n"
+                      u8"ＳＰなし\n"
+                      u8"b.bmp, b.mid_\n");
+  const RunResult r = Orv({"check", Q(file)});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out,
+            Q(file) + QStringLiteral(":11: slot 1: 経験値(多い)が数値ではありません。(10行目)\n"
+                                     "2 records, 1 failed\n"));
+}
+
 TEST_F(CheckCli, JsonGivesEverySlotAndSplitsMessages) {
   const fs::path file = root / "item.TXT";
   WriteDataFile(file, u8"  \n"

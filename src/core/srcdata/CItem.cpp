@@ -126,10 +126,7 @@ void TSRCItem::ReadComment(TSRCRecordCursor &Cursor) {
 
 bool TSRCItem::LoadFromText(const TStringList &Lines, int32_t Index, std::string &Msg) {
   TSRCRecordCursor c(Lines, Index, Msg);
-  if (c.AtEnd())
-    return false;
-  while (!c.AtEnd() && (IsBlankLine(c.Peek()) || IsCommentLine(c.Peek())))
-    c.Advance();
+  c.SkipBlankAndCommentLines();
   if (c.AtEnd())
     return false;
 

@@ -250,8 +250,7 @@ void TSRCPilot::ReadSections(TSRCRecordCursor &Cursor) {
 
 bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::string &Msg) {
   TSRCRecordCursor c(Lines, Index, Msg);
-  while (!c.AtEnd() && (IsBlankLine(c.Peek()) || IsCommentLine(c.Peek())))
-    c.Advance();
+  c.SkipBlankAndCommentLines();
   if (c.AtEnd())
     return true;
 
@@ -274,13 +273,7 @@ bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::strin
   fresh.FTurnMusic = Field(line);
 
   fresh.ReadSections(c);
-
-  if (!c.AtEnd()) {
-    while (!c.AtEnd() && IsBlankLine(c.Peek()))
-      c.Step();
-    if (!c.AtEnd())
-      ExtractCommentLines(*fresh.FComment, Lines, c.Position());
-  }
+  c.ReadComment(*fresh.FComment);
 
   if (c.Result())
     fresh.AssignTo(this);

@@ -142,95 +142,98 @@ void TSRCUnit::AssignTo(TPersistent *Dest) const {
   *dest->FComment = *FComment;
 }
 
+void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
+  std::string line = Cursor.Take();
+  const auto commas = std::count(line.begin(), line.end(), ',');
+  FOmissionName = Field(line);
+  if (commas == 4)
+    FSyllabary = Field(line);
+  FUnitClass = Field(line);
+  std::string pilots = Field(line);
+  if (StartsWithJ("(", pilots) && EndsWithJ(")", pilots)) {
+    FPilotChange = true;
+    pilots = pilots.substr(1, pilots.size() - 2);
+  }
+  FPilotNum = static_cast<uint8_t>(Cursor.IntField(pilots, kPilotNum));
+  FMaximumItems = static_cast<uint8_t>(Cursor.IntField(Field(line), kMaximumItems));
+
+  line = Cursor.Take();
+  const std::string movement = Field(line);
+  FAirAdjustment = ContainsJ(kAir, movement);
+  FLandAdjustment = ContainsJ(kLand, movement);
+  FWaterAdjustment = ContainsJ(kWater, movement);
+  FEarthAdjustment = ContainsJ(kEarth, movement);
+  FSpaceAdjustment = ContainsJ(kSpace, movement);
+  // Converted untrimmed: blanks before the digits pass, blanks after them do not.
+  FMove = static_cast<uint8_t>(Cursor.IntField(CutToken(line, ","), kMove));
+  FSize = SizeFromWord(Field(line));
+  FRepairExpense = Cursor.IntField(Field(line), kRepair);
+  FExp = static_cast<int16_t>(Cursor.IntField(Field(line), kExp));
+}
+
+void TSRCUnit::ReadStatusLines(TSRCRecordCursor &Cursor) {
+  std::string line = Cursor.Take();
+  FMaxHP = Cursor.IntField(Field(line), kMaxHP);
+  FMaxMP = Cursor.IntField(Field(line), kMaxEN);
+  FDefence = Cursor.IntField(Field(line), kDefence);
+  FSpeed = Cursor.IntField(Field(line), kSpeed);
+
+  line = Cursor.Take();
+  // Only codes up to 32 are trimmed here: rank letters in full-width spaces are not 4 bytes.
+  const std::string ranks = TrimAscii(CutToken(line, ","));
+  if (ranks.size() == 4) {
+    const auto r = ParseAdaptation(ranks);
+    FAirMove = static_cast<uint8_t>(r[0]);
+    FLandMove = static_cast<uint8_t>(r[1]);
+    FWaterMove = static_cast<uint8_t>(r[2]);
+    FSpaceMove = static_cast<uint8_t>(r[3]);
+  } else {
+    Cursor.Error(kAdaptationError);
+  }
+  FUnitGraphic = Field(line);
+}
+
+void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
+  // A line of blanks is not the empty text: it starts an (empty) weapon block.
+  if (Cursor.AtEnd() || Cursor.Peek().empty())
+    return;
+  std::string current = TrimJ(Cursor.Peek());
+  while (!current.empty() && current != "===") {
+    if (!FWeapon->AddFromLine(current, Cursor.Msg()))
+      Cursor.Error(kWeaponError);
+    Cursor.Advance();
+    if (Cursor.AtEnd())
+      return;
+    current = TrimJ(Cursor.Peek());
+  }
+  if (current != "===")
+    return;
+  Cursor.Advance();
+  current = TrimJ(Cursor.Current());
+  while (!current.empty()) {
+    if (!FAbility->AddFromLine(current, Cursor.Msg()))
+      Cursor.Error(kAbilityError);
+    Cursor.Advance();
+    if (Cursor.AtEnd())
+      return;
+    current = TrimJ(Cursor.Peek());
+  }
+}
+
 bool TSRCUnit::LoadFromText(const TStringList &Lines, int32_t Index, std::string &Msg) {
   TSRCRecordCursor c(Lines, Index, Msg);
-  while (!c.AtEnd() && (IsBlankLine(c.Peek()) || IsCommentLine(c.Peek())))
-    c.Advance();
+  c.SkipBlankAndCommentLines();
   if (c.AtEnd())
     return true;
 
   TSRCUnit fresh;
   fresh.FName = TrimJ(c.Take());
-
-  std::string line = c.Take();
-  const auto commas = std::count(line.begin(), line.end(), ',');
-  fresh.FOmissionName = Field(line);
-  if (commas == 4)
-    fresh.FSyllabary = Field(line);
-  fresh.FUnitClass = Field(line);
-  std::string pilots = Field(line);
-  if (StartsWithJ("(", pilots) && EndsWithJ(")", pilots)) {
-    fresh.FPilotChange = true;
-    pilots = pilots.substr(1, pilots.size() - 2);
-  }
-  fresh.FPilotNum = static_cast<uint8_t>(c.IntField(pilots, kPilotNum));
-  fresh.FMaximumItems = static_cast<uint8_t>(c.IntField(Field(line), kMaximumItems));
-
-  line = c.Take();
-  const std::string movement = Field(line);
-  fresh.FAirAdjustment = ContainsJ(kAir, movement);
-  fresh.FLandAdjustment = ContainsJ(kLand, movement);
-  fresh.FWaterAdjustment = ContainsJ(kWater, movement);
-  fresh.FEarthAdjustment = ContainsJ(kEarth, movement);
-  fresh.FSpaceAdjustment = ContainsJ(kSpace, movement);
-  // Converted untrimmed: blanks before the digits pass, blanks after them do not.
-  fresh.FMove = static_cast<uint8_t>(c.IntField(CutToken(line, ","), kMove));
-  fresh.FSize = SizeFromWord(Field(line));
-  fresh.FRepairExpense = c.IntField(Field(line), kRepair);
-  fresh.FExp = static_cast<int16_t>(c.IntField(Field(line), kExp));
-
+  fresh.ReadClassLines(c);
   if (!ReadUnitAbilityBlock(c, *fresh.FUnitAbility))
     c.Error(kUnitAbilityError);
-
-  line = c.Take();
-  fresh.FMaxHP = c.IntField(Field(line), kMaxHP);
-  fresh.FMaxMP = c.IntField(Field(line), kMaxEN);
-  fresh.FDefence = c.IntField(Field(line), kDefence);
-  fresh.FSpeed = c.IntField(Field(line), kSpeed);
-
-  line = c.Take();
-  const std::string ranks = TrimAscii(CutToken(line, ","));
-  if (ranks.size() == 4) {
-    const auto r = ParseAdaptation(ranks);
-    fresh.FAirMove = static_cast<uint8_t>(r[0]);
-    fresh.FLandMove = static_cast<uint8_t>(r[1]);
-    fresh.FWaterMove = static_cast<uint8_t>(r[2]);
-    fresh.FSpaceMove = static_cast<uint8_t>(r[3]);
-  } else {
-    c.Error(kAdaptationError);
-  }
-  fresh.FUnitGraphic = Field(line);
-
-  if (!c.AtEnd() && !c.Peek().empty()) {
-    std::string current = TrimJ(c.Peek());
-    while (!current.empty() && current != "===") {
-      if (!fresh.FWeapon->AddFromLine(current, Msg))
-        c.Error(kWeaponError);
-      c.Advance();
-      if (c.AtEnd())
-        break;
-      current = TrimJ(c.Peek());
-    }
-    if (!c.AtEnd() && current == "===") {
-      c.Advance();
-      current = TrimJ(c.Current());
-      while (!current.empty()) {
-        if (!fresh.FAbility->AddFromLine(current, Msg))
-          c.Error(kAbilityError);
-        c.Advance();
-        if (c.AtEnd())
-          break;
-        current = TrimJ(c.Peek());
-      }
-    }
-  }
-
-  if (!c.AtEnd()) {
-    while (!c.AtEnd() && IsBlankLine(c.Peek()))
-      c.Step();
-    if (!c.AtEnd())
-      ExtractCommentLines(*fresh.FComment, Lines, c.Position());
-  }
+  fresh.ReadStatusLines(c);
+  fresh.ReadEntries(c);
+  c.ReadComment(*fresh.FComment);
 
   if (c.Result())
     fresh.AssignTo(this);

@@ -68,6 +68,10 @@ public:
   bool LoadFromText(const TStringList &Lines, int32_t Index, std::string &Msg) override;
 
 private:
+  void ReadClassLines(TSRCRecordCursor &Cursor);
+  void ReadStatusLines(TSRCRecordCursor &Cursor);
+  void ReadEntries(TSRCRecordCursor &Cursor);
+
   std::unique_ptr<TSRCUnitAbilityList> FUnitAbility;
   std::unique_ptr<TSRCEquipList> FWeapon;
   std::unique_ptr<TSRCAbilityList> FAbility;

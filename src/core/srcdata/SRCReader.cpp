@@ -2,6 +2,7 @@
 
 #include "core/platform/Cp932.h"
 #include "core/text/CQerl3List.h"
+#include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 
 #include <charconv>
@@ -175,6 +176,18 @@ std::string TSRCRecordCursor::Take() {
   std::string line = Current();
   Advance();
   return line;
+}
+
+void TSRCRecordCursor::SkipBlankAndCommentLines() {
+  while (!AtEnd() && (IsBlankLine(FLines[FPos]) || IsCommentLine(FLines[FPos])))
+    Advance();
+}
+
+void TSRCRecordCursor::ReadComment(TStringList &Comment) {
+  while (!AtEnd() && IsBlankLine(FLines[FPos]))
+    Step();
+  if (!AtEnd())
+    ExtractCommentLines(Comment, FLines, FPos);
 }
 
 void TSRCRecordCursor::Error(std::string_view Message) {

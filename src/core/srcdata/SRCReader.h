@@ -52,6 +52,11 @@ public:
   void Step();
   // Takes the current line and advances.
   std::string Take();
+  // Advances while the current line is blank or a comment line.
+  void SkipBlankAndCommentLines();
+  // The comment lines after a unit or pilot record: past the blank lines that end it, the run
+  // of comment and blank lines, each kept with its "#".
+  void ReadComment(TStringList &Comment);
 
   // Message + "(" + cursor position + "行目)"; the result becomes false.
   void Error(std::string_view Message);
