@@ -391,6 +391,10 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
   TIniFile File(FSettingsFile);
   FPlacements = std::make_unique<TOrvCreateCommandList>();
   FMapUndo = std::make_unique<TSRCMapUndoList>();
+  // A chip or terrain file that does not load is drawn white; say which one, once.
+  FMapModule->SetOnLoadError([this](const std::filesystem::path &Name, const std::string &Text) {
+    statusBar()->showMessage(PathToQString(Name) + QStringLiteral(": ") + SjisToQString(Text));
+  });
 
   const std::filesystem::path Stored = File.ReadPath(kProject, "SRCDir", DefaultSRCDir());
   FMapModule->SetSRCDir(SrcOverride.empty() ? Stored : SrcOverride / "");

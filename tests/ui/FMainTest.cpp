@@ -14,7 +14,9 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -492,6 +494,60 @@ TEST_F(MainWindow, CtrlWheelZoomsAroundTheCursor) {
   // The map point under the cursor stays there.
   const double MapX = (Form().ScrollBox1()->HorzScrollPos() + At.x()) / 36.0;
   EXPECT_NEAR(MapX, 50.0 / 32, 0.05);
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(MainWindow, GenreClicksAndThePaletteWheel) {
+  Form().show();
+  ASSERT_GT(Form().ListBox1()->count(), 2);
+  QListWidget *List = Form().ListBox1();
+  const QRect Item = List->visualItemRect(List->item(2));
+  QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::NoModifier, Item.center());
+  EXPECT_EQ(Edit().ChipJanre(), 2);
+
+  Form().ChipPB()->SetBoxSize(192, 2000);
+  QApplication::processEvents();
+  QScrollBar *Bar = Form().ScrollBox2()->verticalScrollBar();
+  ASSERT_GT(Bar->maximum(), 64);
+  const QPoint At(10, 10);
+  const QPointF Global = Form().ScrollBox2()->viewport()->mapToGlobal(QPointF(At));
+  for (const int Delta : {-120, -120, 120}) {
+    QWheelEvent Wheel(QPointF(At), Global, QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Form().ScrollBox2()->viewport(), &Wheel);
+  }
+  EXPECT_EQ(Bar->value(), 32);
+}
+
+TEST_F(MainWindow, AChipFileThatDoesNotLoadIsNamedInTheStatusBar) {
+  for (const auto &Entry :
+       std::filesystem::recursive_directory_iterator(E.Scratch.Root / "Scenario" / "Bitmap")) {
+    if (Entry.is_regular_file()) {
+      std::ofstream(Entry.path(), std::ios::binary | std::ios::trunc) << "not a picture";
+    }
+  }
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  const QString Message = Form().statusBar()->currentMessage();
+  EXPECT_TRUE(Message.contains(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+      << Message.toStdString();
+  EXPECT_TRUE(E.Dialogs.Errors.isEmpty());
+}
+
+TEST(MainWindowExit, ASettingsFileThatCannotBeWrittenIsReported) {
+  test::TStartedEditor E;
+  ASSERT_TRUE(E.Started);
+  // The settings folder's place is taken by a file: nothing can be written there.
+  std::filesystem::remove_all(E.Scratch.Settings.parent_path());
+  std::ofstream(E.Scratch.Settings.parent_path()) << "x";
+  E.Editor->Shutdown();
+  ASSERT_EQ(E.Dialogs.Errors.size(), 1);
+  EXPECT_TRUE(E.Dialogs.Errors[0].contains(QStringLiteral("SRCQerl.ini")))
+      << E.Dialogs.Errors[0].toStdString();
 }
 
 } // namespace
