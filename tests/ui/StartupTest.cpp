@@ -175,6 +175,29 @@ TEST(Startup, SrcOptionIsTakenOutAndNotStored) {
   EXPECT_EQ(Ini.ReadPath("Project", "SRCDir", {}), Scratch.Root / "nowhere");
 }
 
+TEST(Startup, SrcFolderCommandSetsAndStoresTheFolder) {
+  test::TStartedEditor E;
+  ASSERT_TRUE(E.Started);
+  // A copy of the installation elsewhere, without the space chips: that genre is not listed.
+  const auto Copy = E.Scratch.Root / "MySRC";
+  std::filesystem::copy(test::DemoSrc(), Copy, std::filesystem::copy_options::recursive);
+  for (const char *Chip : {"space0000.bmp", "space0001.bmp", "space0002.bmp"}) {
+    std::filesystem::remove(Copy / "Bitmap" / "Map" / Chip);
+  }
+  const int Before = E.Form()->ListBox1()->count();
+  AnswerSrcDialog(Q(Copy));
+  E.Form()->SrcDir1->trigger();
+  EXPECT_EQ(E.Editor->MapModule()->SRCDir(), Copy / "");
+  TIniFile Ini(E.Scratch.Settings);
+  EXPECT_EQ(Ini.ReadPath("Project", "SRCDir", {}), Copy / "");
+  EXPECT_EQ(E.Form()->ListBox1()->count(), Before - 1);
+
+  // Leaving the dialog without a folder keeps the one in use.
+  AnswerSrcDialog(QStringLiteral("/nonexistent"));
+  E.Form()->SrcDir1->trigger();
+  EXPECT_EQ(E.Editor->MapModule()->SRCDir(), Copy / "");
+}
+
 TEST(Startup, WindowPositionIsSavedAndRestored) {
   test::TScratch Scratch;
   test::WriteSettings(Scratch.Settings);
