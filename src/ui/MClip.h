@@ -7,6 +7,7 @@
 #include "core/map/CMap.h"
 #include "core/render/ABitmap.h"
 #include "ui/PaintBox.h"
+#include "ui/ZoomedPicture.h"
 
 #include <QObject>
 
@@ -41,6 +42,14 @@ public:
   TPoint Position() const { return FPosition; }
   const TSRCMapLayer *Block() const { return FBlock.get(); }
   bool Floating() const { return FBlock != nullptr; }
+  // The block at 32 pixels per cell (null while nothing floats).
+  const TABitmap *BlockBitmap() const { return FBlockBitmap.get(); }
+  // The block at the zoom; a large block is held only around the part on screen, whose top
+  // left pixel lies at PreviewOrigin of the box.
+  const TABitmap &PreviewBitmap() const { return FPreview.Bitmap(); }
+  QPoint PreviewOrigin() const { return FPreview.Window().topLeft(); }
+  // The most cells a block may have (its picture at 32 pixels per cell must fit in memory).
+  static constexpr int64_t kMaxBlockCells = 65536;
 
   // Whether the system clipboard holds text that reads as a block.
   static bool ClipboardHoldsBlock();
@@ -48,8 +57,23 @@ public:
   void BeginPaste();
   void Drop();
   void Cancel();
+  // Shows the box with the block's top left cell at (X, Y) of the map.
+  void Place(int32_t X, int32_t Y);
+
+  void PaintFloatBox(QObject *Sender, QPainter &Canvas, const QRect &Dirty);
+  void BoxMouseDown(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+  void BoxMouseMove(QObject *Sender, TShiftState Shift, int X, int Y);
+  void BoxMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X, int Y);
 
 private:
+  int32_t HorzScroll() const;
+  int32_t VertScroll() const;
+  void MapSize(int32_t &Width, int32_t &Height) const;
+  QPoint MapPixel(int X, int Y) const;
+  TPoint BoxCell() const;
+  void BuildBlockBitmap();
+  void BuildPreview();
+
   TPaintBox *FFloatBox = nullptr;
   TPaintBox *FMapBox = nullptr;
   TScrollBox *FScrollBox = nullptr;
@@ -57,7 +81,8 @@ private:
   CMapChip::TSRCMapChipList *FChips = nullptr;
   std::unique_ptr<TSRCMapLayer> FBlock;
   std::unique_ptr<TABitmap> FBlockBitmap;
-  TABitmap FPreviewBitmap;
+  TZoomedPicture FPreview;
+  bool FDragging = false;
   TPoint FPosition;
   QPoint FDragOrigin;
   uint8_t FZoom = 32;

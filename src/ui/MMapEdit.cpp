@@ -4,18 +4,28 @@
 #include "ui/FMapSize.h"
 #include "ui/Icons.h"
 
+#include "core/platform/Cp932.h"
+
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
 
 namespace orv {
 
-// A first version: the commands, zoom and the pencil; the other tools come later.
+namespace {
+
+constexpr TColor kGridColor = RGBColor(64, 64, 64);
+// Pixels held beyond each side of the visible part of a large map, so that scrolling a little
+// does not rescale.
+constexpr int kWindowMargin = 256;
+
+} // namespace
 
 TMapEditModule::TMapEditModule(QObject *Parent) : QObject(Parent) {
   setObjectName(QStringLiteral("MapEditModule"));
-  FVisibleBitmap.SetPenColor(RGBColor(64, 64, 64));
   CreateActions();
 }
 
@@ -91,6 +101,8 @@ void TMapEditModule::SetDrawMode(TMapEditDrawMode Value) {
   FDrawMode = Value;
   FCut1->setEnabled(false);
   FCopy1->setEnabled(false);
+  FDelete1->setEnabled(false);
+  FSelection = false;
   FDragEnd = FDragStart;
   if (FMapPaintBox) {
     FMapPaintBox->update();
@@ -102,9 +114,12 @@ void TMapEditModule::SetMapUndo(TSRCMapUndoList *Value) {
   FCut1->setEnabled(false);
   FCopy1->setEnabled(false);
   FDelete1->setEnabled(false);
+  FSelection = false;
   if (FMapUndo) {
     UpdateActions(this);
-    FMapUndo->SetOnChange([this](TPersistent *) { RedrawMap(); });
+    FMapUndo->SetOnChangeRect(
+        [this](TPersistent *, const TCellRect &Cells) { FPendingCells.Include(Cells); });
+    FMapUndo->SetOnChange([this](TPersistent *) { ViewChanged(); });
     FMapUndo->SetOnSizeChange([this](TPersistent *) { MapSizeChanged(); });
   }
   MapSizeChanged();
@@ -136,10 +151,17 @@ void TMapEditModule::SetMapPaintBox(TPaintBox *Value) {
   FMapPaintBox->SetOnMouseDown([this](QObject *S, Qt::MouseButton B, TShiftState Sh, int X, int Y) {
     MapMouseDown(S, B, Sh, X, Y);
   });
-  FMapPaintBox->SetOnMouseMove(
-      [this](QObject *S, TShiftState Sh, int X, int Y) { MapMouseMove(S, Sh, X, Y); });
+  FMapPaintBox->SetOnMouseMove([this](QObject *S, TShiftState Sh, int X, int Y) {
+    MouseOver(S, X, Y);
+    MapMouseMove(S, Sh, X, Y);
+  });
   FMapPaintBox->SetOnMouseUp([this](QObject *S, Qt::MouseButton B, TShiftState Sh, int X, int Y) {
     MapMouseUp(S, B, Sh, X, Y);
+  });
+  connect(FMapPaintBox, &TPaintBox::MouseLeft, this, [this] {
+    if (FOnCellUnderMouse) {
+      FOnCellUnderMouse(FMapPaintBox, false, TPoint{}, TPoint{});
+    }
   });
 }
 
@@ -157,12 +179,11 @@ void TMapEditModule::SetMapChipPreviewPaintBox(TPaintBox *Value) {
                                                int Y) { PaletteMouseUp(S, B, Sh, X, Y); });
 }
 
-TPoint TMapEditModule::PenChip() const {
-  if (!FDeletePen) {
-    return FSelectedChip;
-  }
+TPoint TMapEditModule::EraserChip() const {
   return FMapUndo && FMapUndo->Layer() != 0 ? EmptyCell : TPoint{0, 0};
 }
+
+TPoint TMapEditModule::PenChip() const { return FDeletePen ? EraserChip() : FSelectedChip; }
 
 void TMapEditModule::UpdateActions(QObject *Sender) {
   if (FMapUndo) {
@@ -171,18 +192,39 @@ void TMapEditModule::UpdateActions(QObject *Sender) {
   }
   FCut1->setEnabled(false);
   FCopy1->setEnabled(false);
-  if (FMapPaintBox) {
-    FMapPaintBox->update();
+  FDelete1->setEnabled(false);
+  // The selection ends with the commands that act on it, so its frame goes as well. The map's
+  // own changes repaint through the view's notifications, so only the frame needs repainting.
+  if (FSelection) {
+    FSelection = false;
+    const QRect Before = DragRectangle();
+    FDragEnd = FDragStart;
+    RepaintDrag(Before);
   }
   if (FOnChange) {
     FOnChange(Sender);
   }
 }
 
+void TMapEditModule::EndSelection() {
+  if (!FSelection) {
+    return;
+  }
+  FSelection = false;
+  FCut1->setEnabled(false);
+  FCopy1->setEnabled(false);
+  FDelete1->setEnabled(false);
+}
+
 void TMapEditModule::PasteLayer(int32_t X, int32_t Y, const TSRCMapLayer &Block) {
+  if (!FMapUndo) {
+    return;
+  }
   FMapUndo->PasteBlock(X, Y, X + Block.Width(), Y + Block.Height(), Block);
   UpdateActions(this);
 }
+
+// --- Painting -----------------------------------------------------------------------------
 
 void TMapEditModule::PaintChip(QObject *, QPainter &Canvas, const QRect &) {
   TABitmap Chip(kChipSize, kChipSize);
@@ -197,12 +239,14 @@ void TMapEditModule::PaintPalette(QObject *, QPainter &Canvas, const QRect &) {
 }
 
 void TMapEditModule::PaletteMouseUp(QObject *Sender, Qt::MouseButton, TShiftState, int X, int Y) {
-  if (!FMapModule || X < 0 || Y < 0) {
+  const int32_t Columns = FListDrawType == mldtCllasic ? 3 : 6;
+  // A release dragged off the sheet would otherwise pick from another row.
+  if (!FMapModule || X < 0 || Y < 0 || X >= Columns * kChipSize || X >= FChipBitmap.Width() ||
+      Y >= FChipBitmap.Height()) {
     return;
   }
-  const int32_t Columns = FListDrawType == mldtCllasic ? 3 : 6;
-  const TPoint Chip =
-      FMapModule->PaletteChipAt(FListDrawType, FChipJanre, (Y / 32) * Columns + X / 32);
+  const TPoint Chip = FMapModule->PaletteChipAt(FListDrawType, FChipJanre,
+                                                (Y / kChipSize) * Columns + X / kChipSize);
   if (Chip.Y <= kNoPaletteChip || Chip.Y == 10000) {
     return;
   }
@@ -215,8 +259,192 @@ void TMapEditModule::PaletteMouseUp(QObject *Sender, Qt::MouseButton, TShiftStat
   }
 }
 
-void TMapEditModule::PaintMap(QObject *, QPainter &Canvas, const QRect &Dirty) {
-  Canvas.drawImage(Dirty, FVisibleBitmap.AsQImage(), Dirty);
+QRect TMapEditModule::DragRectangle() const {
+  if ((FDrawMode != mdRect && FDrawMode != mdEllipse && FDrawMode != mdSelect) ||
+      FDragStart == FDragEnd) {
+    return QRect();
+  }
+  const int32_t Left = std::min(FDragStart.X, FDragEnd.X) * FZoomPixel;
+  const int32_t Top = std::min(FDragStart.Y, FDragEnd.Y) * FZoomPixel;
+  const int32_t Right = (std::max(FDragStart.X, FDragEnd.X) + 1) * FZoomPixel;
+  const int32_t Bottom = (std::max(FDragStart.Y, FDragEnd.Y) + 1) * FZoomPixel;
+  return QRect(Left, Top, Right - Left, Bottom - Top);
+}
+
+void TMapEditModule::RepaintDrag(const QRect &Before) {
+  if (FMapPaintBox) {
+    FMapPaintBox->update(Before | DragRectangle());
+  }
+}
+
+void TMapEditModule::PaintMap(QObject *Sender, QPainter &Canvas, const QRect &Dirty) {
+  auto *Box = qobject_cast<QWidget *>(Sender);
+  const QRect Area = Box ? Dirty & Box->rect() : Dirty;
+  CoverAndRender(Area);
+  const QRect &Window = FVisible.Window();
+  const QRect Shown = Area & Window;
+  if (Shown != Area) {
+    Canvas.fillRect(Area, Qt::white);
+  }
+  if (!Shown.isEmpty()) {
+    Canvas.drawImage(Shown.topLeft(),
+                     PartImage(FVisible.Bitmap(), Shown.translated(-Window.topLeft())));
+  }
+  const QRect Drag = DragRectangle();
+  if (!Drag.isEmpty() && FMapPaintBox) {
+    Canvas.setPen(FMapPaintBox->Pen());
+    Canvas.setBrush(FMapPaintBox->Brush());
+    // The frame's right and bottom lines lie on the last pixels of the cells.
+    Canvas.drawRect(Drag.adjusted(0, 0, -1, -1));
+  }
+}
+
+// --- The zoomed picture -------------------------------------------------------------------
+
+// Rebuilds the scaling when the view's picture, the zoom or the stretch changed; answers
+// whether it did.
+bool TMapEditModule::SyncPicture() {
+  const TABitmap *Source = FMapUndo ? &FMapUndo->Bitmap() : nullptr;
+  const int32_t W = FMapUndo ? FMapUndo->Map().Width() * FZoomPixel : 0;
+  const int32_t H = FMapUndo ? FMapUndo->Map().Height() * FZoomPixel : 0;
+  if (FVisible.SameSource(Source, FUseMMX, W, H)) {
+    return false;
+  }
+  FVisible.SetSource(Source, FUseMMX, W, H);
+  FVisible.Bitmap().SetPenColor(kGridColor);
+  return true;
+}
+
+// The visible part of the map box with a margin; the box lies in a scroll area's viewport.
+QRect TMapEditModule::WantedArea() const {
+  if (!FMapPaintBox) {
+    return QRect();
+  }
+  QRect Visible(0, 0, 1024, 768);
+  if (const QWidget *Viewport = FMapPaintBox->parentWidget()) {
+    Visible = QRect(-FMapPaintBox->pos(), Viewport->size());
+  }
+  return Visible.adjusted(-kWindowMargin, -kWindowMargin, kWindowMargin, kWindowMargin);
+}
+
+void TMapEditModule::CoverAndRender(const QRect &Need) {
+  SyncPicture();
+  if (FVisible.Cover(Need, WantedArea())) {
+    FVisible.RenderAll();
+    DrawGrid(FVisible.Window());
+  }
+}
+
+// The grid lines that cross Part (in map box pixels), drawn as the whole-map lines would be.
+void TMapEditModule::DrawGrid(const QRect &Part) {
+  if (!FShowGrid || !FMapUndo || Part.isEmpty()) {
+    return;
+  }
+  TABitmap &Bitmap = FVisible.Bitmap();
+  const QRect &Window = FVisible.Window();
+  const QRect Area = Part & Window;
+  if (Area.isEmpty()) {
+    return;
+  }
+  const uint32_t Pen = Bitmap.PenColor();
+  const int32_t Z = FZoomPixel;
+  const int32_t Columns = FMapUndo->Bitmap().Width() / kChipSize;
+  const int32_t Rows = FMapUndo->Bitmap().Height() / kChipSize;
+  for (int32_t K = std::max(1, (Area.left() + 1 + Z - 1) / Z);
+       K <= Columns && K * Z - 1 <= Area.right(); ++K) {
+    const int32_t X = K * Z - 1 - Window.left();
+    for (int32_t Y = Area.top(); Y <= Area.bottom(); ++Y) {
+      Bitmap.SetPixel(X, Y - Window.top(), Pen);
+    }
+  }
+  for (int32_t K = std::max(1, (Area.top() + 1 + Z - 1) / Z);
+       K <= Rows && K * Z - 1 <= Area.bottom(); ++K) {
+    uint32_t *Line = Bitmap.ScanLine(K * Z - 1 - Window.top()) + (Area.left() - Window.left());
+    std::fill(Line, Line + Area.width(), Pen);
+  }
+}
+
+void TMapEditModule::MapSizeChanged() {
+  Raise(FOnBeforeSizeChange);
+  SyncPicture();
+  if (FMapPaintBox) {
+    FMapPaintBox->SetBoxSize(FVisible.FullWidth(), FVisible.FullHeight());
+  }
+  RedrawMap();
+  Raise(FOnAfterSizeChange);
+}
+
+void TMapEditModule::RedrawMap() {
+  FPendingCells = {};
+  SyncPicture();
+  if (FMapUndo && FMapUndo->Bitmap().HasPixels()) {
+    FVisible.Cover(QRect(), WantedArea());
+    FVisible.RenderAll();
+    DrawGrid(FVisible.Window());
+  } else {
+    FVisible.Cover(QRect(), WantedArea());
+  }
+  if (FMapPaintBox) {
+    FMapPaintBox->update();
+  }
+}
+
+void TMapEditModule::RedrawCells(const TCellRect &Cells) {
+  if (!FMapUndo || SyncPicture() || FVisible.Window().isEmpty()) {
+    RedrawMap();
+    return;
+  }
+  const TCellRect Area = Cells.Clipped(FMapUndo->Map().Width(), FMapUndo->Map().Height());
+  if (Area.IsEmpty()) {
+    return;
+  }
+  const QRect Part =
+      FVisible.RenderSource(QRect(Area.Left * kChipSize, Area.Top * kChipSize,
+                                  Area.Width() * kChipSize, Area.Height() * kChipSize));
+  DrawGrid(Part);
+  if (FMapPaintBox && !Part.isEmpty()) {
+    FMapPaintBox->update(Part);
+  }
+}
+
+// The view's OnChange: the cells it reported before are rescaled; a change without cells
+// (the end of a stroke) left its picture as it was.
+void TMapEditModule::ViewChanged() {
+  const TCellRect Cells = FPendingCells;
+  FPendingCells = {};
+  if (!Cells.IsEmpty()) {
+    RedrawCells(Cells);
+  } else if (FMapPaintBox) {
+    FMapPaintBox->update();
+  }
+}
+
+// --- The mouse on the map -----------------------------------------------------------------
+
+TPoint TMapEditModule::ClampedCell(int X, int Y) const {
+  const int W = FMapPaintBox ? FMapPaintBox->width() : 0;
+  const int H = FMapPaintBox ? FMapPaintBox->height() : 0;
+  X = std::clamp(X, 0, std::max(W - 1, 0));
+  Y = std::clamp(Y, 0, std::max(H - 1, 0));
+  return TPoint{X / FZoomPixel, Y / FZoomPixel};
+}
+
+void TMapEditModule::MouseOver(QObject *Sender, int X, int Y) {
+  if (!FOnCellUnderMouse) {
+    return;
+  }
+  const bool Inside = FMapUndo && X >= 0 && Y >= 0 && X / FZoomPixel < FMapUndo->Map().Width() &&
+                      Y / FZoomPixel < FMapUndo->Map().Height();
+  if (!Inside) {
+    FOnCellUnderMouse(Sender, false, TPoint{}, TPoint{});
+    return;
+  }
+  const TPoint Cell{X / FZoomPixel, Y / FZoomPixel};
+  const int32_t Layer = FMapUndo->Layer();
+  const TPoint Chip = Layer < FMapUndo->Map().Count()
+                          ? FMapUndo->Map().Layers(Layer)->Cells(Cell.X, Cell.Y)
+                          : EmptyCell;
+  FOnCellUnderMouse(Sender, true, Cell, Chip);
 }
 
 void TMapEditModule::MapMouseDown(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X,
@@ -228,9 +456,50 @@ void TMapEditModule::MapMouseDown(QObject *Sender, Qt::MouseButton Button, TShif
     return;
   }
   FTurnEditStop = false;
-  FDragStart = FDragEnd = TPoint{X / FZoomPixel, Y / FZoomPixel};
+  // A new press drops the selection: the commands would act on the new drag's cells.
+  EndSelection();
+  const QRect Before = DragRectangle();
+  FDragStart = FDragEnd = FLastPenCell = ClampedCell(X, Y);
+  RepaintDrag(Before);
   if (Button == Qt::LeftButton && FDrawMode == mdPen && FMapUndo) {
     FMapUndo->BeginPen(FDragStart.X, FDragStart.Y, PenChip());
+    FStroke = true;
+    UpdateActions(Sender);
+  }
+}
+
+// Paints the cells from the last one of the stroke to Cell, so that a fast move leaves no
+// gap; cells that already hold the chip are left out of the stroke.
+void TMapEditModule::ContinueStroke(TPoint Cell) {
+  const TPoint Chip = PenChip();
+  const TSRCMapLayer *Layer = FMapUndo->Layer() < FMapUndo->Map().Count()
+                                  ? FMapUndo->Map().Layers(FMapUndo->Layer())
+                                  : nullptr;
+  int32_t X = FLastPenCell.X, Y = FLastPenCell.Y;
+  const int32_t DX = std::abs(Cell.X - X), DY = -std::abs(Cell.Y - Y);
+  const int32_t SX = X < Cell.X ? 1 : -1, SY = Y < Cell.Y ? 1 : -1;
+  int32_t Error = DX + DY;
+  bool Painted = false;
+  while (X != Cell.X || Y != Cell.Y) {
+    const int32_t E2 = 2 * Error;
+    if (E2 >= DY) {
+      Error += DY;
+      X += SX;
+    }
+    if (E2 <= DX) {
+      Error += DX;
+      Y += SY;
+    }
+    if (!Layer || !(Layer->Cells(X, Y) == Chip)) {
+      FMapUndo->ContinuePen(X, Y);
+      Layer = FMapUndo->Layer() < FMapUndo->Map().Count()
+                  ? FMapUndo->Map().Layers(FMapUndo->Layer())
+                  : nullptr;
+      Painted = true;
+    }
+  }
+  FLastPenCell = Cell;
+  if (Painted) {
     UpdateActions(this);
   }
 }
@@ -245,18 +514,30 @@ void TMapEditModule::MapMouseMove(QObject *Sender, TShiftState Shift, int X, int
   if (FTurnEditStop || !FMapPaintBox || !FMapUndo) {
     return;
   }
-  X = std::clamp(X, 0, std::max(FMapPaintBox->width() - 1, 0));
-  Y = std::clamp(Y, 0, std::max(FMapPaintBox->height() - 1, 0));
-  const TPoint Cell{X / FZoomPixel, Y / FZoomPixel};
+  const TPoint Cell = ClampedCell(X, Y);
   if (!Shift.Left()) {
     if (FOnMouseRide) {
       FOnMouseRide(Sender, Shift, Cell.X, Cell.Y);
     }
     return;
   }
-  if (FDrawMode == mdPen && !(FMapUndo->ActiveLayer().Cells(Cell.X, Cell.Y) == PenChip())) {
-    FMapUndo->ContinuePen(Cell.X, Cell.Y);
-    UpdateActions(this);
+  switch (FDrawMode) {
+  case mdRect:
+  case mdEllipse:
+  case mdSelect:
+    if (!(FDragEnd == Cell)) {
+      const QRect Before = DragRectangle();
+      FDragEnd = Cell;
+      RepaintDrag(Before);
+    }
+    break;
+  case mdPen:
+    if (FStroke) {
+      ContinueStroke(Cell);
+    }
+    break;
+  default:
+    break;
   }
 }
 
@@ -271,59 +552,105 @@ void TMapEditModule::MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftS
   if (FTurnEditStop || !FMapUndo) {
     return;
   }
-  if (Button == Qt::LeftButton && FDrawMode == mdPen) {
-    FMapUndo->EndPen();
-    FDragStart = FDragEnd = TPoint{0, 0};
-    UpdateActions(this);
+  const TPoint Cell = ClampedCell(X, Y);
+  if (Button == Qt::LeftButton) {
+    const QRect Before = DragRectangle();
+    const TPoint Start{std::min(FDragStart.X, FDragEnd.X), std::min(FDragStart.Y, FDragEnd.Y)};
+    const TPoint End{std::max(FDragStart.X, FDragEnd.X), std::max(FDragStart.Y, FDragEnd.Y)};
+    switch (FDrawMode) {
+    case mdPen:
+      if (FStroke) {
+        FStroke = false;
+        FMapUndo->EndPen();
+      }
+      break;
+    case mdRect:
+      FMapUndo->PaintRect(Start.X, Start.Y, End.X + 1, End.Y + 1, PenChip());
+      break;
+    case mdFill:
+      FMapUndo->FloodFill(Cell.X, Cell.Y, PenChip());
+      break;
+    default:
+      break;
+    }
+    if (FDrawMode == mdSelect) {
+      FDragStart = Start;
+      FDragEnd = End;
+      FSelection = true;
+      FCut1->setEnabled(true);
+      FCopy1->setEnabled(true);
+      FDelete1->setEnabled(true);
+      RepaintDrag(Before);
+    } else {
+      FDragStart = FDragEnd = TPoint{0, 0};
+      UpdateActions(Sender);
+    }
+    return;
   }
-}
-
-void TMapEditModule::MapSizeChanged() {
-  Raise(FOnBeforeSizeChange);
-  if (FMapUndo) {
-    FVisibleBitmap.SetSize(FMapUndo->Map().Width() * FZoomPixel,
-                           FMapUndo->Map().Height() * FZoomPixel);
-  } else {
-    FVisibleBitmap.SetSize(0, 0);
-  }
-  if (FMapPaintBox) {
-    FMapPaintBox->SetBoxSize(FVisibleBitmap.Width(), FVisibleBitmap.Height());
-  }
-  RedrawMap();
-  Raise(FOnAfterSizeChange);
-}
-
-void TMapEditModule::RedrawMap() {
-  if (FMapUndo && FMapUndo->Bitmap().HasPixels() && FVisibleBitmap.HasPixels()) {
-    const TABitmap &Source = FMapUndo->Bitmap();
-    for (int32_t Y = 0; Y < FVisibleBitmap.Height(); ++Y) {
-      const uint32_t *From =
-          Source.ScanLine(int32_t(int64_t(Y) * Source.Height() / FVisibleBitmap.Height()));
-      uint32_t *To = FVisibleBitmap.ScanLine(Y);
-      for (int32_t X = 0; X < FVisibleBitmap.Width(); ++X) {
-        To[X] = From[int64_t(X) * Source.Width() / FVisibleBitmap.Width()];
+  if (Button == Qt::RightButton) {
+    // The chip picker: a press and release on one cell takes what the layer holds there.
+    FDragEnd = Cell;
+    if (FDragEnd == FDragStart) {
+      const int32_t Layer = FMapUndo->Layer();
+      FSelectedChip = Layer < FMapUndo->Map().Count()
+                          ? FMapUndo->Map().Layers(Layer)->Cells(Cell.X, Cell.Y)
+                          : EmptyCell;
+      if (FOnChangeChip) {
+        FOnChangeChip(Sender);
+      }
+      if (FChipPaintBox) {
+        FChipPaintBox->update();
       }
     }
   }
-  if (FMapPaintBox) {
-    FMapPaintBox->update();
-  }
 }
 
-void TMapEditModule::Cut1Execute() { Copy1Execute(); }
-void TMapEditModule::Copy1Execute() {}
-void TMapEditModule::Delete1Execute() {}
+// --- Commands -----------------------------------------------------------------------------
+
+void TMapEditModule::Copy1Execute() {
+  if (!FMapUndo || FMapUndo->Layer() >= FMapUndo->Map().Count()) {
+    return;
+  }
+  TSRCMapLayer Block;
+  Block.CopyRect(FMapUndo->ActiveLayer(), FDragStart.X, FDragStart.Y, FDragEnd.X + 1,
+                 FDragEnd.Y + 1);
+  QGuiApplication::clipboard()->setText(SjisToQString(Block.SizedText()));
+}
+
+// Clears the selection with what the eraser paints on this layer, as one undo step.
+void TMapEditModule::Delete1Execute() {
+  if (!FMapUndo || !FSelection) {
+    return;
+  }
+  FMapUndo->PaintRect(FDragStart.X, FDragStart.Y, FDragEnd.X + 1, FDragEnd.Y + 1, EraserChip());
+  UpdateActions(this);
+}
+
+void TMapEditModule::Cut1Execute() {
+  if (!FSelection) {
+    return;
+  }
+  Copy1Execute();
+  Delete1Execute();
+}
 
 void TMapEditModule::UndoProc(QObject *Sender) {
   if (!FMapUndo) {
     return;
   }
+  const int32_t Width = FMapUndo->Bitmap().Width();
+  const int32_t Height = FMapUndo->Bitmap().Height();
   if (Sender == FUndo1) {
     FMapUndo->Undo();
-  } else {
+  } else if (Sender == FRedo1) {
     FMapUndo->Redo();
   }
   UpdateActions(this);
+  // The view's OnChange rescaled what the step changed; only a new size needs more.
+  if (Width != FMapUndo->Bitmap().Width() || Height != FMapUndo->Bitmap().Height()) {
+    MapSizeChanged();
+    Raise(FOnMapResize);
+  }
 }
 
 void TMapEditModule::ChangeZoom(QObject *Sender) {
@@ -357,9 +684,9 @@ void TMapEditModule::MapFuncExecute(QObject *Sender) {
     return;
   }
   if (Sender == FMapClear1) {
+    // The view reports the whole map as changed, which rescales it.
     FMapUndo->PaintRect(0, 0, FMapUndo->Map().Width(), FMapUndo->Map().Height(), PenChip());
     UpdateActions(this);
-    RedrawMap();
     return;
   }
   if (Sender == FOption1 && FMapSizeForm) {

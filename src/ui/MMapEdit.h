@@ -8,7 +8,9 @@
 #include "core/chips/MMap.h"
 #include "core/map/CMap.h"
 #include "core/render/ABitmap.h"
+#include "core/view/CMapUndoRecords.h"
 #include "ui/PaintBox.h"
+#include "ui/ZoomedPicture.h"
 
 #include <QObject>
 
@@ -26,6 +28,10 @@ enum TMapEditDrawMode { mdNone, mdPen, mdRect, mdEllipse, mdFill, mdSelect };
 
 // Given the map's width and height in cells, the zoom that fits it.
 using TMapSizeOptimizer = std::function<int32_t(int32_t MapWidth, int32_t MapHeight)>;
+// The cell under the mouse and what the active layer holds there; Inside is false when the
+// mouse left the map.
+using TCellUnderMouseEvent =
+    std::function<void(QObject *Sender, bool Inside, TPoint Cell, TPoint Chip)>;
 
 class TMapEditModule : public QObject {
   Q_OBJECT
@@ -41,7 +47,10 @@ public:
   TMapListDrawType ListDrawType() const { return FListDrawType; }
   void SetListDrawType(TMapListDrawType Value);
   const TABitmap &ChipBitmap() const { return FChipBitmap; }
-  const TABitmap &VisibleBitmap() const { return FVisibleBitmap; }
+  // The map at the zoom. A large map is held only over the part around the visible area:
+  // VisibleOrigin is where the held part's top left pixel lies on the map box.
+  const TABitmap &VisibleBitmap() const { return FVisible.Bitmap(); }
+  QPoint VisibleOrigin() const { return FVisible.Window().topLeft(); }
   TMapEditDrawMode DrawMode() const { return FDrawMode; }
   void SetDrawMode(TMapEditDrawMode Value);
   int32_t ChipJanre() const { return FChipJanre; }
@@ -81,9 +90,15 @@ public:
   void SetOnNoPenMapUp(TMouseEvent Value) { FOnNoPenMapUp = std::move(Value); }
   void SetOnNoPenMapMove(TMouseMoveEvent Value) { FOnNoPenMapMove = std::move(Value); }
   void SetOnMouseRide(TMouseMoveEvent Value) { FOnMouseRide = std::move(Value); }
+  // For the status bar: raised on every mouse move over the map box, whatever the tool.
+  void SetOnCellUnderMouse(TCellUnderMouseEvent Value) { FOnCellUnderMouse = std::move(Value); }
 
   // The cell the pencil paints: SelectedChip, or the eraser's value for the active layer.
   TPoint PenChip() const;
+  // What the eraser paints on the active layer: (0, 0) on the ground, EmptyCell above.
+  TPoint EraserChip() const;
+  // Whether a finished selection is waiting for copy, cut or delete.
+  bool HasSelection() const { return FSelection; }
   void UpdateActions(QObject *Sender);
   void PasteLayer(int32_t X, int32_t Y, const TSRCMapLayer &Block);
 
@@ -115,6 +130,8 @@ public:
   virtual void MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MapSizeChanged();
   virtual void RedrawMap();
+  // Rescales only the cells given (what the view reports after an edit).
+  void RedrawCells(const TCellRect &Cells);
 
   void Cut1Execute();
   void Copy1Execute();
@@ -125,6 +142,17 @@ public:
 
 private:
   void CreateActions();
+  void ViewChanged();
+  bool SyncPicture();
+  QRect WantedArea() const;
+  void CoverAndRender(const QRect &Need);
+  void DrawGrid(const QRect &Part);
+  QRect DragRectangle() const;
+  void RepaintDrag(const QRect &Before);
+  void EndSelection();
+  TPoint ClampedCell(int X, int Y) const;
+  void ContinueStroke(TPoint Cell);
+  void MouseOver(QObject *Sender, int X, int Y);
   void Raise(const TNotifyEvent &Event) {
     if (Event) {
       Event(this);
@@ -135,7 +163,8 @@ private:
   TMapSizeForm *FMapSizeForm = nullptr;
   TMapListDrawType FListDrawType = mldtCustom;
   TABitmap FChipBitmap;
-  TABitmap FVisibleBitmap;
+  TZoomedPicture FVisible;
+  TCellRect FPendingCells; // reported by the view, rescaled on its next OnChange
   TMapEditDrawMode FDrawMode = mdNone;
   int32_t FChipJanre = 0;
   TPoint FSelectedChip;
@@ -159,9 +188,13 @@ private:
   TMouseEvent FOnNoPenMapUp;
   TMouseMoveEvent FOnNoPenMapMove;
   TMouseMoveEvent FOnMouseRide;
+  TCellUnderMouseEvent FOnCellUnderMouse;
   bool FTurnEditStop = false;
   bool FDeletePen = false;
   bool FZooming = false;
+  bool FSelection = false;
+  bool FStroke = false; // a pencil stroke is open
+  TPoint FLastPenCell;
 
   QAction *FCut1 = nullptr;
   QAction *FCopy1 = nullptr;

@@ -1,0 +1,148 @@
+// A pencil stroke on the map box, from the mouse event to the repainted widget, on the offscreen
+// platform: a small map against a 200 by 200 two-layer one at zoom 32 and 64. The counter
+// PeakMB is the process's peak resident memory after the case.
+
+#include "core/chips/MMap.h"
+#include "core/platform/AppInfo.h"
+#include "core/view/CMapUndo.h"
+#include "ui/MMapEdit.h"
+#include "ui/PaintBox.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace orv;
+
+QApplication &App() {
+  static int Argc = 1;
+  static char Name[] = "bench_ui_stroke";
+  static char *Argv[] = {Name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  static QApplication Instance(Argc, Argv);
+  return Instance;
+}
+
+double PeakMegabytes() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line)) {
+    if (Line.rfind("VmHWM:", 0) == 0) {
+      return std::stod(Line.substr(6)) / 1024.0;
+    }
+  }
+  return 0;
+}
+
+struct TStrokeRig {
+  QWidget Window;
+  TScrollBox *Scroll = nullptr;
+  TPaintBox *MapBox = nullptr;
+  TMapModule MapModule;
+  TSRCMapUndoList View;
+  TMapEditModule Edit;
+  int64_t Paints = 0;
+
+  TStrokeRig(int32_t Width, int32_t Height, int32_t Zoom) {
+    MapModule.SetSRCDir(std::filesystem::path(BundledDemoDir()) / "SRC");
+    std::vector<std::string> Genres;
+    MapModule.FillGenreList(Genres);
+    View.SetChips(&MapModule.Chips());
+    View.NewMap(2);
+    if (Width != 20 || Height != 15) {
+      View.ChangeSize(Width, Height, TPoint{0, 0});
+    }
+    auto *Layout = new QVBoxLayout(&Window);
+    Scroll = new TScrollBox;
+    Scroll->setFixedSize(800, 600);
+    Layout->addWidget(Scroll);
+    MapBox = new TPaintBox;
+    Scroll->setWidget(MapBox);
+    Edit.SetMapModule(&MapModule);
+    Edit.SetMapPaintBox(MapBox);
+    const TPaintEvent Paint = MapBox->OnPaint();
+    MapBox->SetOnPaint([this, Paint](QObject *S, QPainter &C, const QRect &D) {
+      ++Paints;
+      Paint(S, C, D);
+    });
+    Edit.SetUseMMX(true);
+    Edit.SetMapUndo(&View);
+    Edit.SetZoomPixel(Zoom);
+    Edit.SetDrawMode(mdPen);
+    View.SetLayer(1);
+    Edit.RedrawMap();
+    Window.show();
+    Scroll->SetHorzScrollPos(Width * Zoom / 2);
+    Scroll->SetVertScrollPos(Height * Zoom / 2);
+    QApplication::processEvents();
+  }
+
+  void Send(QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Held) {
+    QMouseEvent E(Type, QPointF(P), QPointF(MapBox->mapToGlobal(P)), Button, Held, Qt::NoModifier);
+    QApplication::sendEvent(MapBox, &E);
+  }
+};
+
+// Each move reaches a new cell of the visible area, in rows, so every move paints; a stroke
+// ends when the area is covered and the next one paints the other chip.
+void StrokeMoves(benchmark::State &State) {
+  App();
+  const int32_t Cells = int32_t(State.range(0));
+  const int32_t Zoom = int32_t(State.range(1));
+  TStrokeRig Rig(Cells, Cells == 20 ? 15 : Cells, Zoom);
+  const QPoint Origin = -Rig.MapBox->pos();
+  const int32_t Columns = std::min(600 / Zoom, Rig.View.Map().Width());
+  const int32_t Rows = std::min(450 / Zoom, Rig.View.Map().Height());
+  const TPoint Chips[] = {{1, 2}, {7, 1}};
+  int32_t Step = 0, Stroke = 0;
+  auto At = [&](int32_t I) {
+    const int32_t Row = I / Columns, Column = Row % 2 ? Columns - 1 - I % Columns : I % Columns;
+    return Origin + QPoint(Column * Zoom + Zoom / 2, Row * Zoom + Zoom / 2);
+  };
+  auto Begin = [&] {
+    Rig.Edit.SetSelectedChip(Chips[Stroke++ % 2]);
+    Rig.Send(QEvent::MouseButtonPress, At(0), Qt::LeftButton, Qt::LeftButton);
+    Step = 1;
+  };
+  Begin();
+  QApplication::processEvents();
+  const int64_t PaintsBefore = Rig.Paints;
+  for (auto _ : State) {
+    if (Step == Columns * Rows) {
+      State.PauseTiming();
+      Rig.Send(QEvent::MouseButtonRelease, At(Step - 1), Qt::LeftButton, Qt::NoButton);
+      Begin();
+      QApplication::processEvents();
+      State.ResumeTiming();
+    }
+    Rig.Send(QEvent::MouseMove, At(Step++), Qt::NoButton, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  Rig.Send(QEvent::MouseButtonRelease, At(Step - 1), Qt::LeftButton, Qt::NoButton);
+  State.counters["PaintsPerMove"] =
+      double(Rig.Paints - PaintsBefore) / double(std::max<int64_t>(State.iterations(), 1));
+  State.counters["PeakMB"] = PeakMegabytes();
+}
+
+BENCHMARK(StrokeMoves)
+    ->ArgNames({"cells", "zoom"})
+    ->Args({20, 32})
+    ->Args({20, 64})
+    ->Args({200, 32})
+    ->Args({200, 64})
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,230 @@
+#include "ui/ZoomedPicture.h"
+
+#include "core/render/ABitmapFilters32.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+int32_t ClampIndex(int64_t V, int32_t Size) {
+  return int32_t(std::clamp<int64_t>(V, 0, int64_t(Size) - 1));
+}
+
+// The bounding rectangle of both, where an empty one adds nothing.
+QRect Joined(const QRect &A, const QRect &B) {
+  if (A.isEmpty()) {
+    return B;
+  }
+  if (B.isEmpty()) {
+    return A;
+  }
+  return A | B;
+}
+
+constexpr uint32_t kLanes = 0x00FF00FF;
+
+// Two bytes of each of the four pixels side by side in 16-bit lanes: the same arithmetic as
+// the byte-wise bilinear stretch, since no lane can exceed 255 * 255.
+inline uint32_t Blend(uint32_t P00, uint32_t P10, uint32_t P01, uint32_t P11, uint32_t Fx,
+                      uint32_t Fy) {
+  const uint32_t Top = ((P00 * (255 - Fx) + P10 * Fx) >> 8) & kLanes;
+  const uint32_t Bottom = ((P01 * (255 - Fx) + P11 * Fx) >> 8) & kLanes;
+  return ((Top * (255 - Fy) + Bottom * Fy) >> 8) & kLanes;
+}
+
+} // namespace
+
+void TZoomedPicture::SetSource(const TABitmap *Source, bool Bilinear, int32_t FullWidth,
+                               int32_t FullHeight) {
+  FSource = Source;
+  FBilinear = Bilinear;
+  FFullWidth = std::max(FullWidth, 0);
+  FFullHeight = std::max(FullHeight, 0);
+  FSourceWidth = Source ? Source->Width() : 0;
+  FSourceHeight = Source ? Source->Height() : 0;
+  FWindow = QRect();
+  BuildTaps();
+}
+
+bool TZoomedPicture::SameSource(const TABitmap *Source, bool Bilinear, int32_t FullWidth,
+                                int32_t FullHeight) const {
+  return Source == FSource && Bilinear == FBilinear && FullWidth == FFullWidth &&
+         FullHeight == FFullHeight &&
+         (!Source || (Source->Width() == FSourceWidth && Source->Height() == FSourceHeight));
+}
+
+// The walk of the whole-picture stretch (both origins 0, whole source onto the whole
+// destination), one entry per destination column and row.
+void TZoomedPicture::BuildTaps() {
+  FColumns.clear();
+  FRows.clear();
+  if (!FSource || !FSource->HasPixels() || FFullWidth <= 0 || FFullHeight <= 0) {
+    return;
+  }
+  const int32_t SW = FSource->Width();
+  const int32_t SH = FSource->Height();
+  const int32_t DW = FFullWidth;
+  const int32_t DH = FFullHeight;
+  const double StepXReal = std::trunc(double(SW) * 65535.0 / DW);
+  const double StepYReal = std::trunc(double(SH) * 65535.0 / DH);
+  if (!(StepXReal < 4294967296.0) || !(StepYReal < 4294967296.0)) {
+    return;
+  }
+  const uint32_t StepX = uint32_t(StepXReal);
+  const uint32_t StepY = uint32_t(StepYReal);
+  FColumns.resize(size_t(DW));
+  FRows.resize(size_t(DH));
+  if (!FBilinear) {
+    for (int32_t J = 0; J < DW; ++J) {
+      const int32_t A = ClampIndex((uint32_t(J) * StepX) >> 16, SW);
+      FColumns[size_t(J)] = {A, A, 0};
+    }
+    for (int32_t K = 0; K < DH; ++K) {
+      // The row walk starts at 1, not 0.
+      const int32_t A = ClampIndex((1u + uint32_t(K) * StepY) >> 16, SH);
+      FRows[size_t(K)] = {A, A, 0};
+    }
+    return;
+  }
+  constexpr double kInvLimit = double(int64_t(1) << 40);
+  const int64_t InvX = int64_t(std::min(std::trunc(double(int64_t(DW) * 65535) / SW), kInvLimit));
+  const int64_t InvY = int64_t(std::min(std::trunc(double(int64_t(DH) * 65535) / SH), kInvLimit));
+  // Columns after the head repeat one step so that the pair never reads past the last column.
+  const uint64_t Product = uint64_t((int64_t(SW) - 1) * InvX);
+  const int32_t Head = std::clamp(int32_t(uint32_t(Product >> 16)), 0, DW);
+  for (int32_t J = 0; J < DW; ++J) {
+    const uint32_t I = uint32_t(J < Head ? J : std::max(J - 1, 0));
+    const uint32_t Acc = I * StepX;
+    const int64_t X = Acc >> 16;
+    FColumns[size_t(J)] = {ClampIndex(X, SW), ClampIndex(X + 1, SW), (Acc & 0xFFFF) >> 8};
+  }
+  // The source has no row below the picture: the last rows blend the last row with the one
+  // above it.
+  const int32_t MainRows = int32_t(std::clamp<int64_t>((int64_t(SH) - 1) * InvY / 65535, 0, DH));
+  for (int32_t K = 0; K < MainRows; ++K) {
+    const uint32_t Acc = uint32_t(K) * StepY;
+    const int64_t A = Acc >> 16;
+    FRows[size_t(K)] = {ClampIndex(A, SH), ClampIndex(A + 1, SH), (Acc & 0xFFFF) >> 8};
+  }
+  uint32_t Acc = uint32_t(SH - 1) << 16;
+  const int32_t Last = ClampIndex(int64_t(SH) - 1, SH);
+  const int32_t Above = ClampIndex(int64_t(SH) - 2, SH);
+  for (int32_t K = MainRows; K < DH; ++K, Acc += StepY) {
+    FRows[size_t(K)] = {Last, Above, (Acc & 0xFFFF) >> 8};
+  }
+}
+
+bool TZoomedPicture::Cover(const QRect &Need, const QRect &Wanted) {
+  const QRect Full(0, 0, FFullWidth, FFullHeight);
+  QRect Target;
+  if (HoldsWhole()) {
+    Target = Full;
+  } else {
+    const QRect Needed = Need & Full;
+    if (!FWindow.isEmpty() && (Needed.isEmpty() || FWindow.contains(Needed))) {
+      return false;
+    }
+    Target = Joined(Wanted & Full, Needed);
+  }
+  if (Target == FWindow && FBitmap.Width() == Target.width() &&
+      FBitmap.Height() == Target.height()) {
+    return false;
+  }
+  FWindow = Target;
+  FBitmap.SetSize(Target.width(), Target.height());
+  return true;
+}
+
+void TZoomedPicture::RenderAll() {
+  if (FColumns.empty() || FWindow.isEmpty()) {
+    return;
+  }
+  if (FWindow == QRect(0, 0, FFullWidth, FFullHeight)) {
+    // The whole picture: the pixel routines themselves, with their vector code.
+    if (FBilinear) {
+      StretchBilinear(FFullWidth, FFullHeight, *FSource, 0, 0, FSource->Width(), FSource->Height(),
+                      0, 0, FBitmap);
+    } else {
+      StretchNearest(FFullWidth, FFullHeight, *FSource, 0, 0, FSource->Width(), FSource->Height(),
+                     0, 0, FBitmap);
+    }
+    return;
+  }
+  Render(FWindow);
+}
+
+QRect TZoomedPicture::RenderSource(const QRect &SourcePixels) {
+  const QRect Part = DestOfSource(SourcePixels) & FWindow;
+  if (!Part.isEmpty()) {
+    Render(Part);
+  }
+  return Part;
+}
+
+// The walk never goes back, so both ends of the taps grow with the index: the span is found
+// by halving.
+void TZoomedPicture::Span(const std::vector<TTap> &Taps, int32_t From, int32_t To,
+                          int32_t &First, int32_t &Last) {
+  const auto Begin = std::partition_point(
+      Taps.begin(), Taps.end(), [From](const TTap &T) { return std::max(T.A, T.B) < From; });
+  const auto End = std::partition_point(
+      Begin, Taps.end(), [To](const TTap &T) { return std::min(T.A, T.B) <= To; });
+  if (Begin == End) {
+    First = -1;
+    Last = -2;
+    return;
+  }
+  First = int32_t(Begin - Taps.begin());
+  Last = int32_t(End - Taps.begin()) - 1;
+}
+
+QRect TZoomedPicture::DestOfSource(const QRect &SourcePixels) const {
+  if (SourcePixels.isEmpty() || FColumns.empty()) {
+    return QRect();
+  }
+  int32_t Left, Right, Top, Bottom;
+  Span(FColumns, SourcePixels.left(), SourcePixels.right(), Left, Right);
+  Span(FRows, SourcePixels.top(), SourcePixels.bottom(), Top, Bottom);
+  if (Left < 0 || Top < 0) {
+    return QRect();
+  }
+  return QRect(QPoint(Left, Top), QPoint(Right, Bottom));
+}
+
+void TZoomedPicture::Render(const QRect &Part) {
+  const int32_t X0 = Part.left() - FWindow.left();
+  for (int32_t K = Part.top(); K <= Part.bottom(); ++K) {
+    const TTap &Row = FRows[size_t(K)];
+    const uint32_t *RowA = FSource->ScanLine(Row.A);
+    const uint32_t *RowB = FSource->ScanLine(Row.B);
+    uint32_t *To = FBitmap.ScanLine(K - FWindow.top()) + X0;
+    const TTap *Column = FColumns.data() + Part.left();
+    const int32_t Count = Part.width();
+    if (!FBilinear) {
+      for (int32_t J = 0; J < Count; ++J) {
+        To[J] = RowA[Column[J].A];
+      }
+      continue;
+    }
+    const uint32_t Fy = Row.F;
+    for (int32_t J = 0; J < Count; ++J) {
+      const TTap &C = Column[J];
+      const uint32_t P00 = RowA[C.A], P10 = RowA[C.B], P01 = RowB[C.A], P11 = RowB[C.B];
+      const uint32_t Low = Blend(P00 & kLanes, P10 & kLanes, P01 & kLanes, P11 & kLanes, C.F, Fy);
+      const uint32_t High = Blend((P00 >> 8) & kLanes, (P10 >> 8) & kLanes, (P01 >> 8) & kLanes,
+                                  (P11 >> 8) & kLanes, C.F, Fy);
+      To[J] = Low | (High << 8);
+    }
+  }
+}
+
+QImage PartImage(const TABitmap &Bitmap, const QRect &Part) {
+  const uint32_t *First = Bitmap.ScanLine(Part.top()) + Part.left();
+  return QImage(reinterpret_cast<const uchar *>(First), Part.width(), Part.height(),
+                qsizetype(Bitmap.BytesPerLine()), QImage::Format_RGB32);
+}
+
+} // namespace orv

@@ -1,0 +1,77 @@
+#pragma once
+
+// A picture scaled to the zoom, held only over a window of it when the whole would be too
+// large. Every pixel it holds is byte for byte what the whole-picture stretch of the pixel
+// routines gives at that place, so a window, or a part rescaled after an edit, shows exactly
+// what a full rescale would.
+
+#include "core/render/ABitmap.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+namespace orv {
+
+class TZoomedPicture {
+public:
+  // Up to this many pixels the whole scaled picture is held.
+  static constexpr int64_t kWholePixels = int64_t(4096) * 4096;
+
+  // The source scaled onto a FullWidth by FullHeight picture (not owned; null for none).
+  // Forgets the window.
+  void SetSource(const TABitmap *Source, bool Bilinear, int32_t FullWidth, int32_t FullHeight);
+  // Whether SetSource with these arguments would change nothing (the source keeps its size).
+  bool SameSource(const TABitmap *Source, bool Bilinear, int32_t FullWidth,
+                  int32_t FullHeight) const;
+  int32_t FullWidth() const { return FFullWidth; }
+  int32_t FullHeight() const { return FFullHeight; }
+  bool HoldsWhole() const { return int64_t(FFullWidth) * FFullHeight <= kWholePixels; }
+
+  // The part of the full picture that Bitmap holds, Bitmap's pixel (0, 0) at its top left.
+  const QRect &Window() const { return FWindow; }
+  TABitmap &Bitmap() { return FBitmap; }
+  const TABitmap &Bitmap() const { return FBitmap; }
+
+  // Makes the window hold Need (clipped to the picture): the whole picture when that is
+  // small enough, otherwise Wanted joined with Need. Answers whether the window moved; a
+  // moved window is allocated but not yet rendered.
+  bool Cover(const QRect &Need, const QRect &Wanted);
+  // Scales the source into the whole window.
+  void RenderAll();
+  // Rescales the part of the window that reads any source pixel of SourcePixels; answers
+  // that part in full-picture pixels (empty when none of it lies in the window).
+  QRect RenderSource(const QRect &SourcePixels);
+  // The full-picture pixels that read any source pixel of SourcePixels.
+  QRect DestOfSource(const QRect &SourcePixels) const;
+
+private:
+  // Source columns (rows) one destination column (row) reads: A and B with weight F of B.
+  struct TTap {
+    int32_t A, B;
+    uint32_t F;
+  };
+  void BuildTaps();
+  void Render(const QRect &Part);
+  static void Span(const std::vector<TTap> &Taps, int32_t From, int32_t To, int32_t &First,
+                   int32_t &Last);
+
+  const TABitmap *FSource = nullptr;
+  bool FBilinear = false;
+  int32_t FSourceWidth = 0;
+  int32_t FSourceHeight = 0;
+  int32_t FFullWidth = 0;
+  int32_t FFullHeight = 0;
+  std::vector<TTap> FColumns;
+  std::vector<TTap> FRows;
+  QRect FWindow;
+  TABitmap FBitmap;
+};
+
+// A QImage over just this part of the bitmap's pixels, no copy: painting a part of a large
+// picture then touches only that part.
+QImage PartImage(const TABitmap &Bitmap, const QRect &Part);
+
+} // namespace orv

@@ -1,0 +1,206 @@
+#include "EditRig.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+namespace orv::test {
+namespace {
+
+constexpr TPoint kForest{1, 2};
+
+// A W by H block whose cells all hold Chip, in the clipboard's text form.
+QString BlockText(int32_t W, int32_t H, TPoint Chip) {
+  TSRCMapLayer Block;
+  Block.SetSize(W, H);
+  Block.Fill(Chip);
+  return QString::fromLatin1(Block.SizedText());
+}
+
+TEST(MapClipModule, ReadsTheClipboardTextIntoAFloatingBlock) {
+  TEditRig R;
+  R.Paste(QStringLiteral("2,1\r\n1,5\r\n7,-3\r\n"));
+  ASSERT_TRUE(R.Clip.Floating());
+  EXPECT_FALSE(R.FloatBox->isHidden());
+  EXPECT_EQ(R.Edit.DrawMode(), mdNone);
+  EXPECT_EQ(R.Clip.Block()->Width(), 2);
+  EXPECT_EQ(R.Clip.Block()->Height(), 1);
+  EXPECT_EQ(R.Clip.Block()->Cells(0, 0), (TPoint{1, 5}));
+  EXPECT_EQ(R.Clip.Block()->Cells(1, 0), (TPoint{7, -3}));
+  EXPECT_EQ(R.FloatBox->size(), QSize(64, 32));
+  // The preview is the block at 32 pixels per cell, scaled to the zoom.
+  EXPECT_EQ(R.Clip.PreviewBitmap().Width(), 64);
+  EXPECT_EQ(R.Clip.BlockBitmap()->Pixel(40, 5), R.Clip.PreviewBitmap().Pixel(41, 6));
+}
+
+TEST(MapClipModule, TextThatIsNoBlockFloatsNothingAndKeepsAFloatingBlock) {
+  TEditRig R;
+  for (const char *Text : {"2,1\r\n1,5\r\nx,-3\r\n", "", "3,3\r\n1,1\r\n", "hello"}) {
+    R.Paste(QString::fromLatin1(Text));
+    EXPECT_FALSE(R.Clip.Floating()) << Text;
+  }
+  R.Paste(BlockText(2, 2, kForest));
+  ASSERT_TRUE(R.Clip.Floating());
+  R.Paste(QString::fromUtf8(u8"２,1\r\n1,5\r\n"));
+  ASSERT_TRUE(R.Clip.Floating());
+  EXPECT_EQ(R.Clip.Block()->Width(), 2);
+  EXPECT_EQ(R.Clip.Block()->Height(), 2);
+}
+
+TEST(MapClipModule, ABlockFloatsAtTheFirstWholeVisibleCell) {
+  TEditRig R(200, 150);
+  R.View.ChangeSize(40, 30, TPoint{0, 0});
+  R.Scroll->SetHorzScrollPos(100);
+  R.Scroll->SetVertScrollPos(40);
+  R.Paste(BlockText(2, 2, kForest));
+  EXPECT_EQ(R.Clip.Position(), (TPoint{4, 2}));
+  // The box lies over that cell of the map box, wherever the map is scrolled.
+  EXPECT_EQ(R.FloatBox->pos(), QPoint(4 * 32 - 100, 2 * 32 - 40));
+}
+
+TEST(MapClipModule, ABlockOverTheRightEdgeShowsAndDropsOnlyWhatFits) {
+  TEditRig R;
+  R.Paste(BlockText(5, 5, kForest));
+  R.Clip.Place(18, 3);
+  EXPECT_EQ(R.FloatBox->width(), 2 * 32);
+  EXPECT_EQ(R.FloatBox->height(), 5 * 32);
+  QTest::mouseClick(R.FloatBox, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(R.Clip.Position(), (TPoint{18, 3}));
+  // A left press on the map outside the box drops the block.
+  QTest::mouseClick(R.MapBox, Qt::LeftButton, Qt::NoModifier, R.CellCenter(1, 1));
+  EXPECT_FALSE(R.Clip.Floating());
+  EXPECT_TRUE(R.FloatBox->isHidden());
+  EXPECT_EQ(R.PasteEnds, 1);
+  EXPECT_EQ(R.Edit.DrawMode(), mdPen);
+  for (int32_t X = 16; X < 20; ++X) {
+    EXPECT_EQ(R.Layer(0).Cells(X, 3), X >= 18 ? kForest : TPoint{}) << X;
+  }
+  EXPECT_EQ(R.Layer(0).Cells(19, 7), kForest);
+  EXPECT_EQ(R.Layer(0).Cells(19, 8), (TPoint{0, 0}));
+  EXPECT_EQ(R.View.Count(), 1);
+  R.Edit.Undo1()->trigger();
+  EXPECT_EQ(R.Layer(0).Cells(18, 3), (TPoint{0, 0}));
+}
+
+TEST(MapClipModule, DraggingTheBoxMovesItInWholeCells) {
+  struct DragCase {
+    int Dx;
+    int Cells;
+  };
+  const DragCase Cases[] = {{40, 1}, {31, 0}, {-40, -1}, {70, 2}};
+  for (const DragCase &C : Cases) {
+    TEditRig R;
+    R.Paste(BlockText(3, 3, kForest));
+    R.Clip.Place(5, 5);
+    QTest::mouseClick(R.FloatBox, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    ASSERT_EQ(R.Clip.Position(), (TPoint{5, 5}));
+    const QPoint From(40, 40);
+    const QPoint Start = R.FloatBox->mapToGlobal(From);
+    QTest::mousePress(R.FloatBox, Qt::LeftButton, Qt::NoModifier, From);
+    // The box follows the mouse: each move counts from where the drag began.
+    for (int Step = 1; Step <= 4; ++Step) {
+      MoveTo(R.FloatBox, R.FloatBox->mapFromGlobal(Start + QPoint(C.Dx * Step / 4, 0)));
+    }
+    const QPoint End = R.FloatBox->mapFromGlobal(Start + QPoint(C.Dx, 0));
+    QTest::mouseRelease(R.FloatBox, Qt::LeftButton, Qt::NoModifier, End);
+    EXPECT_EQ(R.Clip.Position(), (TPoint{5 + C.Cells, 5})) << C.Dx;
+  }
+}
+
+TEST(MapClipModule, ABlockDraggedPastTheLeftEdgeDropsItsColumnsOnTheMap) {
+  TEditRig R;
+  R.Paste(QStringLiteral("3,1\r\n1,0\r\n1,1\r\n1,2\r\n"));
+  R.Clip.Place(1, 2);
+  QTest::mouseClick(R.FloatBox, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+  QTest::mousePress(R.FloatBox, Qt::LeftButton, Qt::NoModifier, QPoint(80, 10));
+  MoveTo(R.FloatBox, QPoint(80 - 64, 10));
+  QTest::mouseRelease(R.FloatBox, Qt::LeftButton, Qt::NoModifier, QPoint(80 - 64, 10));
+  EXPECT_EQ(R.Clip.Position(), (TPoint{-1, 2}));
+  R.Clip.Drop();
+  EXPECT_EQ(R.Layer(0).Cells(0, 2), (TPoint{1, 1}));
+  EXPECT_EQ(R.Layer(0).Cells(1, 2), (TPoint{1, 2}));
+  EXPECT_EQ(R.Layer(0).Cells(2, 2), (TPoint{0, 0}));
+}
+
+TEST(MapClipModule, AZoomChangeKeepsTheBlockOnItsCell) {
+  TEditRig R;
+  R.Paste(BlockText(2, 3, kForest));
+  R.Clip.Place(6, 4);
+  QTest::mouseClick(R.FloatBox, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+  R.Edit.Zoom2()->trigger();
+  EXPECT_EQ(R.Clip.Zoom(), 16);
+  EXPECT_EQ(R.FloatBox->pos(), QPoint(6 * 16, 4 * 16));
+  EXPECT_EQ(R.FloatBox->size(), QSize(2 * 16, 3 * 16));
+  EXPECT_EQ(R.Clip.PreviewBitmap().Width(), 32);
+  R.Clip.Drop();
+  EXPECT_EQ(R.Layer(0).Cells(6, 4), kForest);
+  EXPECT_EQ(R.Layer(0).Cells(7, 6), kForest);
+  EXPECT_EQ(R.Layer(0).Cells(8, 6), (TPoint{0, 0}));
+}
+
+TEST(MapClipModule, ARightClickOnTheBoxOrTheMapCancelsWithoutAnEdit) {
+  for (const bool OnBox : {true, false}) {
+    TEditRig R;
+    R.Paste(BlockText(2, 2, kForest));
+    R.Clip.Place(3, 3);
+    if (OnBox) {
+      QTest::mouseClick(R.FloatBox, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    } else {
+      QTest::mouseClick(R.MapBox, Qt::RightButton, Qt::NoModifier, R.CellCenter(10, 10));
+    }
+    EXPECT_FALSE(R.Clip.Floating());
+    EXPECT_TRUE(R.FloatBox->isHidden());
+    EXPECT_EQ(R.PasteEnds, 1);
+    EXPECT_EQ(R.View.Count(), 0);
+    EXPECT_EQ(R.Layer(0).Cells(3, 3), (TPoint{0, 0}));
+  }
+}
+
+TEST(MapClipModule, CutAndPasteMoveABlockThroughTheRealClipboard) {
+  TEditRig R;
+  R.View.SetLayer(1);
+  R.Edit.RedrawMap();
+  R.Layer(1).SetCells(2, 2, kForest);
+  R.Layer(1).SetCells(3, 2, TPoint{7, 1});
+  R.View.RebuildPictures();
+  R.Edit.SetDrawMode(mdSelect);
+  Drag(R.MapBox, R.CellCenter(2, 2), {R.CellCenter(3, 2)}, R.CellCenter(3, 2));
+  R.Edit.Cut1()->trigger();
+  EXPECT_EQ(R.Layer(1).Cells(2, 2), EmptyCell);
+  R.Paste(QGuiApplication::clipboard()->text());
+  ASSERT_TRUE(R.Clip.Floating());
+  R.Clip.Place(10, 10);
+  QTest::mouseClick(R.FloatBox, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+  R.Clip.Drop();
+  EXPECT_EQ(R.Layer(1).Cells(10, 10), kForest);
+  EXPECT_EQ(R.Layer(1).Cells(11, 10), (TPoint{7, 1}));
+  EXPECT_EQ(R.Layer(0).Cells(10, 10), (TPoint{0, 0}));
+  EXPECT_EQ(R.View.Count(), 2);
+}
+
+TEST(MapClipModule, ABlockTooLargeToShowIsRefusedWithAMessage) {
+  TEditRig R;
+  struct TErrors : TDialogService {
+    QStringList Errors;
+    QString OpenFile(QWidget *, const QString &, const QString &, const QString &) override {
+      return {};
+    }
+    QString SaveFile(QWidget *, const QString &, const QString &, const QString &) override {
+      return {};
+    }
+    TConfirmAnswer Confirm(QWidget *, const QString &, const QString &) override {
+      return TConfirmAnswer::Cancel;
+    }
+    void Message(QWidget *, const QString &) override {}
+    void Error(QWidget *, const QString &Text) override { Errors << Text; }
+  } Service;
+  SetDialogs(&Service);
+  R.Paste(BlockText(300, 300, kForest));
+  SetDialogs(nullptr);
+  EXPECT_FALSE(R.Clip.Floating());
+  ASSERT_EQ(Service.Errors.size(), 1);
+  EXPECT_TRUE(Service.Errors[0].contains(QStringLiteral("300")));
+}
+
+} // namespace
+} // namespace orv::test

@@ -1,0 +1,369 @@
+#include "EditRig.h"
+
+#include <QAction>
+#include <QClipboard>
+
+#include <gtest/gtest.h>
+
+namespace orv::test {
+namespace {
+
+constexpr TPoint kForest{1, 2};
+constexpr TPoint kBuilding{7, 1};
+
+::testing::AssertionResult ShowsFullRescale(TEditRig &R, bool Grid) {
+  const TABitmap Full = FullRescale(R.View, R.Edit.ZoomPixel(), R.Edit.UseMMX(), Grid);
+  const TABitmap &Held = R.Edit.VisibleBitmap();
+  const QPoint O = R.Edit.VisibleOrigin();
+  for (int32_t Y = 0; Y < Held.Height(); ++Y) {
+    for (int32_t X = 0; X < Held.Width(); ++X) {
+      if (Held.Pixel(X, Y) != Full.Pixel(X + O.x(), Y + O.y())) {
+        return ::testing::AssertionFailure() << "pixel " << X + O.x() << "," << Y + O.y();
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(MapEditModule, PencilJoinsAFastStrokeIntoOneUndoStep) {
+  TEditRig R;
+  R.Edit.SetSelectedChip(kForest);
+  const int32_t Before = R.View.Count();
+  // One jump from (1, 1) to (6, 3): every cell of the line between is painted.
+  Drag(R.MapBox, R.CellCenter(1, 1), {}, R.CellCenter(6, 3));
+  for (const QPoint C :
+       {QPoint(1, 1), QPoint(2, 1), QPoint(3, 2), QPoint(4, 2), QPoint(5, 3), QPoint(6, 3)}) {
+    EXPECT_EQ(R.Layer(0).Cells(C.x(), C.y()), kForest) << C.x() << "," << C.y();
+  }
+  EXPECT_EQ(R.Layer(0).Cells(1, 3), (TPoint{0, 0}));
+  EXPECT_EQ(R.View.Count(), Before + 1);
+  EXPECT_TRUE(R.Edit.Undo1()->isEnabled());
+  R.Edit.Undo1()->trigger();
+  EXPECT_EQ(R.Layer(0).Cells(3, 2), (TPoint{0, 0}));
+  EXPECT_EQ(R.Layer(0).Cells(1, 1), (TPoint{0, 0}));
+  EXPECT_TRUE(R.Edit.Redo1()->isEnabled());
+}
+
+struct ToolCase {
+  const char *Name;
+  TMapEditDrawMode Mode;
+  bool Eraser;
+  int32_t Layer;
+  QPoint From, To; // cells of the press and the release
+  QRect Painted;   // cells expected to change (the rest keep their value)
+};
+const ToolCase kTools[] = {
+    {"rectangle dragged up and left", mdRect, false, 0, {5, 4}, {2, 1}, QRect(2, 1, 4, 4)},
+    {"rectangle on one cell", mdRect, false, 1, {3, 3}, {3, 3}, QRect(3, 3, 1, 1)},
+    {"pencil on the upper layer", mdPen, false, 1, {2, 2}, {4, 2}, QRect(2, 2, 3, 1)},
+    {"fill of the ground", mdFill, false, 0, {7, 7}, {7, 7}, QRect(0, 0, 20, 15)},
+    {"eraser on the ground", mdPen, true, 0, {1, 0}, {1, 2}, QRect(1, 0, 1, 3)},
+    {"eraser on the upper layer", mdPen, true, 1, {1, 0}, {1, 2}, QRect(1, 0, 1, 3)},
+    {"rectangle eraser above", mdRect, true, 1, {0, 0}, {1, 1}, QRect(0, 0, 2, 2)},
+};
+
+TEST(MapEditModule, EachToolPaintsItsCellsOnEitherLayer) {
+  for (const ToolCase &C : kTools) {
+    SCOPED_TRACE(C.Name);
+    TEditRig R;
+    R.View.SetLayer(C.Layer);
+    R.Edit.RedrawMap();
+    // Something to erase: both layers hold chips everywhere before the eraser runs.
+    if (C.Eraser) {
+      R.Layer(0).Fill(kForest);
+      R.Layer(1).Fill(kBuilding);
+      R.View.RebuildPictures();
+      R.Edit.RedrawMap();
+    }
+    const TPoint Old = R.Layer(C.Layer).Cells(10, 10);
+    R.Edit.SetSelectedChip(kBuilding);
+    R.Edit.SetDeletePen(C.Eraser);
+    R.Edit.SetDrawMode(C.Mode);
+    const TPoint Expected = C.Eraser ? (C.Layer == 0 ? TPoint{0, 0} : EmptyCell) : kBuilding;
+    EXPECT_EQ(R.Edit.PenChip(), Expected);
+    Drag(R.MapBox, R.CellCenter(C.From.x(), C.From.y()), {}, R.CellCenter(C.To.x(), C.To.y()));
+    for (int32_t X = 0; X < 20; ++X) {
+      for (int32_t Y = 0; Y < 15; ++Y) {
+        const TPoint Want = C.Painted.contains(X, Y)
+                                ? Expected
+                                : (X == 10 && Y == 10 ? Old : R.Layer(C.Layer).Cells(X, Y));
+        ASSERT_EQ(R.Layer(C.Layer).Cells(X, Y), Want) << X << "," << Y;
+      }
+    }
+    EXPECT_EQ(R.View.Count(), 1);
+    EXPECT_TRUE(ShowsFullRescale(R, false));
+  }
+}
+
+TEST(MapEditModule, AMoveOutsideTheBoxIsClampedToTheMap) {
+  TEditRig R;
+  R.Edit.SetSelectedChip(kForest);
+  R.Edit.SetDrawMode(mdRect);
+  QTest::mousePress(R.MapBox, Qt::LeftButton, Qt::NoModifier, R.CellCenter(17, 12));
+  MoveTo(R.MapBox, QPoint(5000, 5000));
+  QTest::mouseRelease(R.MapBox, Qt::LeftButton, Qt::NoModifier, QPoint(5000, 5000));
+  EXPECT_EQ(R.Layer(0).Cells(19, 14), kForest);
+  EXPECT_EQ(R.Layer(0).Cells(17, 12), kForest);
+  EXPECT_EQ(R.Layer(0).Cells(16, 12), (TPoint{0, 0}));
+}
+
+TEST(MapEditModule, RightClickPicksTheChipOfTheActiveLayer) {
+  TEditRig R;
+  R.Layer(0).SetCells(4, 5, kForest);
+  R.View.RebuildPictures();
+  R.Edit.RedrawMap();
+  R.Edit.SetSelectedChip(kBuilding);
+  QTest::mouseClick(R.MapBox, Qt::RightButton, Qt::NoModifier, R.CellCenter(4, 5));
+  EXPECT_EQ(R.Edit.SelectedChip(), kForest);
+  ASSERT_EQ(R.ChipChanges.size(), 1u);
+  EXPECT_EQ(R.ChipChanges[0], R.MapBox);
+
+  // A right drag to another cell picks nothing.
+  Drag(R.MapBox, R.CellCenter(1, 1), {R.CellCenter(2, 1)}, R.CellCenter(2, 1), Qt::RightButton);
+  EXPECT_EQ(R.Edit.SelectedChip(), kForest);
+
+  // An empty upper-layer cell gives EmptyCell, which the palette never produces.
+  R.View.SetLayer(1);
+  QTest::mouseClick(R.MapBox, Qt::RightButton, Qt::NoModifier, R.CellCenter(4, 5));
+  EXPECT_EQ(R.Edit.SelectedChip(), EmptyCell);
+  EXPECT_EQ(R.Layer(0).Cells(4, 5), kForest);
+}
+
+TEST(MapEditModule, PaletteClicksSelectTheChipOfEachLayout) {
+  struct PaletteCase {
+    TMapListDrawType Type;
+    QPoint Pixel;
+    int32_t Columns;
+  };
+  const PaletteCase Cases[] = {{mldtCllasic, {70, 40}, 3}, {mldtNumeric, {70, 40}, 6},
+                               {mldtCustom, {40, 40}, 6},  {mldtCustom, {5, 5}, 6},
+                               {mldtNumeric, {5, 5}, 6},   {mldtCllasic, {40, 5}, 3}};
+  for (const PaletteCase &C : Cases) {
+    TEditRig R;
+    R.Edit.SetListDrawType(C.Type);
+    EXPECT_EQ(R.PaletteBox->width(), R.Edit.ChipBitmap().Width());
+    R.Edit.SetSelectedChip(kBuilding);
+    QTest::mouseClick(R.PaletteBox, Qt::LeftButton, Qt::NoModifier, C.Pixel);
+    const int32_t Index = (C.Pixel.y() / 32) * C.Columns + C.Pixel.x() / 32;
+    const TPoint Want = R.MapModule.PaletteChipAt(C.Type, 0, Index);
+    ASSERT_EQ(Want.X, 0) << "the demo's plain genre shows a chip there";
+    EXPECT_EQ(R.Edit.SelectedChip(), Want) << int(C.Type) << " index " << Index;
+    EXPECT_EQ(R.ChipChanges.size(), 1u);
+  }
+}
+
+TEST(MapEditModule, PalettePlacesWithoutAChipChangeNothing) {
+  TEditRig R;
+  R.Edit.SetListDrawType(mldtCustom);
+  R.Edit.SetSelectedChip(kBuilding);
+  // The demo arrangement leaves its fourth place blank; the sheet ends after row 2.
+  QTest::mouseClick(R.PaletteBox, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
+  EXPECT_EQ(R.Edit.SelectedChip(), kBuilding);
+  // A release dragged off the right of the three-column sheet picks nothing.
+  R.Edit.SetListDrawType(mldtCllasic);
+  QTest::mousePress(R.PaletteBox, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mouseRelease(R.PaletteBox, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
+  EXPECT_EQ(R.Edit.SelectedChip(), kBuilding);
+  EXPECT_TRUE(R.ChipChanges.empty());
+}
+
+TEST(MapEditModule, ZoomCommandsAndTheirLimits) {
+  TEditRig R;
+  int32_t Optimum = 0;
+  R.Edit.SetOnMapSizeOptimize([&](int32_t, int32_t) { return Optimum; });
+  struct Step {
+    QAction *Action;
+    int32_t Before, After;
+  };
+  const Step Steps[] = {{R.Edit.ZoomOut1(), 2, 2},  {R.Edit.ZoomOut1(), 20, 19},
+                        {R.Edit.ZoomIn1(), 64, 64}, {R.Edit.ZoomIn1(), 20, 21},
+                        {R.Edit.Zoom1(), 5, 32},    {R.Edit.Zoom2(), 5, 16},
+                        {R.Edit.Zoom4(), 5, 8},     {R.Edit.Zoom8(), 5, 4}};
+  for (const Step &S : Steps) {
+    R.Edit.SetZoomPixel(S.Before);
+    S.Action->trigger();
+    EXPECT_EQ(R.Edit.ZoomPixel(), S.After) << S.Action->objectName().toStdString();
+    EXPECT_EQ(R.MapBox->size(), QSize(20 * S.After, 15 * S.After));
+  }
+  Optimum = 0;
+  R.Edit.RightZoom1()->trigger();
+  EXPECT_EQ(R.Edit.ZoomPixel(), 2);
+  Optimum = 100;
+  R.Edit.RightZoom1()->trigger();
+  EXPECT_EQ(R.Edit.ZoomPixel(), 64);
+}
+
+TEST(MapEditModule, GridLinesLieOnTheLastPixelOfEachCell) {
+  TEditRig R;
+  R.Edit.Zoom2()->trigger();
+  R.Edit.SetShowGrid(true);
+  const TABitmap &V = R.Edit.VisibleBitmap();
+  ASSERT_EQ(V.Width(), 320);
+  ASSERT_EQ(V.Height(), 240);
+  const uint32_t Grey = RGBColor(64, 64, 64);
+  for (int32_t X = 15; X < 320; X += 16) {
+    EXPECT_EQ(V.Pixel(X, 7), Grey) << X;
+  }
+  for (int32_t Y = 15; Y < 240; Y += 16) {
+    EXPECT_EQ(V.Pixel(7, Y), Grey) << Y;
+  }
+  EXPECT_NE(V.Pixel(14, 7), Grey);
+  EXPECT_TRUE(ShowsFullRescale(R, true));
+}
+
+// After edits, undo and redo, the picture is what one full rescale of the map gives.
+TEST(MapEditModule, EditsRescaleOnlyWhatChangedAndMatchAFullRescale) {
+  for (const bool Bilinear : {true, false}) {
+    for (const int32_t Zoom : {7, 16, 32, 45}) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << Zoom << " bilinear " << Bilinear);
+      TEditRig R;
+      R.Edit.SetUseMMX(Bilinear);
+      R.Edit.SetShowGrid(true);
+      R.Edit.SetZoomPixel(Zoom);
+      R.Edit.SetSelectedChip(kForest);
+      Drag(R.MapBox, R.CellCenter(0, 0), {R.CellCenter(3, 2)}, R.CellCenter(19, 14));
+      EXPECT_TRUE(ShowsFullRescale(R, true));
+      R.Edit.SetDrawMode(mdRect);
+      R.Edit.SetSelectedChip(kBuilding);
+      Drag(R.MapBox, R.CellCenter(8, 3), {R.CellCenter(12, 9)}, R.CellCenter(12, 9));
+      EXPECT_TRUE(ShowsFullRescale(R, true));
+      R.Edit.Undo1()->trigger();
+      EXPECT_TRUE(ShowsFullRescale(R, true));
+      R.Edit.Redo1()->trigger();
+      EXPECT_TRUE(ShowsFullRescale(R, true));
+    }
+  }
+}
+
+TEST(MapEditModule, ALargeMapIsHeldAroundTheVisiblePartAndShownExactly) {
+  TEditRig R(300, 200);
+  R.View.ChangeSize(70, 70, TPoint{0, 0});
+  R.Edit.SetUseMMX(true);
+  R.Edit.SetShowGrid(true);
+  R.Edit.SetZoomPixel(64);
+  ASSERT_EQ(R.MapBox->size(), QSize(70 * 64, 70 * 64));
+  EXPECT_LT(int64_t(R.Edit.VisibleBitmap().Width()) * R.Edit.VisibleBitmap().Height(),
+            int64_t(70 * 64) * (70 * 64) / 4);
+  R.Edit.SetSelectedChip(kForest);
+  Drag(R.MapBox, R.CellCenter(1, 1), {}, R.CellCenter(3, 2));
+
+  // Scroll far away, paint there, and compare what the screen shows with the full rescale.
+  R.Scroll->SetHorzScrollPos(40 * 64 + 10);
+  R.Scroll->SetVertScrollPos(50 * 64 + 20);
+  QApplication::processEvents();
+  ASSERT_EQ(R.Scroll->HorzScrollPos(), 40 * 64 + 10);
+  ASSERT_EQ(R.MapBox->pos(), QPoint(-(40 * 64 + 10), -(50 * 64 + 20)));
+  Drag(R.MapBox, R.CellCenter(42, 51), {}, R.CellCenter(44, 52));
+  const QImage Shown = R.Scroll->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const TABitmap Full = FullRescale(R.View, 64, true, true);
+  const QPoint O(R.Scroll->HorzScrollPos(), R.Scroll->VertScrollPos());
+  int Wrong = 0;
+  for (int Y = 0; Y < Shown.height(); ++Y) {
+    for (int X = 0; X < Shown.width(); ++X) {
+      Wrong += (Shown.pixel(X, Y) & 0xFFFFFF) != (Full.Pixel(X + O.x(), Y + O.y()) & 0xFFFFFF);
+    }
+  }
+  EXPECT_EQ(Wrong, 0);
+  EXPECT_TRUE(ShowsFullRescale(R, true));
+  EXPECT_EQ(R.Layer(0).Cells(42, 51), kForest);
+  EXPECT_EQ(R.Layer(0).Cells(44, 52), kForest);
+}
+
+TEST(MapEditModule, CopyPutsTheSizedTextOnTheClipboard) {
+  TEditRig R;
+  R.Layer(0).SetCells(3, 4, TPoint{1, 12});
+  R.Edit.SetDrawMode(mdSelect);
+  EXPECT_FALSE(R.Edit.Copy1()->isEnabled());
+  QTest::mouseClick(R.MapBox, Qt::LeftButton, Qt::NoModifier, R.CellCenter(3, 4));
+  ASSERT_TRUE(R.Edit.Copy1()->isEnabled());
+  R.Edit.Copy1()->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1,1\r\n1,12\r\n"));
+  EXPECT_EQ(R.View.Count(), 0);
+}
+
+TEST(MapEditModule, CutCopiesAndClearsWithTheEraserValueInOneUndoStep) {
+  for (const int32_t Layer : {0, 1}) {
+    SCOPED_TRACE(Layer);
+    TEditRig R;
+    R.View.SetLayer(Layer);
+    R.Edit.RedrawMap();
+    R.Layer(Layer).Fill(kForest);
+    R.View.RebuildPictures();
+    R.Edit.RedrawMap();
+    R.Edit.SetSelectedChip(kBuilding);
+    R.Edit.SetDrawMode(mdSelect);
+    EXPECT_FALSE(R.Edit.Delete1()->isEnabled());
+    Drag(R.MapBox, R.CellCenter(4, 3), {R.CellCenter(2, 2)}, R.CellCenter(2, 2));
+    EXPECT_EQ(R.Edit.DragStart(), (TPoint{2, 2}));
+    EXPECT_EQ(R.Edit.DragEnd(), (TPoint{4, 3}));
+    EXPECT_TRUE(R.Edit.Cut1()->isEnabled());
+    EXPECT_TRUE(R.Edit.Delete1()->isEnabled());
+    R.Edit.Cut1()->trigger();
+    const QString Text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(Text.startsWith(QStringLiteral("3,2\r\n1,2\r\n"))) << Text.toStdString();
+    const TPoint Eraser = Layer == 0 ? TPoint{0, 0} : EmptyCell;
+    EXPECT_EQ(R.Layer(Layer).Cells(2, 2), Eraser);
+    EXPECT_EQ(R.Layer(Layer).Cells(4, 3), Eraser);
+    EXPECT_EQ(R.Layer(Layer).Cells(5, 3), kForest);
+    EXPECT_EQ(R.View.Count(), 1);
+    EXPECT_FALSE(R.Edit.Cut1()->isEnabled());
+    EXPECT_FALSE(R.Edit.Delete1()->isEnabled());
+    R.Edit.Undo1()->trigger();
+    EXPECT_EQ(R.Layer(Layer).Cells(3, 2), kForest);
+    EXPECT_TRUE(ShowsFullRescale(R, false));
+  }
+}
+
+TEST(MapEditModule, DeleteClearsTheSelectionAndANewPressDropsIt) {
+  TEditRig R;
+  R.Layer(0).Fill(kForest);
+  R.View.RebuildPictures();
+  R.Edit.RedrawMap();
+  R.Edit.SetDrawMode(mdSelect);
+  Drag(R.MapBox, R.CellCenter(1, 1), {R.CellCenter(2, 1)}, R.CellCenter(2, 1));
+  R.Edit.Delete1()->trigger();
+  EXPECT_EQ(R.Layer(0).Cells(1, 1), (TPoint{0, 0}));
+  EXPECT_EQ(R.Layer(0).Cells(2, 1), (TPoint{0, 0}));
+  EXPECT_EQ(R.Layer(0).Cells(3, 1), kForest);
+
+  Drag(R.MapBox, R.CellCenter(5, 5), {R.CellCenter(6, 6)}, R.CellCenter(6, 6));
+  ASSERT_TRUE(R.Edit.Copy1()->isEnabled());
+  QTest::mousePress(R.MapBox, Qt::RightButton, Qt::NoModifier, R.CellCenter(9, 9));
+  EXPECT_FALSE(R.Edit.Copy1()->isEnabled());
+  EXPECT_FALSE(R.Edit.Delete1()->isEnabled());
+  QTest::mouseRelease(R.MapBox, Qt::RightButton, Qt::NoModifier, R.CellCenter(9, 9));
+}
+
+TEST(MapEditModule, TurnEditStopIgnoresTheReleaseUntilTheNextPress) {
+  TEditRig R;
+  R.Edit.SetSelectedChip(kForest);
+  R.Edit.SetDrawMode(mdFill);
+  R.Edit.SetTurnEditStop(true);
+  QTest::mouseRelease(R.MapBox, Qt::LeftButton, Qt::NoModifier, R.CellCenter(2, 2));
+  EXPECT_EQ(R.Layer(0).Cells(2, 2), (TPoint{0, 0}));
+  QTest::mouseClick(R.MapBox, Qt::LeftButton, Qt::NoModifier, R.CellCenter(2, 2));
+  EXPECT_EQ(R.Layer(0).Cells(2, 2), kForest);
+}
+
+TEST(MapEditModule, ReportsTheCellUnderTheMouseAndItsChip) {
+  TEditRig R;
+  R.Layer(0).SetCells(5, 6, kForest);
+  bool Inside = false;
+  TPoint Cell, Chip;
+  R.Edit.SetOnCellUnderMouse([&](QObject *, bool In, TPoint C, TPoint H) {
+    Inside = In;
+    Cell = C;
+    Chip = H;
+  });
+  MoveTo(R.MapBox, R.CellCenter(5, 6), Qt::NoButton);
+  EXPECT_TRUE(Inside);
+  EXPECT_EQ(Cell, (TPoint{5, 6}));
+  EXPECT_EQ(Chip, kForest);
+  R.View.SetLayer(1);
+  R.Edit.SetDrawMode(mdNone);
+  MoveTo(R.MapBox, R.CellCenter(5, 6), Qt::NoButton);
+  EXPECT_EQ(Chip, EmptyCell);
+}
+
+} // namespace
+} // namespace orv::test
