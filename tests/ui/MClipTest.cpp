@@ -178,6 +178,29 @@ TEST(MapClipModule, CutAndPasteMoveABlockThroughTheRealClipboard) {
   EXPECT_EQ(R.View.Count(), 2);
 }
 
+// The hatch covers the block where it lies on the map, also when the map is scrolled.
+TEST(MapClipModule, TheHatchLeavesThePartLeftOfTheMapClear) {
+  for (const int Scroll : {0, 64}) {
+    TEditRig R(200, 150);
+    R.View.ChangeSize(40, 30, TPoint{0, 0});
+    R.Scroll->SetHorzScrollPos(Scroll);
+    R.Paste(BlockText(3, 2, kForest));
+    R.Clip.Place(-1, 2);
+    const QImage Shown = R.FloatBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TABitmap &Preview = R.Clip.PreviewBitmap();
+    ASSERT_EQ(Shown.width(), 96);
+    int OutsideDiffer = 0, InsideDiffer = 0;
+    for (int Y = 0; Y < Shown.height(); ++Y) {
+      for (int X = 0; X < Shown.width(); ++X) {
+        const bool Differ = (Shown.pixel(X, Y) & 0xFFFFFF) != (Preview.Pixel(X, Y) & 0xFFFFFF);
+        (X < 32 ? OutsideDiffer : InsideDiffer) += Differ;
+      }
+    }
+    EXPECT_EQ(OutsideDiffer, 0) << Scroll;
+    EXPECT_GT(InsideDiffer, 0) << Scroll;
+  }
+}
+
 TEST(MapClipModule, ABlockTooLargeToShowIsRefusedWithAMessage) {
   TEditRig R;
   struct TErrors : TDialogService {
