@@ -137,6 +137,21 @@ void StrokeMoves(benchmark::State &State) {
   State.counters["PeakMB"] = PeakMegabytes();
 }
 
+// Scrolling a whole screen away on a large map: the held part moves and is rescaled.
+void ScrollAway(benchmark::State &State) {
+  App();
+  const int32_t Zoom = int32_t(State.range(0));
+  TStrokeRig Rig(200, 200, Zoom);
+  int32_t Step = 0;
+  for (auto _ : State) {
+    Rig.Scroll->SetHorzScrollPos((Step++ % 8) * 1200);
+    QApplication::processEvents();
+  }
+  State.counters["PeakMB"] = PeakMegabytes();
+}
+
+BENCHMARK(ScrollAway)->ArgName("zoom")->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(StrokeMoves)
     ->ArgNames({"cells", "zoom"})
     ->Args({20, 32})
