@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,7 +97,7 @@ struct TEditRig {
     });
 
     Window.show();
-    QTest::qWaitForWindowExposed(&Window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
   }
 
   TSRCMapLayer &Layer(int32_t I) { return *View.Map().Layers(I); }
