@@ -87,7 +87,8 @@ void TABitmap::SetSize(int32_t width, int32_t height) {
   }
   if (width == FWidth && height == FHeight)
     return;
-  std::vector<uint32_t> pixels(size_t(width) * size_t(height), FBrushColor);
+  std::vector<uint32_t, TPixelAllocator<uint32_t>> pixels(size_t(width) * size_t(height),
+                                                          FBrushColor);
   const int32_t keepW = std::min(width, FWidth);
   const int32_t keepH = std::min(height, FHeight);
   for (int32_t y = 0; y < keepH; ++y)

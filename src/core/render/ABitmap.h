@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/PixelMemory.h"
+
 #include <QImage>
 
 #include <cstddef>
@@ -102,7 +104,7 @@ private:
   int32_t FHeight = 0;
   TColor FBrushColor = clWhite;
   TColor FPenColor = clBlack;
-  std::vector<uint32_t> FPixels;
+  std::vector<uint32_t, TPixelAllocator<uint32_t>> FPixels;
 };
 
 } // namespace orv
