@@ -1,0 +1,303 @@
+#include "ui/FOrvUnit.h"
+
+#include "UnitLayerTestSupport.h"
+#include "core/events/COrv.h"
+#include "core/text/StringList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace orv {
+namespace {
+
+using unittest::RunModal;
+using unittest::TAnswers;
+using unittest::TScenarioCopy;
+using unittest::U;
+
+std::string S(const char8_t *Utf8) { return Sjis(Utf8); }
+
+QStringList Items(const QComboBox *Box) {
+  QStringList Result;
+  for (int I = 0; I < Box->count(); ++I) {
+    Result << Box->itemText(I);
+  }
+  return Result;
+}
+
+void ChooseFolder(QComboBox *Box, const QString &Name) {
+  const int Index = Box->findText(Name);
+  ASSERT_GE(Index, 0) << Name.toStdString();
+  Box->setCurrentIndex(Index);
+}
+
+class OrvUnitFormTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form.SetGameDir(Copy.Scenario);
+    TStringList Scenes;
+    Scenes.Add(S(u8"デフォルト"));
+    Scenes.Add(S(u8"敵襲"));
+    Form.SetSceneIDs(Scenes);
+  }
+  // Runs the dialog, doing Actions inside it, then pressing Button (unless null).
+  bool Run(const std::function<void()> &Actions, QPushButton *Button) {
+    return RunModal(
+        Form,
+        [=] {
+          Actions();
+          if (Button) {
+            Button->click();
+          }
+        },
+        [this] { return Form.Execute(); });
+  }
+
+  TAnswers Answers;
+  TScenarioCopy Copy;
+  TOrvUnitForm Form;
+};
+
+TEST_F(OrvUnitFormTest, ListsDataFoldersAndFillsNamesOfTheChosenFolder) {
+  EXPECT_EQ(Items(Form.ComboBox1), (QStringList{".", U(u8"敵")}));
+  EXPECT_EQ(Items(Form.ComboBox4), (QStringList{"."}));
+
+  ChooseFolder(Form.ComboBox1, ".");
+  EXPECT_EQ(Items(Form.ComboBox2),
+            (QStringList{U(u8"ケイ・アサギ"), U(u8"ミナ・ハヤセ"), U(u8"ドク")}));
+  // Unit.txt's units come before Robot.txt's.
+  ASSERT_GE(Form.ComboBox3->count(), 2);
+  EXPECT_EQ(Form.ComboBox3->itemText(0), U(u8"戦闘ヘリ"));
+  EXPECT_EQ(Form.ComboBox3->itemText(1), U(u8"ガンファイター"));
+
+  // The enemy folder holds "robot.txt" in lower case.
+  ChooseFolder(Form.ComboBox1, U(u8"敵"));
+  EXPECT_EQ(Items(Form.ComboBox2), (QStringList{U(u8"一般兵"), U(u8"ガルバ将軍")}));
+  EXPECT_EQ(Items(Form.ComboBox3), (QStringList{U(u8"ザコメカ"), U(u8"ボスメカ")}));
+
+  ChooseFolder(Form.ComboBox4, ".");
+  EXPECT_TRUE(Items(Form.ComboBox5).contains(U(u8"ブースター")));
+  Form.ComboBox5->setEditText(U(u8"　リペアキット　"));
+  Form.Button1->click();
+  Form.ComboBox5->setEditText(QStringLiteral("  "));
+  Form.Button1->click();
+  EXPECT_EQ(Form.Memo1->toPlainText(), U(u8"リペアキット"));
+}
+
+struct PilotCase {
+  const char8_t *Folder;
+  const char8_t *Pilot;
+  const char8_t *Unit; // the unit picked, or the text left alone
+};
+const PilotCase kPilots[] = {
+    {u8".", u8"ミナ・ハヤセ", u8"ブレードナイト"}, // "ミナ・ハヤセ専用" in the unit class
+    {u8".", u8"ミナ・ハヤセ(水着)", u8"ブレードナイト"}, // the bracketed suffix is left out
+    {u8"敵", u8"ガルバ将軍", u8"ボスメカ"},
+    {u8".", u8"戦闘", u8"戦闘ヘリ"},    // a unit name that begins with the pilot's
+    {u8".", u8"ドク", u8"(untouched)"}, // no rule finds a unit
+};
+
+TEST_F(OrvUnitFormTest, ChoosingAPilotPicksItsUnit) {
+  for (const PilotCase &C : kPilots) {
+    ChooseFolder(Form.ComboBox1, U(C.Folder));
+    Form.ComboBox3->setEditText(QStringLiteral("(untouched)"));
+    Form.ComboBox2->setEditText(U(C.Pilot));
+    EXPECT_EQ(Form.ComboBox3->currentText(), U(C.Unit))
+        << Form.ComboBox2->currentText().toStdString();
+  }
+}
+
+TEST_F(OrvUnitFormTest, PicturesComeFromSubFoldersAndNeverFromOutside) {
+  ChooseFolder(Form.ComboBox1, ".");
+  Form.ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
+  // "ロボット\bladeknight.bmp" in the unit record, the pilot's "mina.bmp".
+  EXPECT_FALSE(Form.PaintBox1->Picture().isNull());
+  EXPECT_FALSE(Form.PaintBox2->Picture().isNull());
+  // Pictures are looked for in every data folder, whatever folder is chosen.
+  Form.ComboBox3->setEditText(U(u8"ボスメカ"));
+  EXPECT_FALSE(Form.PaintBox2->Picture().isNull());
+  Form.ComboBox3->setEditText(U(u8"存在しない"));
+  EXPECT_TRUE(Form.PaintBox2->Picture().isNull());
+
+  // A graphic name that climbs out of Bitmap\Unit\ draws nothing, though the file exists.
+  const std::filesystem::path Robot = Copy.Scenario / "Data" / "Robot.txt";
+  std::string Bytes;
+  {
+    std::ifstream In(Robot, std::ios::binary);
+    Bytes.assign(std::istreambuf_iterator<char>(In), {});
+  }
+  const std::string From = S(u8"ロボット\\bladeknight.bmp");
+  ASSERT_NE(Bytes.find(From), std::string::npos);
+  Bytes.replace(Bytes.find(From), From.size(), "..\\Pilot\\mina.bmp");
+  std::ofstream(Robot, std::ios::binary) << Bytes;
+  Form.ComboBox3->setEditText(U(u8"ブレードナイト"));
+  EXPECT_TRUE(Form.PaintBox2->Picture().isNull());
+}
+
+TEST_F(OrvUnitFormTest, DataFilesAreReadOnceUntilTheyChange) {
+  ChooseFolder(Form.ComboBox1, ".");
+  Form.ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
+  const int32_t Reads = Form.DataCache().Reads();
+  for (const char8_t *Pilot : {u8"ケイ・アサギ", u8"ドク", u8"ミナ・ハヤセ"}) {
+    Form.ComboBox2->setEditText(U(Pilot));
+  }
+  ChooseFolder(Form.ComboBox1, U(u8"敵"));
+  ChooseFolder(Form.ComboBox1, ".");
+  Form.repaint();
+  // The enemy folder's files are new; nothing else is read again.
+  EXPECT_LE(Form.DataCache().Reads(), Reads + 2);
+  const int32_t Settled = Form.DataCache().Reads();
+  ChooseFolder(Form.ComboBox1, U(u8"敵"));
+  ChooseFolder(Form.ComboBox1, ".");
+  EXPECT_EQ(Form.DataCache().Reads(), Settled);
+
+  std::ofstream(Copy.Scenario / "Data" / "Pilot.txt", std::ios::binary | std::ios::app) << "\r\n";
+  ChooseFolder(Form.ComboBox1, U(u8"敵"));
+  ChooseFolder(Form.ComboBox1, ".");
+  EXPECT_EQ(Form.DataCache().Reads(), Settled + 1);
+}
+
+TEST_F(OrvUnitFormTest, OkGivesThePlacementOfTheControls) {
+  ASSERT_TRUE(Run(
+      [this] {
+        Form.ComboBox6->setEditText(U(u8"新しい場面"));
+        Form.RadioButton4->setChecked(true);
+        Form.RadioButton9->setChecked(true);
+        Form.ComboBox2->setEditText(U(u8"ガルバ将軍"));
+        Form.ComboBox3->setEditText(U(u8"ボスメカ"));
+        Form.CheckBox2->setChecked(true);
+        Form.Edit2->setText(QStringLiteral("Lv + 2"));
+        Form.WSE2->setValue(3);
+        Form.Memo1->setPlainText(U(u8"ブースター\n  \nハンドガン"));
+      },
+      Form.Button2));
+  const TOrvCreateCommand *P = Form.Placement();
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->SceneID(), S(u8"新しい場面"));
+  EXPECT_EQ(P->Command(), ocCreate);
+  EXPECT_EQ(P->Camp(), ocpEnemy);
+  EXPECT_EQ(P->Anime(), oaoNoAnimation);
+  EXPECT_EQ(P->Pilot(), S(u8"ガルバ将軍"));
+  EXPECT_EQ(P->UnitName(), S(u8"ボスメカ"));
+  EXPECT_EQ(P->Level(), "Lv + 2");
+  EXPECT_EQ(P->Rank(), "3");
+  EXPECT_EQ(P->BossRank(), "-1"); // boss rank left unchecked
+  ASSERT_NE(P->EquipItemsOrNull(), nullptr);
+  EXPECT_EQ(P->EquipItemsOrNull()->Text(), S(u8"ブースター\r\nハンドガン\r\n"));
+}
+
+TEST_F(OrvUnitFormTest, OrganizeButtonsSetOvercrowd) {
+  for (const bool Dense : {true, false}) {
+    ASSERT_TRUE(Run(
+        [&] {
+          (Dense ? Form.OrganizeRB2 : Form.OrganizeRB)->click();
+          Form.WSE4->setValue(4);
+        },
+        Form.Button2));
+    ASSERT_NE(Form.Placement(), nullptr);
+    EXPECT_EQ(Form.Placement()->Command(), ocOrganize);
+    EXPECT_EQ(Form.Placement()->Overcrowd(), Dense);
+    EXPECT_EQ(Form.Placement()->Rank(), "4");
+  }
+}
+
+TEST_F(OrvUnitFormTest, EditedPlacementComesBackUnchangedAndIsTheNextStart) {
+  TOrvCreateCommand C;
+  C.SetSceneID(S(u8"敵襲"));
+  C.SetCommand(ocCreate);
+  C.SetCamp(ocpNeutral);
+  C.SetAnime(oaoNoReload);
+  C.SetPilot(S(u8"一般兵"));
+  C.SetUnitName(S(u8"ザコメカ"));
+  C.SetUnitID("z1");
+  C.SetLevel("1000"); // more than the spin edit holds: kept as text, not cut to 999
+  C.SetRank("2");
+  C.SetBossRank("Rank");
+  C.SetX(4);
+  C.SetY(7);
+  C.EquipItems().Add(S(u8"リペアキット"));
+  Form.SetPlacement(&C);
+  EXPECT_EQ(Form.ComboBox6->currentText(), U(u8"敵襲"));
+  EXPECT_TRUE(Form.CheckBox2->isChecked());
+  EXPECT_FALSE(Form.CheckBox3->isChecked());
+  EXPECT_TRUE(Form.CheckBox6->isChecked());
+  EXPECT_TRUE(Form.CheckBox4->isChecked());
+
+  ASSERT_TRUE(Run([] {}, Form.Button2));
+  ASSERT_NE(Form.Placement(), nullptr);
+  EXPECT_EQ(Form.Placement()->AsText(), C.AsText());
+  EXPECT_EQ(Form.Placement()->SceneID(), C.SceneID());
+
+  // A new placement starts with the values of the last use.
+  ASSERT_TRUE(Run([] {}, Form.Button2));
+  EXPECT_EQ(Form.Placement()->AsText(), C.AsText());
+}
+
+TEST_F(OrvUnitFormTest, LaunchKeepsTheUnitNameOfTheHiddenCombo) {
+  ASSERT_TRUE(Run(
+      [this] {
+        ChooseFolder(Form.ComboBox1, ".");
+        Form.ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
+        Form.LaunchRB->click();
+        EXPECT_FALSE(Form.ComboBox3->isVisible());
+        EXPECT_FALSE(Form.GroupBox5->isVisible());
+      },
+      Form.Button2));
+  EXPECT_EQ(Form.Placement()->Command(), ocLaunch);
+  EXPECT_EQ(Form.Placement()->UnitName(), S(u8"ブレードナイト"));
+  EXPECT_EQ(Form.Placement()->AsText(), S(u8"Launch ブレードナイト 1 1"));
+}
+
+TEST_F(OrvUnitFormTest, DeletingAsksAndCancellingKeepsTheDialogOpen) {
+  TOrvCreateCommand C;
+  C.SetPilot("P");
+  Form.SetPlacement(&C);
+  Answers.Asks = {false, true};
+  bool StayedOpen = false;
+  ASSERT_TRUE(Run(
+      [&] {
+        Form.Button4->click();
+        StayedOpen = Form.isVisible();
+        Form.Button4->click();
+      },
+      nullptr));
+  EXPECT_TRUE(StayedOpen);
+  EXPECT_EQ(Answers.Questions,
+            (QStringList{U(u8"本当に削除しますか？"), U(u8"本当に削除しますか？")}));
+  EXPECT_EQ(Form.Placement(), nullptr);
+
+  EXPECT_FALSE(Run([] {}, Form.Button3)); // cancelled
+}
+
+TEST_F(OrvUnitFormTest, TextsWithoutAShiftJisFormAreRefused) {
+  TOrvCreateCommand C;
+  C.SetPilot("P");
+  Form.SetPlacement(&C);
+  bool StayedOpen = false;
+  EXPECT_FALSE(Run(
+      [&] {
+        Form.Edit1->setText(QStringLiteral("id\u00E9\uD55C"));
+        Form.Button2->click();
+        StayedOpen = Form.isVisible();
+      },
+      Form.Button3));
+  EXPECT_TRUE(StayedOpen);
+  ASSERT_EQ(Answers.Errors.size(), 1);
+  EXPECT_TRUE(Answers.Errors[0].contains(QChar(0x00E9)) ||
+              Answers.Errors[0].contains(QChar(0xD55C)))
+      << Answers.Errors[0].toStdString();
+  EXPECT_EQ(Form.Placement()->UnitID(), "");
+}
+
+} // namespace
+} // namespace orv
