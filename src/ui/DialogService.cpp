@@ -47,6 +47,15 @@ public:
     }
     return Box.clickedButton() == No ? TConfirmAnswer::No : TConfirmAnswer::Cancel;
   }
+  bool Ask(QWidget *Parent, const QString &Caption, const QString &Text) override {
+    QMessageBox Box(QMessageBox::Information, Caption, Text, QMessageBox::NoButton, Parent);
+    QPushButton *Ok = Box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton *Cancel = Box.addButton(QString::fromUtf8(u8"キャンセル"), QMessageBox::RejectRole);
+    Box.setDefaultButton(Ok);
+    Box.setEscapeButton(Cancel);
+    Box.exec();
+    return Box.clickedButton() == Ok;
+  }
   void Message(QWidget *Parent, const QString &Text) override {
     QMessageBox Box(QMessageBox::NoIcon, QApplication::applicationName(), Text, QMessageBox::Ok,
                     Parent);

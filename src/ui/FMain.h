@@ -34,6 +34,8 @@ class TMapEditModule;
 class TMapModule;
 class TMapSizeForm;
 class TOrvCreateCommandList;
+class TOrvUnitForm;
+class TPrintForm;
 class TPaintBox;
 class TScrollBox;
 class TSRCMapUndoList;
@@ -49,6 +51,8 @@ public:
   // The modules the window works with (not owned), before Startup.
   void SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeForm, TMapEditModule *EditModule,
                   TMapClipModule *ClipModule);
+  // The unit layer's dialogs (not owned), before Startup.
+  void SetUnitDialogs(TOrvUnitForm *UnitForm, TPrintForm *PrintForm);
   // The start-up routine. Args are the command-line arguments after the program name
   // ("--src DIR" taken out by the caller). SrcOverride, when not empty, is tried as the SRC
   // folder instead of the stored one and is not stored. False when the program must end.
@@ -201,6 +205,8 @@ private:
   TMapSizeForm *FMapSizeForm = nullptr;
   TMapEditModule *FEditModule = nullptr;
   TMapClipModule *FClipModule = nullptr;
+  TOrvUnitForm *FOrvUnitForm = nullptr;
+  TPrintForm *FPrintForm = nullptr;
   std::unique_ptr<TSRCMapUndoList> FMapUndo;
   std::unique_ptr<TOrvCreateCommandList> FPlacements;
   TFormPosition *FFP1 = nullptr;

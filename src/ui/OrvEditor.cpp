@@ -4,6 +4,8 @@
 #include "core/platform/Cp932.h"
 #include "ui/FMain.h"
 #include "ui/FMapSize.h"
+#include "ui/FOrvUnit.h"
+#include "ui/FPrint.h"
 #include "ui/MClip.h"
 #include "ui/MMapEdit.h"
 
@@ -48,9 +50,12 @@ TOrvEditor::TOrvEditor() {
   FMainForm = std::make_unique<TOrvMapEditForm>();
   FMapModule = std::make_unique<TMapModule>();
   FMapSizeForm = std::make_unique<TMapSizeForm>(FMainForm.get());
+  FOrvUnitForm = std::make_unique<TOrvUnitForm>(FMainForm.get());
   FClipModule = std::make_unique<TMapClipModule>();
   FEditModule = std::make_unique<TMapEditModule>();
+  FPrintForm = std::make_unique<TPrintForm>(FMainForm.get());
   FMainForm->SetModules(FMapModule.get(), FMapSizeForm.get(), FEditModule.get(), FClipModule.get());
+  FMainForm->SetUnitDialogs(FOrvUnitForm.get(), FPrintForm.get());
   TheEditor = this;
 }
 
@@ -61,6 +66,8 @@ TOrvEditor::~TOrvEditor() {
   FEditModule->SetMapUndo(nullptr);
   FClipModule.reset();
   FEditModule.reset();
+  FPrintForm.reset();
+  FOrvUnitForm.reset();
   FMapSizeForm.reset();
   FMainForm.reset();
   FMapModule.reset();

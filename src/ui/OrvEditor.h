@@ -15,6 +15,8 @@ class TMapEditModule;
 class TMapModule;
 class TMapSizeForm;
 class TOrvMapEditForm;
+class TOrvUnitForm;
+class TPrintForm;
 
 // The settings file: "Settings/SRCQerl.ini" beside the executable when that folder exists or
 // can be created (a portable install), otherwise "SRCQerl.ini" in the per-user configuration
@@ -49,14 +51,18 @@ public:
   TMapSizeForm *MapSizeForm() const { return FMapSizeForm.get(); }
   TMapClipModule *ClipModule() const { return FClipModule.get(); }
   TMapEditModule *EditModule() const { return FEditModule.get(); }
+  TOrvUnitForm *OrvUnitForm() const { return FOrvUnitForm.get(); }
+  TPrintForm *PrintForm() const { return FPrintForm.get(); }
 
 private:
   // In creation order.
   std::unique_ptr<TOrvMapEditForm> FMainForm;
   std::unique_ptr<TMapModule> FMapModule;
   std::unique_ptr<TMapSizeForm> FMapSizeForm;
+  std::unique_ptr<TOrvUnitForm> FOrvUnitForm;
   std::unique_ptr<TMapClipModule> FClipModule;
   std::unique_ptr<TMapEditModule> FEditModule;
+  std::unique_ptr<TPrintForm> FPrintForm;
   bool FShutDown = false;
 };
 

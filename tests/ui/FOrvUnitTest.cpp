@@ -1,5 +1,6 @@
 #include "ui/FOrvUnit.h"
 
+#include "UiTestSupport.h"
 #include "UnitLayerTestSupport.h"
 #include "core/events/COrv.h"
 #include "core/text/StringList.h"
@@ -20,10 +21,8 @@
 namespace orv {
 namespace {
 
-using unittest::RunModal;
-using unittest::TAnswers;
-using unittest::TScenarioCopy;
-using unittest::U;
+using test::RunModal;
+using test::U;
 
 std::string S(const char8_t *Utf8) { return Sjis(Utf8); }
 
@@ -44,7 +43,7 @@ void ChooseFolder(QComboBox *Box, const QString &Name) {
 class OrvUnitFormTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Form.SetGameDir(Copy.Scenario);
+    Form.SetGameDir(Scenario());
     TStringList Scenes;
     Scenes.Add(S(u8"デフォルト"));
     Scenes.Add(S(u8"敵襲"));
@@ -63,8 +62,9 @@ protected:
         [this] { return Form.Execute(); });
   }
 
-  TAnswers Answers;
-  TScenarioCopy Copy;
+  test::TScriptedDialogs Answers;
+  std::filesystem::path Scenario() const { return Copy.Root / "Scenario"; }
+  test::TScratch Copy;
   TOrvUnitForm Form;
 };
 
@@ -130,7 +130,7 @@ TEST_F(OrvUnitFormTest, PicturesComeFromSubFoldersAndNeverFromOutside) {
   EXPECT_TRUE(Form.PaintBox2->Picture().isNull());
 
   // A graphic name that climbs out of Bitmap\Unit\ draws nothing, though the file exists.
-  const std::filesystem::path Robot = Copy.Scenario / "Data" / "Robot.txt";
+  const std::filesystem::path Robot = Scenario() / "Data" / "Robot.txt";
   std::string Bytes;
   {
     std::ifstream In(Robot, std::ios::binary);
@@ -161,7 +161,7 @@ TEST_F(OrvUnitFormTest, DataFilesAreReadOnceUntilTheyChange) {
   ChooseFolder(Form.ComboBox1, ".");
   EXPECT_EQ(Form.DataCache().Reads(), Settled);
 
-  std::ofstream(Copy.Scenario / "Data" / "Pilot.txt", std::ios::binary | std::ios::app) << "\r\n";
+  std::ofstream(Scenario() / "Data" / "Pilot.txt", std::ios::binary | std::ios::app) << "\r\n";
   ChooseFolder(Form.ComboBox1, U(u8"敵"));
   ChooseFolder(Form.ComboBox1, ".");
   EXPECT_EQ(Form.DataCache().Reads(), Settled + 1);

@@ -1,5 +1,6 @@
 #include "ui/FPrint.h"
 
+#include "UiTestSupport.h"
 #include "UnitLayerTestSupport.h"
 #include "core/events/COrv.h"
 #include "core/text/StringList.h"
@@ -16,9 +17,8 @@
 namespace orv {
 namespace {
 
-using unittest::RunModal;
-using unittest::TAnswers;
-using unittest::U;
+using test::RunModal;
+using test::U;
 
 std::string S(const char8_t *Utf8) { return Sjis(Utf8); }
 
@@ -64,7 +64,7 @@ protected:
     return RunModal(Form, Actions, [this] { return Form.Execute(); });
   }
 
-  TAnswers Answers;
+  test::TScriptedDialogs Answers;
   TOrvCreateCommandList List;
   TPrintForm Form;
 };

@@ -29,6 +29,7 @@ public:
 
   std::deque<QString> Files;          // answers of open and save dialogs ("" cancels)
   std::deque<TConfirmAnswer> Answers; // answers of questions
+  std::deque<bool> Asks;              // answers of OK / cancel boxes
   QStringList Titles;                 // file dialog titles, in order
   QStringList Questions;              // question texts, in order
   QStringList Messages;               // plain messages
@@ -49,6 +50,16 @@ public:
     }
     const TConfirmAnswer A = Answers.front();
     Answers.pop_front();
+    return A;
+  }
+  bool Ask(QWidget *, const QString &, const QString &Text) override {
+    Questions << Text;
+    if (Asks.empty()) {
+      ADD_FAILURE() << "unexpected question: " << Text.toStdString();
+      return false;
+    }
+    const bool A = Asks.front();
+    Asks.pop_front();
     return A;
   }
   void Message(QWidget *, const QString &Text) override { Messages << Text; }

@@ -1,0 +1,403 @@
+// The main window on the unit layer, with the demo scenario's village map and its event file.
+
+#include "ui/FMain.h"
+
+#include "UiTestSupport.h"
+#include "core/chips/MMap.h"
+#include "core/events/COrv.h"
+#include "core/text/StringList.h"
+#include "core/view/CMapUndo.h"
+#include "ui/FOrvUnit.h"
+#include "ui/FPrint.h"
+#include "ui/MMapEdit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace orv {
+namespace {
+
+using test::Q;
+using test::U;
+
+std::string S(const char8_t *Utf8) { return Sjis(Utf8); }
+
+std::string ReadBytes(const std::filesystem::path &File) {
+  std::ifstream In(File, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+TCellRect OneCell(TPoint Cell) {
+  TCellRect R;
+  R.Include(Cell.X, Cell.Y);
+  return R;
+}
+
+TABitmap CellPixels(const TABitmap &Picture, TPoint Cell) {
+  TABitmap Part(32, 32);
+  Part.CopyRect(0, 0, Picture, Cell.X * 32, Cell.Y * 32, 32, 32);
+  return Part;
+}
+
+class UnitLayer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(E.Started);
+    ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+    ASSERT_TRUE(Form().Event1->isEnabled());
+    Form().Event1->trigger();
+    // The village's own event file, dropped on the window.
+    Form().DropFiles({Q(E.Scratch.Root / "Scenario" / "village.eve")});
+    ASSERT_EQ(List().Count(), 8);
+  }
+  TOrvMapEditForm &Form() { return *E.Form(); }
+  TOrvCreateCommandList &List() { return *Form().Placements(); }
+  TSRCMapUndoList &View() { return *Form().MapUndo(); }
+  TOrvUnitForm &UnitForm() { return *E.Editor->OrvUnitForm(); }
+  int32_t Zoom() { return E.Editor->EditModule()->ZoomPixel(); }
+
+  void Press(TPoint Cell) {
+    Form().UnitMapDown(Qt::LeftButton, Cell.X * Zoom() + 1, Cell.Y * Zoom() + 1);
+  }
+  void Release(TPoint Cell) {
+    Form().UnitMapUp(Qt::LeftButton, Cell.X * Zoom() + 1, Cell.Y * Zoom() + 1);
+  }
+  // A click on Cell, acting in the unit dialog that it opens (Inside presses OK or cancel).
+  void Click(TPoint Cell, std::function<void()> Inside = {}) {
+    Opened = false;
+    if (Inside) {
+      QTimer::singleShot(0, &UnitForm(), [this, Inside] {
+        Opened = UnitForm().isVisible();
+        Inside();
+        if (UnitForm().isVisible()) {
+          ADD_FAILURE() << "the unit dialog stayed open";
+          UnitForm().reject();
+        }
+      });
+    }
+    Press(Cell);
+    Release(Cell);
+  }
+  void Drag(TPoint From, TPoint To) {
+    Press(From);
+    Release(To);
+  }
+  void ChooseScene(const char8_t *Scene) {
+    QComboBox *Box = Form().ComboBox1();
+    const int Index = Scene ? Box->findText(U(Scene)) : 0;
+    ASSERT_GE(Index, 0);
+    Box->setCurrentIndex(Index);
+    emit Box->activated(Index);
+  }
+  // The placements standing on Cell, in list order, as "scene:text".
+  QStringList On(TPoint Cell) {
+    QStringList Result;
+    for (int32_t I = 0; I < List().Count(); ++I) {
+      const TOrvCreateCommand &C = *List()[I];
+      if (C.X() == Cell.X && C.Y() == Cell.Y) {
+        Result << SjisToQString(C.SceneID()) + ":" + SjisToQString(C.AsText());
+      }
+    }
+    return Result;
+  }
+  // What the composed picture shows at Cell: the chips alone (Top null) or Top's marker.
+  bool Shows(TPoint Cell, const TOrvCreateCommand *Top) {
+    const TABitmap Shown = View().Bitmap();
+    View().ComposeRect(OneCell(Cell));
+    TABitmap Expected = View().Bitmap();
+    View().Bitmap() = Shown;
+    if (Top) {
+      E.Editor->MapModule()->DrawUnitMarker(*Top, Expected);
+    }
+    return CellPixels(Shown, Cell) == CellPixels(Expected, Cell);
+  }
+  const TOrvCreateCommand *Find(const char8_t *Text) {
+    for (int32_t I = 0; I < List().Count(); ++I) {
+      if (List()[I]->AsText().find(S(Text)) != std::string::npos) {
+        return List()[I];
+      }
+    }
+    return nullptr;
+  }
+
+  test::TStartedEditor E;
+  bool Opened = false;
+};
+
+// Cells of the village's placements (counted from 0).
+const TPoint kKei{2, 11};  // デフォルト: ガンファイター
+const TPoint kTank{9, 7};  // 増援: ホバータンク
+const TPoint kZako{14, 3}; // 敵襲: ザコメカ
+const TPoint kFree{0, 0};
+
+TEST_F(UnitLayer, ReadsPlacementsAndShowsTheChosenScene) {
+  EXPECT_EQ(Form().ComboBox1()->itemText(0), U(u8"全て表示"));
+  EXPECT_EQ(Form().ComboBox1()->count(), 4);
+  EXPECT_TRUE(Shows(kKei, Find(u8"ガンファイター")));
+  EXPECT_TRUE(Shows(kZako, Find(u8"ザコメカ 0 一般兵 3 15 4")));
+  auto *Count = Form().SceneToolBar()->findChild<QLabel *>(QStringLiteral("SceneCount"));
+  ASSERT_NE(Count, nullptr);
+  EXPECT_TRUE(Count->text().startsWith(QStringLiteral("8")));
+
+  ChooseScene(u8"敵襲");
+  EXPECT_TRUE(Count->text().startsWith(QStringLiteral("3")));
+  EXPECT_TRUE(Shows(kKei, nullptr));
+  EXPECT_TRUE(Shows(kZako, Find(u8"ザコメカ 0 一般兵 3 15 4")));
+
+  // Leaving the unit layer takes every marker away, whatever the display mode.
+  Form().Half1->trigger();
+  Form().Ground1->trigger();
+  EXPECT_TRUE(Shows(kZako, nullptr));
+}
+
+TEST_F(UnitLayer, AClickOnAFreeCellAddsAPlacementOfTheDialog) {
+  // With all scenes shown nothing is preselected: the first scene is.
+  Click(kFree, [this] {
+    EXPECT_EQ(UnitForm().ComboBox6->currentText(), U(u8"デフォルト"));
+    UnitForm().Button2->click();
+  });
+  EXPECT_TRUE(Opened);
+  ASSERT_EQ(On(kFree).size(), 1);
+  EXPECT_TRUE(On(kFree)[0].startsWith(U(u8"デフォルト:")));
+  EXPECT_TRUE(Shows(kFree, List()[List().Count() - 1]));
+  EXPECT_TRUE(Form().PlacementsChanged());
+
+  // With a scene chosen, it is preselected; cancelling adds nothing.
+  ChooseScene(u8"増援");
+  const TPoint Other{1, 0};
+  Click(Other, [this] {
+    EXPECT_EQ(UnitForm().ComboBox6->currentText(), U(u8"増援"));
+    UnitForm().Button3->click();
+  });
+  EXPECT_TRUE(On(Other).isEmpty());
+}
+
+TEST_F(UnitLayer, ACellHoldingOnlyAHiddenSceneTakesANewPlacement) {
+  ChooseScene(u8"増援");
+  Click(kZako, [this] {
+    EXPECT_EQ(UnitForm().Placement(), nullptr); // nothing loaded: not the enemy's placement
+    UnitForm().Button2->click();
+  });
+  ASSERT_EQ(On(kZako).size(), 2);
+  EXPECT_TRUE(On(kZako)[1].startsWith(U(u8"増援:")));
+  EXPECT_TRUE(Shows(kZako, List()[List().Count() - 1]));
+}
+
+TEST_F(UnitLayer, EditingIntoAnotherSceneHidesTheMarker) {
+  ChooseScene(u8"デフォルト");
+  Click(kKei, [this] {
+    EXPECT_EQ(UnitForm().Placement()->UnitName(), S(u8"ガンファイター"));
+    UnitForm().ComboBox6->setEditText(U(u8"増援"));
+    UnitForm().Button2->click();
+  });
+  ASSERT_EQ(On(kKei).size(), 1);
+  EXPECT_TRUE(On(kKei)[0].startsWith(U(u8"増援:")));
+  EXPECT_TRUE(Shows(kKei, nullptr));
+  EXPECT_EQ(Form().ComboBox1()->currentText(), U(u8"デフォルト"));
+
+  // Editing within the shown scene keeps the cell and redraws the marker.
+  ChooseScene(u8"増援");
+  Click(kKei, [this] {
+    UnitForm().RadioButton4->setChecked(true);
+    UnitForm().Button2->click();
+  });
+  ASSERT_EQ(On(kKei).size(), 1);
+  EXPECT_EQ(List()[0]->Camp(), ocpEnemy);
+  EXPECT_EQ(List()[0]->X(), kKei.X);
+  EXPECT_TRUE(Shows(kKei, List()[0]));
+}
+
+TEST_F(UnitLayer, DeletingAPlacementRedrawsTheCellsChips) {
+  E.Dialogs.Asks = {true};
+  Click(kKei, [this] { UnitForm().Button4->click(); });
+  EXPECT_TRUE(On(kKei).isEmpty());
+  EXPECT_EQ(List().Count(), 7);
+  EXPECT_TRUE(Shows(kKei, nullptr));
+}
+
+TEST_F(UnitLayer, DraggingMovesOnlyToAFreeCell) {
+  Drag(kKei, kFree);
+  EXPECT_TRUE(On(kKei).isEmpty());
+  EXPECT_EQ(On(kFree).size(), 1);
+  EXPECT_TRUE(Shows(kKei, nullptr));
+  EXPECT_TRUE(Shows(kFree, Find(u8"ガンファイター")));
+
+  // Onto a cell holding a placement of a hidden scene: nothing moves.
+  ChooseScene(u8"デフォルト");
+  Drag(kFree, kZako);
+  EXPECT_EQ(On(kFree).size(), 1);
+  EXPECT_EQ(On(kZako).size(), 1);
+}
+
+TEST_F(UnitLayer, DraggingTakesTheLaterShownPlacementAndNeverAHiddenOne) {
+  TOrvCreateCommand *Hidden = List().Add();
+  Hidden->Assign(List()[0]);
+  Hidden->SetSceneID(S(u8"敵襲"));
+  TOrvCreateCommand *Later = List().Add();
+  Later->Assign(List()[0]);
+  Later->SetPilot("later");
+  ChooseScene(u8"デフォルト");
+  ASSERT_EQ(On(kKei).size(), 3);
+  const TPoint To{0, 1};
+  Drag(kKei, To);
+  ASSERT_EQ(On(To).size(), 1);
+  EXPECT_TRUE(On(To)[0].contains(QStringLiteral("later")));
+  Drag(kKei, kFree);
+  Drag(kKei, TPoint{0, 2});
+  // The enemy's copy stays: it was not shown.
+  ASSERT_EQ(On(kKei).size(), 1);
+  EXPECT_TRUE(On(kKei)[0].startsWith(U(u8"敵襲:")));
+}
+
+TEST_F(UnitLayer, TheRangeToolCopiesTheShownPlacement) {
+  Form().Rect1->trigger();
+  Click(kKei); // picks it
+  Click(kFree);
+  EXPECT_EQ(On(kKei).size(), 1);
+  ASSERT_EQ(On(kFree).size(), 1);
+  const TOrvCreateCommand &Copy = *List()[List().Count() - 1];
+  EXPECT_EQ(Copy.UnitName(), S(u8"ガンファイター"));
+  EXPECT_EQ(Copy.SceneID(), S(u8"デフォルト"));
+  EXPECT_TRUE(Shows(kFree, &Copy));
+
+  // A placement of a hidden scene is not copied.
+  ChooseScene(u8"増援");
+  Click(kZako);
+  const TPoint Other{1, 1};
+  Click(Other);
+  EXPECT_TRUE(On(Other).isEmpty());
+}
+
+TEST_F(UnitLayer, ImportExportDialogEditsReachTheMap) {
+  TPrintForm &Print = *E.Editor->PrintForm();
+  QTimer::singleShot(0, &Print, [&] {
+    Print.ComboBox1->setCurrentIndex(Print.ComboBox1->findText(U(u8"増援")));
+    emit Print.ComboBox1->activated(Print.ComboBox1->currentIndex());
+    Print.Memo1->setPlainText(U(u8"Launch ガンファイター 1 1"));
+    Print.Button1->click();
+  });
+  Form().Print1->trigger();
+  EXPECT_TRUE(On(kTank).isEmpty());
+  EXPECT_EQ(On(kFree), (QStringList{U(u8"増援:Launch ガンファイター 1 1")}));
+  EXPECT_TRUE(Shows(kFree, List()[List().Count() - 1]));
+  EXPECT_TRUE(Form().PlacementsChanged());
+}
+
+TEST_F(UnitLayer, AnEventFileThatDoesNotReadChangesNothing) {
+  const QStringList Before = On(kKei);
+  E.Dialogs.Files = {Q(E.Scratch.Root / "missing.eve")};
+  Form().LoadPrint1->trigger();
+  EXPECT_EQ(E.Dialogs.Titles.last(), U(u8"イベントからデータを読み込む"));
+  EXPECT_EQ(E.Dialogs.Errors.size(), 1);
+  EXPECT_EQ(List().Count(), 8);
+  EXPECT_EQ(On(kKei), Before);
+
+  // A folder where the event file should be: the write fails and no file appears.
+  const std::filesystem::path Folder = E.Scratch.Root / "folder.eve";
+  std::filesystem::create_directory(Folder);
+  E.Dialogs.Files = {Q(Folder)};
+  Form().SavePrint1->trigger();
+  EXPECT_EQ(E.Dialogs.Errors.size(), 2);
+  EXPECT_TRUE(std::filesystem::is_directory(Folder));
+}
+
+// The file the window writes is the file "orv events write" writes for the same map and
+// placements, starting from the same event file.
+TEST_F(UnitLayer, WritingEventsEqualsTheCommandLineTool) {
+  Drag(kKei, kFree);
+  Click(TPoint{1, 0}, [this] {
+    UnitForm().ComboBox6->setEditText(U(u8"増援"));
+    UnitForm().ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
+    UnitForm().ComboBox3->setEditText(U(u8"ブレードナイト"));
+    UnitForm().CheckBox6->setChecked(true);
+    UnitForm().WSE3->setValue(2);
+    UnitForm().Memo1->setPlainText(U(u8"ブースター"));
+    UnitForm().Button2->click();
+  });
+  const std::filesystem::path Start = E.Scratch.Root / "start.eve";
+  std::ofstream(Start, std::ios::binary) << S(u8"# 作者のメモ\r\n*他のイベント:\r\nReturn\r\n");
+  const std::filesystem::path Window = E.Scratch.Root / "window.eve";
+  const std::filesystem::path Tool = E.Scratch.Root / "tool.eve";
+  std::filesystem::copy_file(Start, Window);
+  std::filesystem::copy_file(Start, Tool);
+
+  E.Dialogs.Files = {Q(Window)};
+  Form().SavePrint1->trigger();
+  EXPECT_EQ(E.Dialogs.Titles.last(), U(u8"イベントにデータを保存"));
+  EXPECT_TRUE(E.Dialogs.Errors.isEmpty());
+  EXPECT_FALSE(Form().PlacementsChanged());
+  ASSERT_EQ(E.Dialogs.Messages.size(), 1);
+  EXPECT_EQ(
+      E.Dialogs.Messages[0],
+      U(u8"レイヤーデータとユニットデータを記録しました。\r\n"
+        u8"レイヤーデータを描画する場合、シナリオファイル内で以下の処理をCallしてください。\r\n"
+        u8"\t ・マップ表示後に『village_上部レイヤ描画実行』\r\n"
+        u8"\t ・再開時に『village_上部レイヤ描画実行 再開』"));
+
+  // The placements as the import/export dialog shows them all.
+  TPrintForm &Print = *E.Editor->PrintForm();
+  Print.SetCommands(&List());
+  TStringList Placements;
+  for (const QString &Line : Print.Memo1->toPlainText().split(QLatin1Char('\n'))) {
+    Placements.Add(QStringToSjis(Line));
+  }
+  const std::filesystem::path PlacementsFile = E.Scratch.Root / "placements.txt";
+  Placements.SaveToFile(PlacementsFile);
+  QProcess Orv;
+  Orv.start(QString::fromUtf8(ORV_CLI_PATH),
+            {"events", "write", "--src", Q(test::DemoSrc()), "--placements", Q(PlacementsFile),
+             Q(E.Scratch.Map("village.map")), Q(Tool)});
+  ASSERT_TRUE(Orv.waitForFinished(30000));
+  ASSERT_EQ(Orv.exitCode(), 0) << Orv.readAllStandardError().toStdString();
+  EXPECT_EQ(ReadBytes(Window), ReadBytes(Tool));
+
+  // Read back, the window has the placements it wrote.
+  const QStringList Written = On(kFree) + On(TPoint{1, 0});
+  E.Dialogs.Files = {Q(Window)};
+  Form().LoadPrint1->trigger();
+  EXPECT_EQ(List().Count(), 9);
+  EXPECT_EQ(On(kFree) + On(TPoint{1, 0}), Written);
+}
+
+TEST_F(UnitLayer, ChangedPlacementsAreAskedForBeforeAReadReplacesThem) {
+  Drag(kKei, kFree);
+  ASSERT_TRUE(Form().PlacementsChanged());
+  E.Dialogs.Answers = {TConfirmAnswer::No};
+  Form().LoadPrint1->trigger();
+  EXPECT_EQ(E.Dialogs.Questions.last(),
+            U(u8"ユニットの配置は書き込まれていません。破棄しますか？"));
+  EXPECT_EQ(On(kFree).size(), 1); // kept, no file dialog shown
+  EXPECT_TRUE(E.Dialogs.Titles.isEmpty());
+
+  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  E.Dialogs.Files = {Q(E.Scratch.Root / "Scenario" / "village.eve")};
+  Form().LoadPrint1->trigger();
+  EXPECT_TRUE(On(kFree).isEmpty());
+  EXPECT_EQ(On(kKei).size(), 1);
+  EXPECT_FALSE(Form().PlacementsChanged());
+}
+
+TEST_F(UnitLayer, NoMessageWhenTheConfirmationIsOff) {
+  Form().E2->setChecked(false);
+  E.Dialogs.Files = {Q(E.Scratch.Root / "quiet.eve")};
+  Form().SavePrint1->trigger();
+  EXPECT_TRUE(E.Dialogs.Messages.isEmpty());
+  EXPECT_TRUE(std::filesystem::exists(E.Scratch.Root / "quiet.eve"));
+}
+
+} // namespace
+} // namespace orv
