@@ -335,6 +335,8 @@ void TOrvMapEditForm::SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeFor
   Edit->addAction(E.Cut1());
   Edit->addAction(E.Copy1());
   Edit->addAction(Paste1);
+  // Clears a selection; its Delete key works only while the action sits in a menu.
+  Edit->addAction(E.Delete1());
 
   QMenu *Pen = menuBar()->addMenu(U(u8"ペン(&P)"));
   Pen->addActions({Pen1, Rect1, Fill1, Select1, Delete1});

@@ -42,7 +42,7 @@ void TMapEditModule::CreateActions() {
       {&FCut1, "Cut1", u8"切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X)},
       {&FCopy1, "Copy1", u8"コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C)},
       {&FPaste1, "Paste1", u8"貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V)},
-      {&FDelete1, "EditDelete1", u8"削除(&D)", QKeySequence()},
+      {&FDelete1, "EditDelete1", u8"削除(&D)", QKeySequence(Qt::Key_Delete)},
       {&FUndo1, "Undo1", u8"元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z)},
       {&FRedo1, "Redo1", u8"やり直す(&R)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
       {&FZoom1, "Zoom1", u8"１／１(&1)", QKeySequence()},
