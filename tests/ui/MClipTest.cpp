@@ -1,4 +1,5 @@
 #include "EditRig.h"
+#include "UiTestSupport.h"
 
 #include <QAction>
 
@@ -203,23 +204,8 @@ TEST(MapClipModule, TheHatchLeavesThePartLeftOfTheMapClear) {
 
 TEST(MapClipModule, ABlockTooLargeToShowIsRefusedWithAMessage) {
   TEditRig R;
-  struct TErrors : TDialogService {
-    QStringList Errors;
-    QString OpenFile(QWidget *, const QString &, const QString &, const QString &) override {
-      return {};
-    }
-    QString SaveFile(QWidget *, const QString &, const QString &, const QString &) override {
-      return {};
-    }
-    TConfirmAnswer Confirm(QWidget *, const QString &, const QString &) override {
-      return TConfirmAnswer::Cancel;
-    }
-    void Message(QWidget *, const QString &) override {}
-    void Error(QWidget *, const QString &Text) override { Errors << Text; }
-  } Service;
-  SetDialogs(&Service);
+  TScriptedDialogs Service;
   R.Paste(BlockText(300, 300, kForest));
-  SetDialogs(nullptr);
   EXPECT_FALSE(R.Clip.Floating());
   ASSERT_EQ(Service.Errors.size(), 1);
   EXPECT_TRUE(Service.Errors[0].contains(QStringLiteral("300")));
