@@ -79,7 +79,7 @@ public:
   const TShownScenes &Shown() const { return FShown; }
 
 private:
-  void Rescale(const TCellRect &) { FForm.EditModule()->RedrawMap(); }
+  void Rescale(const TCellRect &Cells) { FForm.EditModule()->RedrawCells(Cells); }
 
   TOrvMapEditForm &FForm;
   TShownScenes FShown;
