@@ -202,6 +202,42 @@ TEST(MapClipModule, TheHatchLeavesThePartLeftOfTheMapClear) {
   }
 }
 
+TEST(MapClipModule, ALargeBlockIsPreviewedAroundWhatTheBoxShows) {
+  TEditRig R(300, 200);
+  R.View.ChangeSize(160, 160, TPoint{0, 0});
+  TSRCMapLayer Block;
+  Block.SetSize(150, 150);
+  Block.Fill(kForest);
+  for (int32_t I = 0; I < 150; ++I) {
+    Block.SetCells(I, I, TPoint{7, 1});
+  }
+  R.Paste(QString::fromLatin1(Block.SizedText()));
+  ASSERT_TRUE(R.Clip.Floating());
+  R.Scroll->SetHorzScrollPos(100 * 32);
+  R.Scroll->SetVertScrollPos(100 * 32 + 5);
+  QApplication::processEvents();
+  ASSERT_EQ(R.FloatBox->size(), QSize(150 * 32, 150 * 32));
+  // What the viewport shows of the box, without the hatch, against the whole stretch.
+  R.FloatBox->SetBrush(Qt::NoBrush);
+  R.FloatBox->SetPen(Qt::NoPen);
+  const QRect Seen = QRect(-R.FloatBox->pos(), R.Scroll->viewport()->size());
+  const QImage Shown = R.FloatBox->grab(Seen).toImage().convertToFormat(QImage::Format_RGB32);
+  const TABitmap &Source = *R.Clip.BlockBitmap();
+  TABitmap Full(150 * 32, 150 * 32);
+  filters_ref::StretchNearest(Full.Width(), Full.Height(), Source, 0, 0, Source.Width(),
+                              Source.Height(), 0, 0, Full);
+  int Wrong = 0;
+  for (int Y = 0; Y < Shown.height(); ++Y) {
+    for (int X = 0; X < Shown.width(); ++X) {
+      Wrong +=
+          (Shown.pixel(X, Y) & 0xFFFFFF) != (Full.Pixel(X + Seen.x(), Y + Seen.y()) & 0xFFFFFF);
+    }
+  }
+  EXPECT_EQ(Wrong, 0);
+  EXPECT_LT(int64_t(R.Clip.PreviewBitmap().Width()) * R.Clip.PreviewBitmap().Height(),
+            int64_t(Full.Width()) * Full.Height() / 4);
+}
+
 TEST(MapClipModule, ABlockTooLargeToShowIsRefusedWithAMessage) {
   TEditRig R;
   TScriptedDialogs Service;
