@@ -300,6 +300,7 @@ void TOrvMapEditForm::CreateMenus() {
 
 void TOrvMapEditForm::CreateToolBars() {
   FSceneToolBar = new QToolBar(U(u8"シーンIDの選択"), this);
+  FSceneToolBar->setIconSize(QSize(16, 16));
   FSceneToolBar->setObjectName(QStringLiteral("SceneToolBar"));
   FComboBox1 = new QComboBox(FSceneToolBar);
   FComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -363,6 +364,7 @@ void TOrvMapEditForm::SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeFor
     QToolBar *T = addToolBar(Caption);
     T->setObjectName(QString::fromLatin1(Name));
     T->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    T->setIconSize(QSize(16, 16));
     return T;
   };
   Bar("Toolbar971", QStringLiteral("Toolbar971"))
