@@ -552,3 +552,37 @@ TEST(MainWindowExit, ASettingsFileThatCannotBeWrittenIsReported) {
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(MainWindow, AChipPickedOnTheMapSelectsItsGenre) {
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  Form().show();
+  Form().ListBox1()->setCurrentRow(0);
+  Form().GenreClick();
+  // A cell whose genre is not the first one listed.
+  const TSRCMapLayer &Ground = *View().Map().Layers(0);
+  TMapModule &Module = *E.Editor->MapModule();
+  QPoint Cell(-1, -1);
+  for (int32_t X = 0; X < Ground.Width() && Cell.x() < 0; ++X) {
+    for (int32_t Y = 0; Y < Ground.Height(); ++Y) {
+      if (Module.GenreListIndex(Ground.Cells(X, Y).X) > 0) {
+        Cell = QPoint(X, Y);
+        break;
+      }
+    }
+  }
+  ASSERT_GE(Cell.x(), 0);
+  const int32_t Zoom = Edit().ZoomPixel();
+  const QPoint At(Cell.x() * Zoom + Zoom / 2, Cell.y() * Zoom + Zoom / 2);
+  QTest::mousePress(Form().MapPB(), Qt::RightButton, Qt::NoModifier, At);
+  QTest::mouseRelease(Form().MapPB(), Qt::RightButton, Qt::NoModifier, At);
+  const TPoint Picked = Ground.Cells(Cell.x(), Cell.y());
+  EXPECT_EQ(Edit().SelectedChip(), Picked);
+  EXPECT_EQ(Form().ListBox1()->currentRow(), Module.GenreListIndex(Picked.X));
+  EXPECT_EQ(Edit().ChipJanre(), Module.GenreListIndex(Picked.X));
+}
+
+} // namespace
+} // namespace orv
