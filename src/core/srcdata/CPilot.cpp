@@ -211,15 +211,16 @@ void TSRCPilot::ReadSpecialPowers(TSRCRecordCursor &Cursor) {
   if (first != kSP && first != kMind)
     return;
   FSpecialPowers->SetMaxSP(Cursor.PilotIntField(Field(line), kMaxSP));
-  line = ReplaceAllJ(line, kFullWidthComma, ",");
-  while (!line.empty()) {
-    const std::string field = Field(line);
+  const std::string powers = ReplaceAllJ(line, kFullWidthComma, ",");
+  TFieldCursor fields(powers);
+  while (!fields.Empty()) {
+    const std::string field = fields.NextTrimmed();
     TSRCPilotSpecialPower *power = FSpecialPowers->Add();
     const int equals = PosJ("=", field);
     power->SetCaption(equals > 0 ? field.substr(0, static_cast<size_t>(equals - 1)) : field);
     const std::string cost = equals > 0 ? field.substr(static_cast<size_t>(equals)) : "";
     power->SetCost(cost.empty() ? -1 : Cursor.PilotIntField(cost, kCost));
-    power->SetPilotLevel(Cursor.PilotIntField(Field(line), kPilotLevel));
+    power->SetPilotLevel(Cursor.PilotIntField(fields.NextTrimmed(), kPilotLevel));
   }
 }
 

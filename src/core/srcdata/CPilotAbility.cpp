@@ -4,6 +4,8 @@
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringUnitLight.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -35,19 +37,19 @@ private:
   bool FFailed = false;
 };
 
-std::string NextField(std::string &Rest) { return TrimJ(CutToken(Rest, ",")); }
-
 // The explanation text of a "=解説" entry; a quoted one takes the fields of the line up to its
 // closing quote, and what follows that quote in its field is dropped.
-std::string ReadExplanation(std::string_view After, std::string &Rest) {
+std::string ReadExplanation(std::string_view After, TFieldCursor &Fields) {
   std::string text = TrimJ(After);
   if (text.empty() || text[0] != '"')
     return text;
   text.erase(0, 1);
   size_t quote = text.find('"');
-  while (quote == std::string::npos && !Rest.empty()) {
-    text += "," + CutToken(Rest, ",");
-    quote = text.find('"');
+  while (quote == std::string::npos && !Fields.Empty()) {
+    const size_t joined = text.size();
+    text += ",";
+    text += Fields.Next();
+    quote = text.find('"', joined);
   }
   if (quote != std::string::npos)
     text.erase(quote);
@@ -71,9 +73,10 @@ void TSRCPilotAbilityLevel::AssignTo(TPersistent *Dest) const {
 // ---- TSRCPilotAbility -----------------------------------------------------------------------
 
 TSRCPilotAbilityLevel *TSRCPilotAbility::AddLevel(double Level) {
-  auto at = FLevels.begin();
-  while (at != FLevels.end() && !((*at)->AbilityLevel() > Level))
-    ++at;
+  // The steps are always in order, so the first greater one is found by halving.
+  const auto at =
+      std::upper_bound(FLevels.begin(), FLevels.end(), Level,
+                       [](double L, const auto &Step) { return L < Step->AbilityLevel(); });
   return FLevels.insert(at, std::make_unique<TSRCPilotAbilityLevel>(Level))->get();
 }
 
@@ -133,9 +136,9 @@ bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg) 
     return true;
   TMessages messages(Msg);
   TSRCPilotAbility *current = FItems.empty() ? nullptr : FItems.back().get();
-  std::string rest(Line);
-  while (!rest.empty()) {
-    std::string field = NextField(rest);
+  TFieldCursor fields(Line);
+  while (!fields.Empty()) {
+    std::string field = fields.NextTrimmed();
     if (field.empty())
       continue;
     if (StartsTextJ("Lv", field)) {
@@ -144,7 +147,7 @@ bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg) 
         continue;
       }
       TSRCPilotAbilityLevel *step = current->AddLevel(messages.Level(field.substr(2)));
-      if (auto level = SrcStrToInt(NextField(rest))) {
+      if (auto level = SrcStrToInt(fields.NextTrimmed())) {
         step->SetPilotLevel(*level);
       } else {
         step->SetPilotLevel(0);
@@ -157,11 +160,11 @@ bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg) 
     if (explanation > 0) {
       const std::string name = field.substr(0, static_cast<size_t>(explanation - 1));
       const std::string text = ReadExplanation(
-          std::string_view(field).substr(explanation - 1 + kExplanationMark.size()), rest);
+          std::string_view(field).substr(explanation - 1 + kExplanationMark.size()), fields);
       for (const auto &item : FItems)
         if (item->OmissionName() == name)
           item->SetExplanation(text);
-      CutToken(rest, ","); // the pilot level the written form puts after an explanation
+      fields.Next(); // the pilot level the written form puts after an explanation
       continue;
     }
     current = Add();
@@ -180,17 +183,17 @@ bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg) 
       first = current->AddLevel(-1);
     }
     current->SetCaption(field);
-    if (rest.empty()) {
+    if (fields.Empty()) {
       first->SetPilotLevel(1);
       continue;
     }
-    const std::string next = NextField(rest);
-    if (auto level = SrcStrToInt(next)) {
+    const std::string_view before = fields.Rest();
+    if (auto level = SrcStrToInt(fields.NextTrimmed())) {
       first->SetPilotLevel(*level);
     } else {
       // Not a pilot level: it is the next entry of the line.
       first->SetPilotLevel(1);
-      rest = rest.empty() ? next : next + "," + rest;
+      fields.Restore(before);
     }
   }
   return !messages.Failed();

@@ -122,9 +122,9 @@ TSRCUnitAbility *TSRCUnitAbilityList::Add() {
 
 bool TSRCUnitAbilityList::AddFromLine(std::string_view Text, std::string &Msg) {
   bool result = true;
-  std::string rest(Text);
-  while (!rest.empty()) {
-    std::string entry = TrimJ(CutToken(rest, ","));
+  TFieldCursor fields(Text);
+  while (!fields.Empty()) {
+    std::string entry = fields.NextTrimmed();
     if (entry.empty())
       continue;
     const int at = PosJ(kExplanationMark, entry);

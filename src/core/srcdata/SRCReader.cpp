@@ -139,6 +139,15 @@ void AppendMessage(std::string &Msg, std::string_view Message) {
   Msg += Message;
 }
 
+std::string_view TFieldCursor::Next() {
+  const size_t comma = FRest.find(',');
+  std::string_view field = FRest.substr(0, comma);
+  FRest = comma == std::string_view::npos ? std::string_view() : FRest.substr(comma + 1);
+  return field;
+}
+
+std::string TFieldCursor::NextTrimmed() { return TrimJ(Next()); }
+
 TSRCRecordCursor::TSRCRecordCursor(const TStringList &Lines, int32_t Index, std::string &Msg)
     : FLines(Lines), FPos(Index < 0 ? 0 : Index), FMsg(Msg) {}
 

@@ -34,6 +34,26 @@ std::string SrcFloatToStr(double Value);
 // Appends Message to Msg as a line of its own (CR LF before it when Msg is not empty).
 void AppendMessage(std::string &Msg, std::string_view Message);
 
+// Fields cut off the front of a text at ASCII commas, as CutToken(",") cuts them, without
+// copying the rest each time: a line of many thousand entries still reads in linear time.
+// A comma is never the second byte of a character, so a plain search keeps to characters.
+class TFieldCursor {
+public:
+  explicit TFieldCursor(std::string_view Text) : FRest(Text) {}
+
+  bool Empty() const { return FRest.empty(); }
+  std::string_view Rest() const { return FRest; }
+  // Goes back to a Rest() taken earlier, putting the fields cut since in front again.
+  void Restore(std::string_view Rest) { FRest = Rest; }
+  // The text before the next comma (all of the rest when there is none).
+  std::string_view Next();
+  // The next field trimmed with TrimJ.
+  std::string NextTrimmed();
+
+private:
+  std::string_view FRest;
+};
+
 // The reading conventions of the unit, pilot and item records: a cursor over the
 // (preprocessed) lines, advancing past "#" lines, and messages ending in "(N行目)".
 class TSRCRecordCursor {

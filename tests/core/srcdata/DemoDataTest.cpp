@@ -1,5 +1,6 @@
 #include "core/platform/AppInfo.h"
 #include "core/platform/SrcPath.h"
+#include "core/render/ABitmap.h"
 #include "core/srcdata/CItem.h"
 #include "core/srcdata/CPilot.h"
 #include "core/srcdata/CUnit.h"
@@ -65,6 +66,13 @@ TEST(DemoData, PicturesExistUnderTheirWindowsSubPaths) {
       const auto path = ResolveSrcPathInside(bitmap / "Unit", name);
       ASSERT_TRUE(path.has_value()) << Utf8(name);
       EXPECT_TRUE(fs::is_regular_file(*path)) << Utf8(name);
+      TABitmap picture;
+      picture.LoadFromFile(*path);
+      EXPECT_EQ(picture.Width(), 32) << Utf8(name);
+      EXPECT_EQ(picture.Height(), 32) << Utf8(name);
+      // White is the transparency key: the camp marker shows round the unit.
+      ASSERT_TRUE(picture.HasPixels());
+      EXPECT_EQ(picture.ScanLine(0)[0] & 0xFFFFFFu, 0xFFFFFFu) << Utf8(name);
     }
   }
   EXPECT_EQ(graphics.count(S(u8"ロボット\\gunfighter.bmp")), 1u);
@@ -76,6 +84,10 @@ TEST(DemoData, PicturesExistUnderTheirWindowsSubPaths) {
       const auto path = ResolveSrcPathInside(bitmap / "Pilot", list.Data(i)->PilotGraphic());
       ASSERT_TRUE(path.has_value());
       EXPECT_TRUE(fs::is_regular_file(*path)) << Utf8(list.Data(i)->PilotGraphic());
+      TABitmap picture;
+      picture.LoadFromFile(*path);
+      EXPECT_EQ(picture.Width(), 64);
+      EXPECT_EQ(picture.Height(), 64);
     }
   }
 }
