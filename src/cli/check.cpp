@@ -8,6 +8,7 @@
 #include "core/srcdata/CItem.h"
 #include "core/srcdata/CPilot.h"
 #include "core/srcdata/CUnit.h"
+#include "core/srcdata/SRCDataCache.h"
 #include "core/text/CQerl3List.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
@@ -154,14 +155,7 @@ std::optional<std::vector<TCheckFile>> FolderFiles(const fs::path &Folder) {
   const fs::path terrain = ResolveSrcPath(Folder, "Data\\System\\Terrain.txt");
   if (fs::is_regular_file(terrain, ec))
     files.push_back({terrain, &TerrainKind()});
-  std::vector<fs::path> folders{data};
-  std::vector<fs::path> subFolders;
-  for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_directory(ec))
-      subFolders.push_back(it->path());
-  std::sort(subFolders.begin(), subFolders.end());
-  folders.insert(folders.end(), subFolders.begin(), subFolders.end());
-  for (const fs::path &folder : folders) {
+  for (const fs::path &folder : ScenarioDataFolders(data)) {
     for (const char *name : {"Unit.txt", "Robot.txt", "Pilot.txt", "Item.txt"}) {
       const fs::path file = ResolveSrcPath(folder, name);
       if (fs::is_regular_file(file, ec))
