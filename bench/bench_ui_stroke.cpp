@@ -137,27 +137,36 @@ void StrokeMoves(benchmark::State &State) {
   State.counters["PeakMB"] = PeakMegabytes();
 }
 
-// Scrolling a whole screen away on a large map: the held part moves and is rescaled.
-void ScrollAway(benchmark::State &State) {
-  App();
-  const int32_t Zoom = int32_t(State.range(0));
-  TStrokeRig Rig(200, 200, Zoom);
-  int32_t Step = 0;
-  for (auto _ : State) {
-    Rig.Scroll->SetHorzScrollPos((Step++ % 8) * 1200);
-    QApplication::processEvents();
-  }
-  State.counters["PeakMB"] = PeakMegabytes();
-}
-
-BENCHMARK(ScrollAway)->ArgName("zoom")->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
-
 BENCHMARK(StrokeMoves)
     ->ArgNames({"cells", "zoom"})
     ->Args({20, 32})
     ->Args({20, 64})
     ->Args({200, 32})
     ->Args({200, 64})
+    ->Unit(benchmark::kMicrosecond);
+
+// Scrolling a large map by a wheel step and by a whole screen: the held part follows, keeping
+// the pixels it shares with the old one.
+void Scroll(benchmark::State &State) {
+  App();
+  const int32_t Zoom = int32_t(State.range(0));
+  const int32_t Step = int32_t(State.range(1));
+  TStrokeRig Rig(200, 200, Zoom);
+  int32_t Position = 0;
+  for (auto _ : State) {
+    Position = (Position + Step) % (150 * Zoom);
+    Rig.Scroll->SetHorzScrollPos(Position);
+    QApplication::processEvents();
+  }
+  State.counters["PeakMB"] = PeakMegabytes();
+}
+
+BENCHMARK(Scroll)
+    ->ArgNames({"zoom", "pixels"})
+    ->Args({32, 60})
+    ->Args({64, 60})
+    ->Args({32, 1200})
+    ->Args({64, 1200})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -132,8 +132,10 @@ void TMapClipModule::BuildPreview() {
   }
   FPreview.SetSource(FBlockBitmap.get(), false, FBlock->Width() * FZoom, FBlock->Height() * FZoom);
   // A small block is scaled whole at once; a large one around what the box shows, when painted.
-  if (FPreview.HoldsWhole() && FPreview.Cover(QRect(), QRect())) {
-    FPreview.RenderAll();
+  if (FPreview.HoldsWhole()) {
+    for (const QRect &Part : FPreview.Cover(QRect(), QRect())) {
+      FPreview.RenderPart(Part);
+    }
   }
   if (FFloatBox) {
     FFloatBox->update();
@@ -211,8 +213,8 @@ void TMapClipModule::PaintFloatBox(QObject *, QPainter &Canvas, const QRect &Dir
   if (const QWidget *Viewport = FFloatBox->parentWidget()) {
     Wanted &= QRect(-FFloatBox->pos(), Viewport->size());
   }
-  if (FPreview.Cover(Dirty, Wanted.adjusted(-256, -256, 256, 256))) {
-    FPreview.RenderAll();
+  for (const QRect &Part : FPreview.Cover(Dirty, Wanted.adjusted(-256, -256, 256, 256))) {
+    FPreview.RenderPart(Part);
   }
   const QRect &Window = FPreview.Window();
   const QRect Shown = Dirty & Window;

@@ -329,9 +329,9 @@ QRect TMapEditModule::WantedArea() const {
 
 void TMapEditModule::CoverAndRender(const QRect &Need) {
   SyncPicture();
-  if (FVisible.Cover(Need, WantedArea())) {
-    FVisible.RenderAll();
-    DrawGrid(FVisible.Window());
+  for (const QRect &Part : FVisible.Cover(Need, WantedArea())) {
+    FVisible.RenderPart(Part);
+    DrawGrid(Part);
   }
 }
 

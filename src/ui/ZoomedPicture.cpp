@@ -117,7 +117,7 @@ void TZoomedPicture::BuildTaps() {
   }
 }
 
-bool TZoomedPicture::Cover(const QRect &Need, const QRect &Wanted) {
+std::vector<QRect> TZoomedPicture::Cover(const QRect &Need, const QRect &Wanted) {
   const QRect Full(0, 0, FFullWidth, FFullHeight);
   QRect Target;
   if (HoldsWhole()) {
@@ -125,24 +125,52 @@ bool TZoomedPicture::Cover(const QRect &Need, const QRect &Wanted) {
   } else {
     const QRect Needed = Need & Full;
     if (!FWindow.isEmpty() && (Needed.isEmpty() || FWindow.contains(Needed))) {
-      return false;
+      return {};
     }
     Target = Joined(Wanted & Full, Needed);
   }
+  std::vector<QRect> Fresh;
   if (Target == FWindow && FBitmap.Width() == Target.width() &&
       FBitmap.Height() == Target.height()) {
-    return false;
+    return Fresh;
   }
-  FWindow = Target;
-  FBitmap.SetSize(Target.width(), Target.height());
-  return true;
+  MoveWindow(Target, Fresh);
+  return Fresh;
 }
 
-void TZoomedPicture::RenderAll() {
-  if (FColumns.empty() || FWindow.isEmpty()) {
+// Scrolling moves the window a little at a time: the pixels both windows share are copied,
+// and only the bands around them are left to render.
+void TZoomedPicture::MoveWindow(const QRect &Target, std::vector<QRect> &Fresh) {
+  const QRect Keep = FWindow.isEmpty() ? QRect() : FWindow & Target;
+  TABitmap Moved(Target.width(), Target.height());
+  Moved.SetPenColor(FBitmap.PenColor());
+  Moved.SetBrushColor(FBitmap.BrushColor());
+  if (Keep.isEmpty()) {
+    Fresh.push_back(Target);
+  } else {
+    Moved.CopyRect(Keep.x() - Target.x(), Keep.y() - Target.y(), FBitmap, Keep.x() - FWindow.x(),
+                   Keep.y() - FWindow.y(), Keep.width(), Keep.height());
+    const QRect Bands[] = {
+        QRect(QPoint(Target.left(), Target.top()), QPoint(Target.right(), Keep.top() - 1)),
+        QRect(QPoint(Target.left(), Keep.bottom() + 1), QPoint(Target.right(), Target.bottom())),
+        QRect(QPoint(Target.left(), Keep.top()), QPoint(Keep.left() - 1, Keep.bottom())),
+        QRect(QPoint(Keep.right() + 1, Keep.top()), QPoint(Target.right(), Keep.bottom())),
+    };
+    for (const QRect &Band : Bands) {
+      if (!Band.isEmpty()) {
+        Fresh.push_back(Band);
+      }
+    }
+  }
+  FBitmap = std::move(Moved);
+  FWindow = Target;
+}
+
+void TZoomedPicture::RenderPart(const QRect &Part) {
+  if (FColumns.empty() || Part.isEmpty()) {
     return;
   }
-  if (FWindow == QRect(0, 0, FFullWidth, FFullHeight)) {
+  if (Part == QRect(0, 0, FFullWidth, FFullHeight) && FWindow == Part) {
     // The whole picture: the pixel routines themselves, with their vector code.
     if (FBilinear) {
       StretchBilinear(FFullWidth, FFullHeight, *FSource, 0, 0, FSource->Width(), FSource->Height(),
@@ -153,7 +181,7 @@ void TZoomedPicture::RenderAll() {
     }
     return;
   }
-  Render(FWindow);
+  Render(Part & FWindow);
 }
 
 QRect TZoomedPicture::RenderSource(const QRect &SourcePixels) {
@@ -166,12 +194,12 @@ QRect TZoomedPicture::RenderSource(const QRect &SourcePixels) {
 
 // The walk never goes back, so both ends of the taps grow with the index: the span is found
 // by halving.
-void TZoomedPicture::Span(const std::vector<TTap> &Taps, int32_t From, int32_t To,
-                          int32_t &First, int32_t &Last) {
+void TZoomedPicture::Span(const std::vector<TTap> &Taps, int32_t From, int32_t To, int32_t &First,
+                          int32_t &Last) {
   const auto Begin = std::partition_point(
       Taps.begin(), Taps.end(), [From](const TTap &T) { return std::max(T.A, T.B) < From; });
-  const auto End = std::partition_point(
-      Begin, Taps.end(), [To](const TTap &T) { return std::min(T.A, T.B) <= To; });
+  const auto End = std::partition_point(Begin, Taps.end(),
+                                        [To](const TTap &T) { return std::min(T.A, T.B) <= To; });
   if (Begin == End) {
     First = -1;
     Last = -2;

@@ -36,11 +36,14 @@ public:
   const TABitmap &Bitmap() const { return FBitmap; }
 
   // Makes the window hold Need (clipped to the picture): the whole picture when that is
-  // small enough, otherwise Wanted joined with Need. Answers whether the window moved; a
-  // moved window is allocated but not yet rendered.
-  bool Cover(const QRect &Need, const QRect &Wanted);
+  // small enough, otherwise Wanted joined with Need. Pixels the old window held are kept; the
+  // answer lists the parts of the new window that hold nothing yet (empty when the window
+  // stayed), for RenderPart.
+  std::vector<QRect> Cover(const QRect &Need, const QRect &Wanted);
   // Scales the source into the whole window.
-  void RenderAll();
+  void RenderAll() { RenderPart(FWindow); }
+  // Scales the source into Part of the window (full-picture pixels).
+  void RenderPart(const QRect &Part);
   // Rescales the part of the window that reads any source pixel of SourcePixels; answers
   // that part in full-picture pixels (empty when none of it lies in the window).
   QRect RenderSource(const QRect &SourcePixels);
@@ -55,6 +58,7 @@ private:
   };
   void BuildTaps();
   void Render(const QRect &Part);
+  void MoveWindow(const QRect &Target, std::vector<QRect> &Fresh);
   static void Span(const std::vector<TTap> &Taps, int32_t From, int32_t To, int32_t &First,
                    int32_t &Last);
 

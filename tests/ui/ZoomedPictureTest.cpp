@@ -82,17 +82,29 @@ TEST(ZoomedPicture, ALargePictureIsHeldOverTheWantedWindowOnly) {
   TZoomedPicture Picture;
   Picture.SetSource(&Source, true, Side, Side);
   ASSERT_FALSE(Picture.HoldsWhole());
-  EXPECT_TRUE(Picture.Cover(QRect(10, 20, 5, 5), QRect(0, 0, 300, 200)));
+  const std::vector<QRect> First = Picture.Cover(QRect(10, 20, 5, 5), QRect(0, 0, 300, 200));
+  EXPECT_EQ(First, std::vector<QRect>{QRect(0, 0, 300, 200)});
   EXPECT_EQ(Picture.Window(), QRect(0, 0, 300, 200));
   Picture.RenderAll();
   const TABitmap Full = FullStretch(Source, true, Side, Side);
   EXPECT_TRUE(WindowMatches(Picture, Full));
-  // Inside the window nothing moves; outside it the window follows.
-  EXPECT_FALSE(Picture.Cover(QRect(100, 100, 50, 50), QRect(0, 0, 300, 200)));
-  EXPECT_TRUE(
-      Picture.Cover(QRect(Side - 10, Side - 10, 40, 40), QRect(Side - 300, Side - 200, 600, 400)));
+  // Inside the window nothing moves.
+  EXPECT_TRUE(Picture.Cover(QRect(100, 100, 50, 50), QRect(0, 0, 300, 200)).empty());
+  // A window moved a little keeps what both share and lists the bands around it.
+  const std::vector<QRect> Bands =
+      Picture.Cover(QRect(250, 150, 100, 100), QRect(40, 30, 300, 200));
+  EXPECT_EQ(Picture.Window(), QRect(40, 30, 310, 220));
+  EXPECT_EQ(Bands.size(), 2u);
+  for (const QRect &Part : Bands) {
+    Picture.RenderPart(Part);
+  }
+  EXPECT_TRUE(WindowMatches(Picture, Full));
+  // Far away nothing is kept.
+  const std::vector<QRect> Far =
+      Picture.Cover(QRect(Side - 10, Side - 10, 40, 40), QRect(Side - 300, Side - 200, 600, 400));
   EXPECT_EQ(Picture.Window(), QRect(Side - 300, Side - 200, 300, 200));
-  Picture.RenderAll();
+  EXPECT_EQ(Far, std::vector<QRect>{Picture.Window()});
+  Picture.RenderPart(Far[0]);
   EXPECT_TRUE(WindowMatches(Picture, Full));
 }
 
