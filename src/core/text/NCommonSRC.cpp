@@ -241,30 +241,37 @@ std::string FormatAdaptation(int Air, int Land, int Water, int Space) {
 }
 
 void PreprocessLines(TStringList &Lines) {
+  // Built into a new list: deleting each joined line from the middle of a long file would
+  // make the pass quadratic in the number of "_" lines.
+  TStringList result;
+  result.Reserve(Lines.Count());
+  const int count = Lines.Count();
   int i = 0;
-  while (i < Lines.Count()) {
-    std::string line = TrimJ(Lines[i]);
-    bool changed = false;
-    const int comment = PosJ("//", line, false);
-    if (comment > 0) {
-      line = TrimRightJ(std::string_view(line).substr(0, static_cast<size_t>(comment - 1)));
-      changed = true;
-    }
-    if (EndsWithJ("_", line)) {
-      line.pop_back();
-      // A "_" on the last line has no next line to join: drop it rather than fail.
-      if (i + 1 < Lines.Count()) {
-        line += TrimJ(Lines[i + 1]);
-        Lines.Delete(i + 1);
+  while (i < count) {
+    std::string stored = Lines[i++];
+    for (;;) {
+      std::string line = TrimJ(stored);
+      bool changed = false;
+      const int comment = PosJ("//", line, false);
+      if (comment > 0) {
+        line = TrimRightJ(std::string_view(line).substr(0, static_cast<size_t>(comment - 1)));
+        changed = true;
       }
-      Lines.Put(i, std::move(line));
-      continue; // the joined text gets its own checks; each pass shortens the list or the line
+      if (EndsWithJ("_", line)) {
+        line.pop_back();
+        // A "_" on the last line has no next line to join: drop it rather than fail.
+        if (i < count)
+          line += TrimJ(Lines[i++]);
+        stored = std::move(line);
+        continue; // the joined text gets its own checks; each pass shortens the list or the line
+      }
+      if (changed)
+        stored = std::move(line);
+      break;
     }
-    if (changed) {
-      Lines.Put(i, std::move(line));
-    }
-    ++i;
+    result.Add(std::move(stored));
   }
+  Lines = std::move(result);
 }
 
 void ExtractCommentLines(TStringList &Dest, const TStringList &Source, int Start) {
