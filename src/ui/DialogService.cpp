@@ -9,6 +9,8 @@ namespace orv {
 
 TDialogService::~TDialogService() = default;
 
+bool TDialogService::Ask(QWidget *, const QString &, const QString &) { return false; }
+
 namespace {
 
 QString RunFileDialog(QWidget *Parent, const QString &Title, const QString &Filter,

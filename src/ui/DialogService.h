@@ -23,8 +23,9 @@ public:
                            const QString &DefaultSuffix) = 0;
   // A question with the buttons "はい(&Y)", "いいえ(&N)" and "キャンセル".
   virtual TConfirmAnswer Confirm(QWidget *Parent, const QString &Caption, const QString &Text) = 0;
-  // An information box with the buttons OK and "キャンセル": true for OK.
-  virtual bool Ask(QWidget *Parent, const QString &Caption, const QString &Text) = 0;
+  // An information box with the buttons OK and "キャンセル": true for OK. A service that does
+  // not answer it declines.
+  virtual bool Ask(QWidget *Parent, const QString &Caption, const QString &Text);
   // A plain message with an OK button.
   virtual void Message(QWidget *Parent, const QString &Text) = 0;
   // An error's text, as the platform's error display shows it.
