@@ -30,7 +30,7 @@ public:
 class TStrObjectList {
 public:
   TStrObjectList();
-  ~TStrObjectList();
+  virtual ~TStrObjectList();
   TStrObjectList(const TStrObjectList &) = delete;
   TStrObjectList &operator=(const TStrObjectList &) = delete;
 
