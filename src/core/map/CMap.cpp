@@ -236,13 +236,18 @@ bool TSRCMapLayer::ReadSizedText(std::string_view Text) {
   if (cells > CountCellLines(Text, pos)) {
     return false;
   }
-  SetSize(w, h);
-  for (TPoint &cell : FCells) {
+  // Read into a scratch layer: a cell that does not convert leaves this layer as it was.
+  TSRCMapLayer read;
+  read.SetSize(w, h);
+  for (TPoint &cell : read.FCells) {
     if (!ParseSizedPart(TakeUntil(Text, pos, ','), cell.X) ||
         !ParseSizedPart(TakeUntil(Text, pos, '\n'), cell.Y)) {
       return false;
     }
   }
+  FCells = std::move(read.FCells);
+  FWidth = read.FWidth;
+  FHeight = read.FHeight;
   return true;
 }
 

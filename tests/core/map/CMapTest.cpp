@@ -168,29 +168,35 @@ struct SizedCase {
   int32_t width;
   int32_t height;
 };
+// A text that does not read leaves the layer as it was (here one cell (4, 4)).
 const SizedCase kSized[] = {
     {"2,1\r\n1,5\r\n7,-3\r\n", true, 2, 1},
     {"2,1\r\n1,5\r\n7,-3", true, 2, 1},         // the last line may lack its break
     {"2,1\n1,5\n7,-3\n", true, 2, 1},           // LF line ends, as other systems copy them
     {" 2, 1\r\n 1, 5\r\n7,-3\r\n", true, 2, 1}, // leading blanks are accepted
-    {"2,1\r\n1,5\r\n7,x\r\n", false, 2, 1},
-    {"2,1\r\nA,5\r\n7,-3\r\n", false, 2, 1},
-    {"2,1 \r\n1,5\r\n7,-3\r\n", false, 0, 0}, // trailing blanks are not
-    {"2,1\r\n1,5\r\n", false, 0, 0},          // fewer cells than promised
-    {"-2,1\r\n1,5\r\n7,-3\r\n", false, 0, 0},
-    {"", false, 0, 0},
-    {"100000,100000\r\n1,1\r\n2,2\r\n", false, 0, 0}, // refused before the block is allocated
+    {"2,1\r\n1,5\r\n7,x\r\n", false, 1, 1},
+    {"2,1\r\nA,5\r\n7,-3\r\n", false, 1, 1},
+    {"3,01\n\n\n\n", false, 1, 1},            // empty cell lines
+    {"2,1 \r\n1,5\r\n7,-3\r\n", false, 1, 1}, // trailing blanks are not
+    {"2,1\r\n1,5\r\n", false, 1, 1},          // fewer cells than promised
+    {"-2,1\r\n1,5\r\n7,-3\r\n", false, 1, 1},
+    {"", false, 1, 1},
+    {"100000,100000\r\n1,1\r\n2,2\r\n", false, 1, 1}, // refused before the block is allocated
 };
 
 TEST(TSRCMapLayer, ReadSizedText) {
   for (const auto &c : kSized) {
     TSRCMapLayer layer;
+    layer.SetSize(1, 1);
+    layer.Fill(TPoint{4, 4});
     EXPECT_EQ(layer.ReadSizedText(c.text), c.ok) << c.text;
     EXPECT_EQ(layer.Width(), c.width) << c.text;
     EXPECT_EQ(layer.Height(), c.height) << c.text;
     if (c.ok) {
       EXPECT_EQ(layer.Cells(0, 0), (TPoint{1, 5}));
       EXPECT_EQ(layer.Cells(1, 0), (TPoint{7, -3}));
+    } else {
+      EXPECT_EQ(layer.Cells(0, 0), (TPoint{4, 4})) << c.text;
     }
   }
 }
