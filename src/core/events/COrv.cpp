@@ -37,6 +37,12 @@ bool HasBlank(std::string_view s) { return s.find(' ') != std::string_view::npos
 // whole again.
 std::string NameField(const std::string &s) { return HasBlank(s) ? '"' + s + '"' : s; }
 
+// The ID at the end of a Create line is read as the rest of the line: quoted, it keeps its
+// blanks, and a last byte that opens a two-byte character does not take the blank after it.
+bool NeedsQuotesAsLastField(std::string_view s) {
+  return HasBlank(s) || ByteTypeAt(s, static_cast<int>(s.size())) == mbLeadByte;
+}
+
 std::string Bracketed(const std::string &s) {
   return HasBlank(s) ? " (" + s + ") " : " " + s + " ";
 }
@@ -199,7 +205,7 @@ void TOrvCreateCommand::SaveToText(TStringList &lines) const {
   std::string line = "Create " + CampWord(FCamp) + " " + NameField(FUnitName) + Bracketed(FRank) +
                      NameField(FPilot) + Bracketed(FLevel) + col + " " + row;
   if (!FUnitID.empty())
-    line += HasBlank(FUnitID) ? " \"" + FUnitID + "\"" : " " + FUnitID;
+    line += NeedsQuotesAsLastField(FUnitID) ? " \"" + FUnitID + "\"" : " " + FUnitID;
   lines.Add(line + AnimeText(FAnime));
   const std::string key = NameField(FUnitID.empty() ? FPilot : FUnitID);
   if (FBossRank != "-1" && !FBossRank.empty())

@@ -373,5 +373,29 @@ TEST(StrObjectList, SortsByKeyBytesThenIndex) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+// A file found by fuzzing: an ID cut after the first byte of a character. Rewriting what the
+// editor wrote, with the placements read back from it, changes nothing.
+TEST(EventFileFixture, RewritingWhatWasWrittenChangesNothing) {
+  TStringList input;
+  SplitEventText(ReadBytes(fs::path(ORV_FIXTURES_DIR) / "fuzz" / "fuzz_event_file" /
+                           "unit-id-ends-in-lead-byte.eve"),
+                 input);
+  auto rewrite = [](const TStringList &in, TStringList &out, TOrvCreateCommandList &read) {
+    TOrvEventPrinter printer;
+    printer.SetMapNameSjis("village");
+    printer.SetCommands(&read);
+    printer.LoadFromLines(in);
+    out = in;
+    printer.WriteToLines(out);
+  };
+  TOrvCreateCommandList firstRead, secondRead;
+  TStringList first, second;
+  rewrite(input, first, firstRead);
+  rewrite(first, second, secondRead);
+  ASSERT_GT(firstRead.Count(), 0);
+  EXPECT_EQ(secondRead.Count(), firstRead.Count());
+  EXPECT_EQ(second, first);
+}
+
 } // namespace
 } // namespace orv

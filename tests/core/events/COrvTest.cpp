@@ -349,5 +349,30 @@ TEST(OrvCreateCommand, WriteReadWriteIsStable) {
   }
 }
 
+// Lines as an author may have left them: read, written, read and written again, the text stays.
+// An ID that ends in a byte opening a two-byte character (a cut file) must not take the blank
+// before the option word when read back.
+TEST(OrvCreateCommand, ReadWriteReadWriteIsStable) {
+  const std::string lead = "\x9e";
+  const std::string kLines[] = {
+      Sjis(u8"Create 敵 ボスメカ 2 ガルバ 10 17 3 ") + Sjis(u8"アニメ非表示") + lead,
+      Sjis(u8"Create 敵 ボスメカ 2 ガルバ 10 17 3 ID") + lead + Sjis(u8" 非同期"),
+      Sjis(u8"Create 敵 ボスメカ 2 ガルバ 10 17 3 ID") + lead,
+      Sjis(u8"Create 敵 ボスメカ 2 ガルバ 10 17 3 \"a b\" アニメ非表示"),
+  };
+  for (const std::string &line : kLines) {
+    TOrvCreateCommand first;
+    std::string msg;
+    ASSERT_TRUE(first.LoadFromText(TStringList{line}, 0, msg)) << line;
+    TStringList written;
+    first.SaveToText(written);
+    TOrvCreateCommand back;
+    ASSERT_TRUE(back.LoadFromText(written, 0, msg)) << line;
+    EXPECT_EQ(back.UnitID(), first.UnitID()) << line;
+    EXPECT_EQ(back.Anime(), first.Anime()) << line;
+    EXPECT_EQ(back.AsText(), first.AsText()) << line;
+  }
+}
+
 } // namespace
 } // namespace orv
