@@ -1,0 +1,24 @@
+// The Pilot data-file reader over any bytes: blocks that do not read become error records, and
+// nothing throws, crashes or leaks. Every record that read writes itself without an error.
+
+#include "FuzzSupport.h"
+
+#include "core/srcdata/CPilot.h"
+#include "core/text/StringList.h"
+
+using namespace orv;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  TStringList lines;
+  lines.SetText(fuzz::Bytes(data, size));
+  TSRCPilotList list;
+  list.LoadFromLines(lines);
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    if (const TSRCData *record = list.Data(i))
+      record->AsText();
+    else if (const TSRCErrorData *error = list.ErrorData(i))
+      ORV_FUZZ_CHECK(error->Lines().Count() > 0);
+    list.BlockLine(i);
+  }
+  return 0;
+}
