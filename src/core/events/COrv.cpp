@@ -31,7 +31,16 @@ bool SameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || SameTextJ(a, b));
 }
 
-bool HasBlank(std::string_view s) { return s.find(' ') != std::string_view::npos; }
+// A blank the field reader would stop at: one on a character boundary (a byte after the first
+// byte of a character belongs to that character), the full-width space included.
+bool HasBlank(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    if (IsBlankAt(s, i))
+      return true;
+    i += IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+  }
+  return false;
+}
 
 // A name that holds a blank would be cut in two when read back; quoted, ReadField takes it
 // whole again.

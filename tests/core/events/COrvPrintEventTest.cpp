@@ -373,13 +373,10 @@ TEST(StrObjectList, SortsByKeyBytesThenIndex) {
   EXPECT_EQ(list.Count(), 0);
 }
 
-// A file found by fuzzing: an ID cut after the first byte of a character. Rewriting what the
-// editor wrote, with the placements read back from it, changes nothing.
+// Files found by fuzzing (an ID cut after the first byte of a character, a space that is the
+// second byte of one). Rewriting what the editor wrote, with the placements read back from it,
+// changes nothing.
 TEST(EventFileFixture, RewritingWhatWasWrittenChangesNothing) {
-  TStringList input;
-  SplitEventText(ReadBytes(fs::path(ORV_FIXTURES_DIR) / "fuzz" / "fuzz_event_file" /
-                           "unit-id-ends-in-lead-byte.eve"),
-                 input);
   auto rewrite = [](const TStringList &in, TStringList &out, TOrvCreateCommandList &read) {
     TOrvEventPrinter printer;
     printer.SetMapNameSjis("village");
@@ -388,13 +385,21 @@ TEST(EventFileFixture, RewritingWhatWasWrittenChangesNothing) {
     out = in;
     printer.WriteToLines(out);
   };
-  TOrvCreateCommandList firstRead, secondRead;
-  TStringList first, second;
-  rewrite(input, first, firstRead);
-  rewrite(first, second, secondRead);
-  ASSERT_GT(firstRead.Count(), 0);
-  EXPECT_EQ(secondRead.Count(), firstRead.Count());
-  EXPECT_EQ(second, first);
+  int files = 0;
+  for (const auto &entry :
+       fs::directory_iterator(fs::path(ORV_FIXTURES_DIR) / "fuzz" / "fuzz_event_file")) {
+    ++files;
+    TStringList input;
+    SplitEventText(ReadBytes(entry.path()), input);
+    TOrvCreateCommandList firstRead, secondRead;
+    TStringList first, second;
+    rewrite(input, first, firstRead);
+    rewrite(first, second, secondRead);
+    ASSERT_GT(firstRead.Count(), 0) << entry.path();
+    EXPECT_EQ(secondRead.Count(), firstRead.Count()) << entry.path();
+    EXPECT_EQ(second, first) << entry.path();
+  }
+  EXPECT_GT(files, 0); // the folder was found
 }
 
 } // namespace

@@ -350,8 +350,9 @@ TEST(OrvCreateCommand, WriteReadWriteIsStable) {
 }
 
 // Lines as an author may have left them: read, written, read and written again, the text stays.
-// An ID that ends in a byte opening a two-byte character (a cut file) must not take the blank
-// before the option word when read back.
+// A field is enclosed exactly when the reader would split it: at a blank on a character
+// boundary; and an ID that ends in a byte opening a two-byte character (a cut file) must not
+// take the blank before the option word when read back.
 TEST(OrvCreateCommand, ReadWriteReadWriteIsStable) {
   const std::string lead = "\x9e";
   const std::string kLines[] = {
@@ -359,6 +360,9 @@ TEST(OrvCreateCommand, ReadWriteReadWriteIsStable) {
       Sjis(u8"Create 敵 ボスメカ 2 ガルバ 10 17 3 ID") + lead + Sjis(u8" 非同期"),
       Sjis(u8"Create 敵 ボスメカ 2 ガルバ 10 17 3 ID") + lead,
       Sjis(u8"Create 敵 ボスメカ 2 ガルバ 10 17 3 \"a b\" アニメ非表示"),
+      // a space that is the second byte of a character is no blank between fields
+      Sjis(u8"Create 味方 [ ") + "\x83 " + Sjis(u8"（ 3 1 3 1"),
+      Sjis(u8"Create 味方 \"ガン　ダム\" (1　2) P 5 3 12 \"I　D\""), // full-width spaces
   };
   for (const std::string &line : kLines) {
     TOrvCreateCommand first;
