@@ -255,11 +255,15 @@ void TOrvCreateCommand::ReadCoordinates(std::string &s, std::string &msg, bool &
 }
 
 void TOrvCreateCommand::ReadAnimeOption(std::string &s) {
-  if (ContainsJ(kNoAnimation, s)) {
+  if (ContainsJ(kNoAnimation, s))
     FAnime = oaoNoAnimation;
-    s = ReplaceAllJ(s, kNoAnimation, "");
-  } else if (ContainsJ(kNoReload, s)) {
+  else if (ContainsJ(kNoReload, s))
     FAnime = oaoNoReload;
+  // What stays becomes the ID, which is written back before the option word: take out every
+  // occurrence of both words, also those that taking out one of them brings together, so that
+  // the text written reads back the same.
+  while (ContainsJ(kNoAnimation, s) || ContainsJ(kNoReload, s)) {
+    s = ReplaceAllJ(s, kNoAnimation, "");
     s = ReplaceAllJ(s, kNoReload, "");
   }
 }

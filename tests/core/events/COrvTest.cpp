@@ -363,6 +363,8 @@ TEST(OrvCreateCommand, ReadWriteReadWriteIsStable) {
       // a space that is the second byte of a character is no blank between fields
       Sjis(u8"Create 味方 [ ") + "\x83 " + Sjis(u8"（ 3 1 3 1"),
       Sjis(u8"Create 味方 \"ガン　ダム\" (1　2) P 5 3 12 \"I　D\""), // full-width spaces
+      Sjis(u8"Create 敵 U 2 R 0 1 3 アニ非同期メ非表示"), // an option word inside the other
+      Sjis(u8"Create 敵 U 2 R 0 1 3 ID アニメ非表示 非同期"),
   };
   for (const std::string &line : kLines) {
     TOrvCreateCommand first;
