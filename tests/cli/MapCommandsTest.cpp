@@ -113,6 +113,7 @@ const FailCase kFailures[] = {
     {"truncated.map", "リストのインデックスが範囲を超えています"},
     {"truncated-layer.map", "リストのインデックスが範囲を超えています"},
     {"huge-size.map", "リストのインデックスが範囲を超えています"},
+    {"overflow-size.map", "リストのインデックスが範囲を超えています"},
     {"no-format.map", "リストのインデックスが範囲を超えています"},
     {"zero-size.map", "マップの大きさ 0,5 は扱えません"},
     {"negative-size.map", "マップの大きさ -3,2 は扱えません"},

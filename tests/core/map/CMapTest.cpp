@@ -182,6 +182,7 @@ const SizedCase kSized[] = {
     {"-2,1\r\n1,5\r\n7,-3\r\n", false, 1, 1},
     {"", false, 1, 1},
     {"100000,100000\r\n1,1\r\n2,2\r\n", false, 1, 1}, // refused before the block is allocated
+    {"65536,65536\r\n1,1\r\n", false, 1, 1},          // a product that wraps in 32 bits
 };
 
 TEST(TSRCMapLayer, ReadSizedText) {
@@ -381,6 +382,7 @@ const ReadCase kReads[] = {
     {"letters.map", Fails::Convert, 2, 2, 1, false},
     {"bad-size.map", Fails::Convert, 0, 0, 0, false},
     {"huge-size.map", Fails::List, 0, 0, 0, false},
+    {"overflow-size.map", Fails::List, 0, 0, 0, false}, // 65536 x 65536 is 0 in 32 bits
     {"zero-size.map", Fails::Size, 0, 0, 0, false},
     {"negative-size.map", Fails::Size, 0, 0, 0, false},
 };
