@@ -8,7 +8,6 @@
 #include "core/text/StringList.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <functional>
@@ -261,17 +260,19 @@ void TEditScript::Print(const QStringList &w) {
   }
 }
 
+// The script is UTF-8; read through the line list so that a file that cannot be opened is
+// reported as every other file is.
 bool ReadScript(const QString &Name, QStringList &Lines) {
-  QFile file(Name);
-  if (!file.open(QIODevice::ReadOnly)) {
-    PrintError(Name, file.errorString());
+  TStringList text;
+  try {
+    text.LoadFromFile(QStringToPath(Name));
+  } catch (const std::exception &e) {
+    PrintError(Name, ErrorText(e));
     return false;
   }
-  const QString text = QString::fromUtf8(file.readAll());
-  Lines = text.split(QLatin1Char('\n'));
-  for (QString &line : Lines)
-    if (line.endsWith(QLatin1Char('\r')))
-      line.chop(1);
+  Lines.clear();
+  for (const std::string &line : text)
+    Lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
   return true;
 }
 

@@ -102,8 +102,10 @@ int RunRead(const QStringList &args) {
     QJsonArray placements;
     for (int32_t i = 0; i < commands.Count(); ++i)
       placements.append(PlacementJson(*commands.Items(i)));
-    PrintOut(QString::fromUtf8(
-        QJsonDocument(QJsonObject{{"placements", placements}}).toJson(QJsonDocument::Indented)));
+    PrintOut(
+        QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"placements", placements}}).toJson(QJsonDocument::Compact)) +
+        QLatin1Char('\n'));
     return kExitOk;
   }
   QString out;

@@ -62,15 +62,14 @@ int RunGenres(const QStringList &args) {
   const QString srcDir = parser.value(QStringLiteral("src"));
   module.SetSRCDir(QStringToPath(srcDir));
   if (module.SRCDir().empty()) {
-    PrintError(srcDir, QStringLiteral("SRC.exe がありません (SRC のフォルダではありません)"));
+    PrintError(srcDir, QStringLiteral("SRCのフォルダではありません (SRC.exe がありません)"));
     return kExitFailure;
   }
   if (parser.isSet(QStringLiteral("game"))) {
     const QString gameDir = parser.value(QStringLiteral("game"));
     module.SetGameDir(QStringToPath(gameDir));
     if (module.GameDir().empty()) {
-      PrintError(gameDir,
-                 QStringLiteral("Data フォルダがありません (シナリオのフォルダではありません)"));
+      PrintError(gameDir, QStringLiteral("シナリオのフォルダではありません (Data がありません)"));
       return kExitFailure;
     }
   }

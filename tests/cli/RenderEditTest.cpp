@@ -152,6 +152,14 @@ TEST(OrvRender, RefusesWhatIsNotAMapOrNotAFolder) {
   }
 }
 
+TEST(OrvRender, ALayerBeyondTheMapsLayersIsAppendedEmpty) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("out.png"));
+  const TRun run = Orv({"render", "--layer", "3", "--mode", "dark", "-o", out, VillageMap()});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_TRUE(SamePicture(QImage(out), Expected(VillageMap().toStdString(), 3, dlmDark)));
+}
+
 TEST(OrvRender, AMapOutsideEveryScenarioRendersWithTheInstallationAlone) {
   QTemporaryDir dir;
   const fs::path root = dir.path().toStdString();
@@ -272,6 +280,57 @@ TEST(OrvEdit, RendersInTheCurrentModeAtFullSize) {
       {"edit", VillageMap(), s.Write("layer 1\nmode dark\nrender " + png.toStdString() + "\n")});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_TRUE(SamePicture(QImage(png), Expected(VillageMap().toStdString(), 1, dlmDark)));
+}
+
+TEST(OrvEdit, LayersAreAppendedUpToTheOneAskedForAndNewIsOneLayer) {
+  TScript s;
+  const TRun run = Orv({"edit", VillageMap(),
+                        s.Write("layer 4\n"
+                                "print cell 4 0 0\n"
+                                "print cell 2 19 14\n"
+                                "print modified\n"
+                                "pen 0,1 0 0\n"
+                                "print cell 4 0 0\n"
+                                "new\n"
+                                "print size\n"
+                                "print count\n"
+                                "print modified\n"
+                                "print cell 0 19 14\n"
+                                "print cell 1 0 0\n")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out.toStdString(), "cell 4 0 0 10000 10000\n"
+                                   "cell 2 19 14 10000 10000\n"
+                                   "modified false\n"
+                                   "cell 4 0 0 0 1\n"
+                                   "size 20 15\n"
+                                   "count 0\n"
+                                   "modified false\n"
+                                   "cell 0 19 14 0 0\n");
+  EXPECT_TRUE(run.err.contains(QStringLiteral(":12: "))) << run.err.toStdString();
+}
+
+TEST(OrvEdit, RefusesFoldersAndScriptsItCannotUse) {
+  TScript s;
+  const QString script = s.Write("print count\n");
+  struct Case {
+    QStringList args;
+    const char *message;
+  };
+  const Case cases[] = {
+      {{"edit", "--src", Q(Demo() / "Scenario"), "-", script}, "SRC.exe"},
+      {{"edit", "--src", Q(s.Root() / "missing"), "-", script}, "SRC.exe"},
+      {{"edit", "--game", Q(s.Root()), "-", script}, "Data"},
+      {{"edit", "--game", Q(Demo() / "SRC" / "Bitmap"), VillageMap(), script}, "Data"},
+      {{"edit", "-", Q(s.Root() / "missing.txt")}, "は開けません"},
+      {{"edit", "-", Q(s.Root())}, "は開けません"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const TRun run = Orv(c.args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+  }
 }
 
 } // namespace
