@@ -90,6 +90,11 @@ void TScrollBox::AddFloatingBox(QWidget *Box) {
 
 void TScrollBox::resizeEvent(QResizeEvent *Event) {
   QScrollArea::resizeEvent(Event);
+  // Scroll bars coming and going resize only the viewport; only the box's own size counts.
+  if (size() == FLastSize) {
+    return;
+  }
+  FLastSize = size();
   if (FOnResize) {
     FOnResize(this);
   }

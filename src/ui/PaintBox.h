@@ -117,6 +117,7 @@ private:
   TNotifyEvent FOnResize;
   TWheelEvent FOnMouseWheel;
   bool FOpaque = true;
+  QSize FLastSize;
 };
 
 } // namespace orv

@@ -395,6 +395,26 @@ TEST_F(MainWindow, ResizingTheMapAreaRefitsTheZoomWhileTheOptionIsOn) {
   EXPECT_EQ(Edit().ZoomPixel(), Before);
 }
 
+// Scroll bars that appear when the map grows resize only the viewport, not the map area: the
+// zoom commands must not be undone by the automatic fit.
+TEST_F(MainWindow, ZoomCommandsHoldWhileTheAutomaticFitIsOn) {
+  Form().resize(630, 520);
+  Form().show();
+  QApplication::processEvents();
+  ASSERT_TRUE(Form().S2->isChecked());
+  ASSERT_LT(Edit().ZoomPixel(), 32);
+  Edit().Zoom1()->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Edit().ZoomPixel(), 32);
+  Edit().ZoomIn1()->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Edit().ZoomPixel(), 33);
+  // The window's own resize still refits.
+  Form().resize(700, 560);
+  QApplication::processEvents();
+  EXPECT_LT(Edit().ZoomPixel(), 32);
+}
+
 TEST_F(MainWindow, DroppedFiles) {
   EditMap();
   // Two files: nothing happens.
