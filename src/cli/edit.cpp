@@ -31,8 +31,8 @@ class TEditScript {
 public:
   explicit TEditScript(TMapViewTool &Tool) : FTool(Tool), FView(Tool.View()) {}
 
-  // Runs one line (already split into words).
-  void Run(const QStringList &Words);
+  // Runs one line (trimmed), split into words.
+  void Run(const QString &Line);
 
 private:
   using TCommand = void (TEditScript::*)(const QStringList &);
@@ -40,6 +40,7 @@ private:
   int32_t Int(const QString &Word) const;
   TPoint Chip(const QString &Word) const;
   void Arity(const QStringList &Words, int Count) const;
+  QString FileAfter(const QStringList &Words, int Count) const;
   void CheckCell(int32_t X, int32_t Y) const;
 
   void Layer(const QStringList &w);
@@ -60,9 +61,13 @@ private:
 
   TMapViewTool &FTool;
   TSRCMapUndoList &FView;
+  QString FLine;
 };
 
-void TEditScript::Run(const QStringList &Words) {
+void TEditScript::Run(const QString &Line) {
+  FLine = Line;
+  const QStringList Words =
+      Line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
   static const std::map<QString, TCommand> kCommands = {
       {QStringLiteral("layer"), &TEditScript::Layer},
       {QStringLiteral("mode"), &TEditScript::Mode},
@@ -104,6 +109,15 @@ TPoint TEditScript::Chip(const QString &Word) const {
 void TEditScript::Arity(const QStringList &Words, int Count) const {
   if (Words.size() != Count + 1)
     Fail(QStringLiteral("%1 takes %2 argument(s)").arg(Words.first()).arg(Count));
+}
+
+// A file name is the rest of the line after the command and its Count other arguments, so
+// that names with blanks can be given.
+QString TEditScript::FileAfter(const QStringList &Words, int Count) const {
+  if (Words.size() < Count + 2)
+    Fail(QStringLiteral("%1 takes %2 argument(s)").arg(Words.first()).arg(Count + 1));
+  const QRegularExpression words(QStringLiteral("^(\\S+\\s+){%1}").arg(Count + 1));
+  return FLine.mid(words.match(FLine).capturedLength());
 }
 
 void TEditScript::CheckCell(int32_t X, int32_t Y) const {
@@ -181,14 +195,14 @@ void TEditScript::Resize(const QStringList &w) {
 }
 
 void TEditScript::Paste(const QStringList &w) {
-  Arity(w, 3);
+  const QString file = FileAfter(w, 2);
   const int32_t x = Int(w[1]), y = Int(w[2]);
   // Through the line list, so that LF and CR line ends read as CR LF.
   TStringList lines;
-  lines.LoadFromFile(QStringToPath(w[3]));
+  lines.LoadFromFile(QStringToPath(file));
   TSRCMapLayer block;
   if (!block.ReadSizedText(lines.Text()))
-    Fail(QStringLiteral("%1: not a block of cells (W,H and the cell lines)").arg(w[3]));
+    Fail(QStringLiteral("%1: not a block of cells (W,H and the cell lines)").arg(file));
   FView.PasteBlock(x, y, x + block.Width(), y + block.Height(), block);
 }
 
@@ -213,20 +227,15 @@ void TEditScript::New(const QStringList &w) {
 }
 
 void TEditScript::Load(const QStringList &w) {
-  Arity(w, 1);
-  const std::filesystem::path file = QStringToPath(w[1]);
+  const std::filesystem::path file = QStringToPath(FileAfter(w, 0));
   FTool.FollowMap(file);
   FView.LoadFromFile(file);
 }
 
-void TEditScript::Save(const QStringList &w) {
-  Arity(w, 1);
-  FView.SaveToFile(QStringToPath(w[1]));
-}
+void TEditScript::Save(const QStringList &w) { FView.SaveToFile(QStringToPath(FileAfter(w, 0))); }
 
 void TEditScript::Render(const QStringList &w) {
-  Arity(w, 1);
-  WritePng(FView.Bitmap(), QStringToPath(w[1]));
+  WritePng(FView.Bitmap(), QStringToPath(FileAfter(w, 0)));
 }
 
 void TEditScript::Print(const QStringList &w) {
@@ -327,7 +336,7 @@ int RunEdit(const QStringList &args) {
       continue;
     const QString where = QStringLiteral("%1:%2").arg(scriptName).arg(i + 1);
     try {
-      script.Run(line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+      script.Run(line);
     } catch (const TScriptError &e) {
       PrintError(where, e.Message);
       return kExitFailure;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <QByteArray>
@@ -206,6 +208,27 @@ TEST_F(OrvMapCommands, ConvertOntoItselfAndIntoAMissingFolder) {
   EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + missing + QStringLiteral(": ")))
       << run.err.toStdString();
   EXPECT_TRUE(run.err.contains(QString::fromUtf8("を作成できません"))) << run.err.toStdString();
+}
+
+// Only event labels need the map's name in Shift-JIS; everything else takes any file name.
+TEST_F(OrvMapCommands, NamesShiftJisCannotHoldOpenEditAndSave) {
+  const QString in = QDir(FTemp.path()).filePath(QString::fromUtf8(u8"마을 😀.map"));
+  const QString out = QDir(FTemp.path()).filePath(QString::fromUtf8(u8"café 마을.map"));
+  ASSERT_TRUE(QFile::copy(Fixture("layered.map"), in));
+  EXPECT_EQ(Orv({"info", in}).out, QStringLiteral("width 3\nheight 2\nlayers 2\nformat layered\n"));
+  ASSERT_EQ(Orv({"convert", in, out}).exit, 0);
+  EXPECT_EQ(ReadBytes(QFile::encodeName(out).toStdString()), ReadBytes(kMaps / "layered.map"));
+
+  const QString script = QDir(FTemp.path()).filePath(QString::fromUtf8(u8"스크립트.txt"));
+  QFile file(script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("pen 7,8 0 0\nsave %1\n").arg(out).toUtf8());
+  file.close();
+  const OrvRun edit = Orv({"edit", in, script});
+  ASSERT_EQ(edit.exit, 0) << edit.err.toStdString();
+  const OrvRun info = Orv({"info", out});
+  EXPECT_EQ(info.exit, 0) << info.err.toStdString();
+  EXPECT_NE(ReadBytes(QFile::encodeName(out).toStdString()).find("\r\n7,8\r\n"), std::string::npos);
 }
 
 } // namespace
