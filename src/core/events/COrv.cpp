@@ -42,19 +42,42 @@ bool HasBlank(std::string_view s) {
   return false;
 }
 
-// A name that holds a blank would be cut in two when read back; quoted, ReadField takes it
-// whole again.
-std::string NameField(const std::string &s) { return HasBlank(s) ? '"' + s + '"' : s; }
+// Whether the field reader takes `written` back as `value`, leaving the next field alone (it
+// reads each field from the rest of the line with the blanks in front taken off).
+bool ReadsBackAs(const std::string &written, const std::string &value) {
+  std::string rest = TrimLeftJ(written + " x");
+  return ReadField(rest) == value && rest == "x";
+}
+
+// A field as written: bare when that reads back, else enclosed in the preferred way (quotes for
+// names, brackets for ranks and levels) or the other. A name that holds a blank would be cut in
+// two when read back; an empty one, or one that begins with a quote or a bracket, would take
+// the fields after it.
+std::string FieldText(const std::string &s, bool brackets) {
+  if (ReadsBackAs(s, s))
+    return s;
+  const std::string quoted = '"' + s + '"';
+  const std::string bracketed = '(' + s + ')';
+  const std::string &preferred = brackets ? bracketed : quoted;
+  const std::string &other = brackets ? quoted : bracketed;
+  if (ReadsBackAs(preferred, s))
+    return preferred;
+  if (ReadsBackAs(other, s))
+    return other;
+  return HasBlank(s) ? preferred : s; // no form reads back: keep the plain rule
+}
+
+std::string NameField(const std::string &s) { return FieldText(s, false); }
 
 // The ID at the end of a Create line is read as the rest of the line: quoted, it keeps its
-// blanks, and a last byte that opens a two-byte character does not take the blank after it.
+// blanks and enclosing quotes, and a last byte that opens a two-byte character does not take
+// the blank after it.
 bool NeedsQuotesAsLastField(std::string_view s) {
-  return HasBlank(s) || ByteTypeAt(s, static_cast<int>(s.size())) == mbLeadByte;
+  return HasBlank(s) || ByteTypeAt(s, static_cast<int>(s.size())) == mbLeadByte ||
+         (s.size() >= 2 && s.front() == '"' && s.back() == '"');
 }
 
-std::string Bracketed(const std::string &s) {
-  return HasBlank(s) ? " (" + s + ") " : " " + s + " ";
-}
+std::string Bracketed(const std::string &s) { return " " + FieldText(s, true) + " "; }
 
 std::optional<int32_t> ParseInt(std::string_view s) {
   if (!s.empty() && s.front() == '+')
@@ -205,8 +228,8 @@ void TOrvCreateCommand::SaveToText(TStringList &lines) const {
               AnimeText(FAnime));
     return;
   case ocOrganize:
-    lines.Add("Organize " + FRank + " " + col + " " + row + (FOvercrowd ? " " + kOvercrowd : "") +
-              AnimeText(FAnime));
+    lines.Add("Organize " + NameField(FRank) + " " + col + " " + row +
+              (FOvercrowd ? " " + kOvercrowd : "") + AnimeText(FAnime));
     return;
   default:
     break;

@@ -365,6 +365,12 @@ TEST(OrvCreateCommand, ReadWriteReadWriteIsStable) {
       Sjis(u8"Create 味方 \"ガン　ダム\" (1　2) P 5 3 12 \"I　D\""), // full-width spaces
       Sjis(u8"Create 敵 U 2 R 0 1 3 アニ非同期メ非表示"), // an option word inside the other
       Sjis(u8"Create 敵 U 2 R 0 1 3 ID アニメ非表示 非同期"),
+      // empty fields and fields that begin with a quote or a bracket
+      Sjis(u8"Create 中立 j \"\" 0 2 2 1"),
+      Sjis(u8"Create 中立 \"\" 0 \"\" 2 2 1"),
+      Sjis(u8"Create 中立 \"(a\" \"(b\" \"\"c\" 2 2 1 \"\"d\"\""),
+      Sjis(u8"Organize \"\" 2 3 密集"),
+      Sjis(u8"Launch \"\" 2 3"),
   };
   for (const std::string &line : kLines) {
     TOrvCreateCommand first;
