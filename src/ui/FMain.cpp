@@ -915,6 +915,8 @@ void TOrvMapEditForm::NoPenMapDown(QObject *, Qt::MouseButton Button, int X, int
   } else if (Button == Qt::RightButton) {
     FClipModule->Cancel();
   }
+  // The paste's end brought the tool back; the rest of this click must not use it.
+  FEditModule->SetTurnEditStop(true);
 }
 
 void TOrvMapEditForm::NoPenMapUp(QObject *, Qt::MouseButton Button, int X, int Y) {

@@ -111,5 +111,33 @@ TEST_F(EditCommands, ARightClickOnTheMapCancelsTheFloatingBlock) {
   EXPECT_FALSE(View().CanUndo());
 }
 
+// The click that drops or cancels a floating block ends there: its release must not run the
+// tool that the end of the paste brings back.
+TEST_F(EditCommands, TheClickThatEndsAPasteEditsNothingWithAnyTool) {
+  for (QAction *Tool : {Form().Pen1, Form().Rect1, Form().Fill1, Form().Select1}) {
+    SCOPED_TRACE(Tool->objectName().toStdString());
+    Tool->trigger();
+    View().Map().Layers(0)->Fill(kForest);
+    View().Map().Layers(0)->SetCells(4, 4, TPoint{2, 0});
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,1\r\n7,1\r\n"));
+    QApplication::processEvents();
+    const TPoint Chip = Edit().SelectedChip();
+    QTest::keyClick(&Form(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(Clip().Floating());
+    QTest::mouseClick(Form().MapPB(), Qt::LeftButton, Qt::NoModifier, At(4, 4));
+    EXPECT_FALSE(Clip().Floating());
+    EXPECT_EQ(Cell(0, 0), (TPoint{7, 1}));
+    EXPECT_EQ(Cell(4, 4), (TPoint{2, 0}));
+    EXPECT_FALSE(Edit().Cut1()->isEnabled());
+    EXPECT_FALSE(Edit().Delete1()->isEnabled());
+
+    QTest::keyClick(&Form(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(Clip().Floating());
+    QTest::mouseClick(Form().MapPB(), Qt::RightButton, Qt::NoModifier, At(4, 4));
+    EXPECT_FALSE(Clip().Floating());
+    EXPECT_EQ(Edit().SelectedChip(), Chip);
+  }
+}
+
 } // namespace
 } // namespace orv
