@@ -18,8 +18,9 @@ void Write(const QString &file, const QByteArray &bytes) {
   f.write(bytes);
 }
 
-TEST(OrvChipErrors, UnreadableChipRendersWhiteAndIsReportedOnce) {
-  QTemporaryDir dir;
+// An installation with one genre: chip 1 is a broken picture, chip 2 a good one; and a map of
+// three cells: the broken chip twice, the good one once.
+QString BrokenChipInstallation(const QTemporaryDir &dir) {
   const QString src = dir.path() + "/SRC";
   Write(src + "/SRC.exe", "placeholder");
   Write(src + "/Data/System/Terrain.txt", "1\r\nrock,rock\r\nland,1,0,0\r\n");
@@ -27,17 +28,32 @@ TEST(OrvChipErrors, UnreadableChipRendersWhiteAndIsReportedOnce) {
   QImage good(32, 32, QImage::Format_RGB32);
   good.fill(QColor(10, 20, 30));
   QDir().mkpath(src + "/Bitmap/Map");
-  ASSERT_TRUE(good.save(src + "/Bitmap/Map/rock0002.bmp", "BMP"));
-  // Three cells: the broken chip twice, the good one once.
+  EXPECT_TRUE(good.save(src + "/Bitmap/Map/rock0002.bmp", "BMP"));
   Write(dir.path() + "/m.map", "\"MapData\"\r\n20100\r\n3,1\r\n1,1\r\n1,2\r\n1,1\r\n");
+  return src;
+}
 
+struct TRun {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+TRun Orv(const QStringList &args) {
   QProcess p;
-  p.start(QStringLiteral(ORV_CLI_PATH),
-          {"render", "--src", src, "-o", dir.path() + "/m.png", dir.path() + "/m.map"});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  const QString err = QString::fromUtf8(p.readAllStandardError());
-  EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
-  EXPECT_EQ(err.count("rock0001.bmp"), 1) << err.toStdString();
+  p.start(QStringLiteral(ORV_CLI_PATH), args);
+  EXPECT_TRUE(p.waitForFinished(30000));
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(OrvChipErrors, UnreadableChipRendersWhiteAndIsReportedOnce) {
+  QTemporaryDir dir;
+  const QString src = BrokenChipInstallation(dir);
+  const TRun run =
+      Orv({"render", "--src", src, "-o", dir.path() + "/m.png", dir.path() + "/m.map"});
+  EXPECT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err.count("rock0001.bmp"), 1) << run.err.toStdString();
   const QImage png(dir.path() + "/m.png");
   ASSERT_EQ(png.width(), 96);
   EXPECT_EQ(png.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
@@ -45,4 +61,20 @@ TEST(OrvChipErrors, UnreadableChipRendersWhiteAndIsReportedOnce) {
   EXPECT_EQ(png.pixel(32 + 5, 5) & 0xFFFFFF, 0x0A141Eu);
 }
 
+// Painting the broken chip is an edit like any other: recorded, undoable, reported once.
+TEST(OrvChipErrors, PaintingAnUnreadableChipIsRecordedAndUndone) {
+  QTemporaryDir dir;
+  const QString src = BrokenChipInstallation(dir);
+  Write(dir.path() + "/s.txt", QStringLiteral("pen 1,1 1 0\nprint count\nprint cell 0 1 0\n"
+                                              "undo\nprint cell 0 1 0\nrender %1/e.png\n")
+                                   .arg(dir.path())
+                                   .toUtf8());
+  const TRun run = Orv({"edit", "--src", src, dir.path() + "/m.map", dir.path() + "/s.txt"});
+  EXPECT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, QStringLiteral("count 1\ncell 0 1 0 1 1\ncell 0 1 0 1 2\n"));
+  EXPECT_EQ(run.err.count("rock0001.bmp"), 1) << run.err.toStdString();
+  const QImage png(dir.path() + "/e.png");
+  ASSERT_EQ(png.width(), 96);
+  EXPECT_EQ(png.pixel(32 + 5, 5) & 0xFFFFFF, 0x0A141Eu);
+}
 } // namespace
