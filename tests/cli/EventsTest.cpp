@@ -182,5 +182,45 @@ TEST_F(EventsCli, CellsThatCannotBePaintedAreNamed) {
   EXPECT_NE(text.find("ChangeTerrain 2 1"), std::string::npos);
 }
 
+// Each placement shows what the list holds after reading: a field its command form does not
+// carry keeps the value of the placement read before it.
+TEST_F(EventsCli, FieldsACommandDoesNotCarryKeepThoseOfThePlacementBefore) {
+  WriteBytes(eve, Sjis(u8"登場[m,S]:\r\n"
+                       u8"Create 敵 ザコ 2 ガルバ 10 5 4 非同期\r\n"
+                       u8"BossRank ガルバ 3\r\n"
+                       u8"Organize 4 3 3 密集\r\n"
+                       u8"Launch 先頭 1 1\r\n"
+                       u8"Return\r\n"));
+  RunResult json = Orv({"events", "read", "--json", "--map", "m", Q(eve)});
+  ASSERT_EQ(json.code, 0) << json.err.toStdString();
+  const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8())["placements"].toArray();
+  ASSERT_EQ(list.size(), 3);
+  struct Field {
+    const char *name;
+    const char8_t *create, *organize, *launch;
+  };
+  const Field kFields[] = {
+      {"command", u8"Create", u8"Organize", u8"Launch"},
+      {"camp", u8"enemy", u8"enemy", u8"enemy"},
+      {"anime", u8"noreload", u8"none", u8"none"},
+      {"unit", u8"ザコ", u8"ザコ", u8"先頭"},
+      {"pilot", u8"ガルバ", u8"", u8"先頭"},
+      {"unitid", u8"", u8"", u8""},
+      {"rank", u8"2", u8"4", u8"4"},
+      {"level", u8"10", u8"10", u8"10"},
+      {"bossrank", u8"3", u8"3", u8"3"},
+  };
+  for (const Field &f : kFields) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(list[0].toObject()[f.name].toString(), QString::fromUtf8(f.create));
+    EXPECT_EQ(list[1].toObject()[f.name].toString(), QString::fromUtf8(f.organize));
+    EXPECT_EQ(list[2].toObject()[f.name].toString(), QString::fromUtf8(f.launch));
+  }
+  EXPECT_EQ(list[1].toObject()["overcrowd"].toBool(), true);
+  EXPECT_EQ(list[2].toObject()["overcrowd"].toBool(), false);
+  EXPECT_EQ(list[1].toObject()["x"].toInt(), 2);
+  EXPECT_EQ(list[2].toObject()["y"].toInt(), 0);
+}
+
 } // namespace
 } // namespace orv

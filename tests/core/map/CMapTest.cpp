@@ -183,6 +183,7 @@ const SizedCase kSized[] = {
     {"", false, 1, 1},
     {"100000,100000\r\n1,1\r\n2,2\r\n", false, 1, 1}, // refused before the block is allocated
     {"65536,65536\r\n1,1\r\n", false, 1, 1},          // a product that wraps in 32 bits
+    {"40000,40000\r\n1,1\r\n", false, 1, 1},          // 1.6e9 cells are never allocated
 };
 
 TEST(TSRCMapLayer, ReadSizedText) {
