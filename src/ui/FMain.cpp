@@ -613,6 +613,8 @@ void TOrvMapEditForm::NewFile1Execute() {
   FMapUndo->NewMap(1);
   FMapUndo->SetLayer(0);
   MarkSaved();
+  // The history went with the old map.
+  FEditModule->UpdateActions(this);
   FPlacements->Clear();
   FPlacementsChanged = false;
   MapAreaResized();
@@ -650,6 +652,7 @@ bool TOrvMapEditForm::OpenMap(const std::filesystem::path &Path) {
   }
   FFileName = Path;
   MarkSaved();
+  FEditModule->UpdateActions(this);
   FindScenarioFolder(FFileName);
   // The pictures were painted with the chips known before the scenario folder was found.
   if (FMapModule->GameDir() != OldGameDir) {

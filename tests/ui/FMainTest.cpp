@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace orv {
 namespace {
@@ -153,6 +154,29 @@ TEST_F(MainWindow, NewMapAsksFirstAndCancelChangesNothing) {
   EXPECT_EQ(Form().windowTitle(), Caption(u8" : 新規"));
   EXPECT_FALSE(Form().Event1->isEnabled());
   EXPECT_EQ(View().Map().Width(), 20);
+}
+
+// A new or opened map has no history: its undo and redo commands must say so.
+TEST_F(MainWindow, NewAndOpenedMapsHaveNothingToUndoOrRedo) {
+  const std::function<void()> Commands[] = {
+      [&] { Form().NewFile1->trigger(); },
+      [&] {
+        E.Dialogs.Files = {Q(E.Scratch.Map("village.map"))};
+        Form().ReLoad1->trigger();
+      },
+  };
+  for (const auto &Command : Commands) {
+    Edit().MapClear1()->trigger();
+    Edit().MapClear1()->trigger();
+    Edit().Undo1()->trigger();
+    ASSERT_TRUE(Edit().Undo1()->isEnabled());
+    ASSERT_TRUE(Edit().Redo1()->isEnabled());
+    E.Dialogs.Answers = {TConfirmAnswer::No};
+    Command();
+    EXPECT_FALSE(View().CanUndo());
+    EXPECT_FALSE(Edit().Undo1()->isEnabled());
+    EXPECT_FALSE(Edit().Redo1()->isEnabled());
+  }
 }
 
 TEST_F(MainWindow, OpenFindsTheScenarioFolderAndNamesTheMap) {
