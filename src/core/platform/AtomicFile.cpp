@@ -15,6 +15,17 @@ namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
+TAtomicFileStep InjectedStep = TAtomicFileStep::None;
+int InjectedError = 0;
+
+// True (errno set) when a test made this step fail.
+bool Injected(TAtomicFileStep step) {
+  if (InjectedStep != step)
+    return false;
+  errno = InjectedError;
+  return true;
+}
+
 // Closes and removes the temporary file unless the save got through.
 class TempFile {
 public:
@@ -69,6 +80,11 @@ void SyncFolder(const std::filesystem::path &folder) {
 
 } // namespace
 
+void InjectAtomicFileError(TAtomicFileStep step, int error) {
+  InjectedStep = step;
+  InjectedError = error;
+}
+
 void WriteFileAtomically(const std::filesystem::path &file, std::string_view bytes) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -87,7 +103,7 @@ void WriteFileAtomically(const std::filesystem::path &file, std::string_view byt
     folder = ".";
   }
   TempFile temp(folder, target.filename().string());
-  if (temp.Fd() < 0) {
+  if (temp.Fd() < 0 || Injected(TAtomicFileStep::Create)) {
     throw EFCreateError(file, LastError());
   }
   // Keep the mode and, where allowed, the owner of the file being replaced.
@@ -102,7 +118,7 @@ void WriteFileAtomically(const std::filesystem::path &file, std::string_view byt
   const char *data = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t n = ::write(temp.Fd(), data, left);
+    const ssize_t n = Injected(TAtomicFileStep::Write) ? -1 : ::write(temp.Fd(), data, left);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -115,7 +131,7 @@ void WriteFileAtomically(const std::filesystem::path &file, std::string_view byt
   if (::fsync(temp.Fd()) != 0 || !temp.Close()) {
     throw EFCreateError(file, LastError());
   }
-  if (::rename(temp.Name().c_str(), target.c_str()) != 0) {
+  if (Injected(TAtomicFileStep::Rename) || ::rename(temp.Name().c_str(), target.c_str()) != 0) {
     throw EFCreateError(file, LastError());
   }
   temp.Keep();
