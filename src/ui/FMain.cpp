@@ -75,6 +75,13 @@ std::filesystem::path DefaultSRCDir() {
 #endif
 }
 
+// A typed folder is taken relative to the working folder once, so it is stored as it was meant.
+std::filesystem::path AbsoluteFolder(const std::filesystem::path &Folder) {
+  std::error_code Error;
+  const std::filesystem::path Absolute = std::filesystem::absolute(Folder, Error);
+  return Error ? Folder : Absolute;
+}
+
 QString BaseName(const std::filesystem::path &Path) { return PathToQString(Path.filename()); }
 
 bool HasExtension(const std::filesystem::path &Path, const char *Ext) {
@@ -408,11 +415,12 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
     if (!Dialog.Execute()) {
       return false;
     }
-    FMapModule->SetSRCDir(Dialog.Path());
+    const std::filesystem::path Folder = AbsoluteFolder(Dialog.Path());
+    FMapModule->SetSRCDir(Folder);
     std::error_code Error;
     std::filesystem::create_directories(FSettingsFile.parent_path(), Error);
     try {
-      File.WritePath(kProject, "SRCDir", Dialog.Path());
+      File.WritePath(kProject, "SRCDir", Folder);
     } catch (const std::exception &E) {
       ShowError(E);
     }
@@ -1119,12 +1127,13 @@ void TOrvMapEditForm::SrcDir1Execute() {
   if (!Dialog.Execute()) {
     return;
   }
-  FMapModule->SetSRCDir(Dialog.Path());
+  const std::filesystem::path Folder = AbsoluteFolder(Dialog.Path());
+  FMapModule->SetSRCDir(Folder);
   std::error_code Error;
   std::filesystem::create_directories(FSettingsFile.parent_path(), Error);
   try {
     TIniFile File(FSettingsFile);
-    File.WritePath(kProject, "SRCDir", Dialog.Path());
+    File.WritePath(kProject, "SRCDir", Folder);
   } catch (const std::exception &E) {
     ShowError(E);
   }

@@ -33,12 +33,19 @@ std::filesystem::path DefaultSettingsFile() {
 }
 
 TCommandLine ParseCommandLine(const QStringList &Args) {
+  // Made absolute now, so the folder stays the same when it is stored and read back elsewhere.
+  const auto Folder = [](const QString &Arg) {
+    std::error_code Error;
+    const std::filesystem::path Path = QStringToPath(Arg);
+    const std::filesystem::path Absolute = std::filesystem::absolute(Path, Error);
+    return Error ? Path : Absolute;
+  };
   TCommandLine Result;
   for (int I = 0; I < Args.size(); ++I) {
     if (Args[I] == QLatin1String("--src") && I + 1 < Args.size()) {
-      Result.SrcDir = QStringToPath(Args[++I]);
+      Result.SrcDir = Folder(Args[++I]);
     } else if (Args[I].startsWith(QLatin1String("--src="))) {
-      Result.SrcDir = QStringToPath(Args[I].mid(6));
+      Result.SrcDir = Folder(Args[I].mid(6));
     } else {
       Result.MapArgs << Args[I];
     }

@@ -198,6 +198,23 @@ TEST(Startup, SrcFolderCommandSetsAndStoresTheFolder) {
   EXPECT_EQ(E.Editor->MapModule()->SRCDir(), Copy / "");
 }
 
+// A folder named relative to where the editor was started must still name it at the next start.
+TEST(Startup, SrcFoldersGivenRelativeAreKeptAbsolute) {
+  test::TStartedEditor E;
+  ASSERT_TRUE(E.Started);
+  std::filesystem::copy(test::DemoSrc(), E.Scratch.Root / "MySRC",
+                        std::filesystem::copy_options::recursive);
+  const std::filesystem::path Before = std::filesystem::current_path();
+  std::filesystem::current_path(E.Scratch.Root);
+  EXPECT_EQ(ParseCommandLine({"--src", "MySRC"}).SrcDir, E.Scratch.Root / "MySRC");
+  AnswerSrcDialog(QStringLiteral("MySRC"));
+  E.Form()->SrcDir1->trigger();
+  std::filesystem::current_path(Before);
+  EXPECT_EQ(E.Editor->MapModule()->SRCDir(), E.Scratch.Root / "MySRC" / "");
+  TIniFile Ini(E.Scratch.Settings);
+  EXPECT_EQ(Ini.ReadPath("Project", "SRCDir", {}), E.Scratch.Root / "MySRC" / "");
+}
+
 TEST(Startup, WindowPositionIsSavedAndRestored) {
   test::TScratch Scratch;
   test::WriteSettings(Scratch.Settings);
