@@ -183,7 +183,10 @@ TPoint TMapEditModule::EraserChip() const {
   return FMapUndo && FMapUndo->Layer() != 0 ? EmptyCell : TPoint{0, 0};
 }
 
-TPoint TMapEditModule::PenChip() const { return FDeletePen ? EraserChip() : FSelectedChip; }
+// The empty cell picked from the upper layer paints as the eraser does: the ground is never empty.
+TPoint TMapEditModule::PenChip() const {
+  return FDeletePen || FSelectedChip == EmptyCell ? EraserChip() : FSelectedChip;
+}
 
 void TMapEditModule::UpdateActions(QObject *Sender) {
   if (FMapUndo) {
@@ -696,7 +699,8 @@ void TMapEditModule::MapFuncExecute(QObject *Sender) {
     if (!FMapSizeForm->Execute()) {
       return;
     }
-    FMapUndo->ChangeSize(FMapSizeForm->Width(), FMapSizeForm->Height(), FSelectedChip);
+    FMapUndo->ChangeSize(FMapSizeForm->Width(), FMapSizeForm->Height(),
+                         FSelectedChip == EmptyCell ? TPoint{0, 0} : FSelectedChip);
     FMapUndo->Map().SetOldFormat(FMapSizeForm->OldVer());
     UpdateActions(this);
     MapSizeChanged();

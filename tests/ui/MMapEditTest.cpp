@@ -1,7 +1,10 @@
 #include "EditRig.h"
+#include "ui/FMapSize.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,35 @@ TEST(MapEditModule, RightClickPicksTheChipOfTheActiveLayer) {
   QTest::mouseClick(R.MapBox, Qt::RightButton, Qt::NoModifier, R.CellCenter(4, 5));
   EXPECT_EQ(R.Edit.SelectedChip(), EmptyCell);
   EXPECT_EQ(R.Layer(0).Cells(4, 5), kForest);
+}
+
+// The empty cell picked from the upper layer erases: a ground cell never becomes empty, which
+// no map reader could place.
+TEST(MapEditModule, AnEmptyPickedChipNeverEmptiesTheGround) {
+  TEditRig R;
+  TMapSizeForm SizeForm;
+  R.Edit.SetMapSizeForm(&SizeForm);
+  R.Layer(0).Fill(kForest);
+  R.Layer(1).SetCells(2, 2, kBuilding);
+  R.View.RebuildPictures();
+  R.View.SetLayer(1);
+  QTest::mouseClick(R.MapBox, Qt::RightButton, Qt::NoModifier, R.CellCenter(4, 5));
+  ASSERT_EQ(R.Edit.SelectedChip(), EmptyCell);
+  QTest::mouseClick(R.MapBox, Qt::LeftButton, Qt::NoModifier, R.CellCenter(2, 2));
+  EXPECT_EQ(R.Layer(1).Cells(2, 2), EmptyCell);
+
+  R.View.SetLayer(0);
+  QTest::mouseClick(R.MapBox, Qt::LeftButton, Qt::NoModifier, R.CellCenter(3, 3));
+  EXPECT_EQ(R.Layer(0).Cells(3, 3), (TPoint{0, 0}));
+  QTimer::singleShot(0, &SizeForm, [&] {
+    SizeForm.SetWidth(22);
+    SizeForm.Button1()->click();
+  });
+  R.Edit.Option1()->trigger();
+  ASSERT_EQ(R.View.Map().Width(), 22);
+  EXPECT_EQ(R.Layer(0).Cells(21, 0), (TPoint{0, 0}));
+  R.Edit.MapClear1()->trigger();
+  EXPECT_EQ(R.Layer(0).Cells(0, 0), (TPoint{0, 0}));
 }
 
 TEST(MapEditModule, PaletteClicksSelectTheChipOfEachLayout) {
