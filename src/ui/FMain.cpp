@@ -467,7 +467,9 @@ void TOrvMapEditForm::WireModules() {
     if (W <= 0 || H <= 0) {
       return 0;
     }
-    return std::min(FScrollBox1->ClientWidth() / W, FScrollBox1->ClientHeight() / H);
+    // The area the map gets once it fits: without the scroll bars a larger zoom has shown.
+    const QSize Area = FScrollBox1->maximumViewportSize();
+    return std::min(Area.width() / W, Area.height() / H);
   });
   PenExecute(Pen1);
 

@@ -439,6 +439,22 @@ TEST_F(MainWindow, ZoomCommandsHoldWhileTheAutomaticFitIsOn) {
   EXPECT_LT(Edit().ZoomPixel(), 32);
 }
 
+// Fitting from a zoomed-in map gives the zoom that fits once its scroll bars have gone.
+TEST_F(MainWindow, FitFromAZoomedMapIgnoresItsScrollBars) {
+  Form().show();
+  for (int Width = 620; Width <= 660; Width += 4) {
+    Form().resize(Width, 520);
+    QApplication::processEvents();
+    const int32_t Fitted = Edit().ZoomPixel();
+    Edit().Zoom1()->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(Form().ScrollBox1()->horizontalScrollBar()->isVisible());
+    Edit().RightZoom1()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Edit().ZoomPixel(), Fitted) << Width;
+  }
+}
+
 TEST_F(MainWindow, DroppedFiles) {
   EditMap();
   // Two files: nothing happens.
