@@ -10,6 +10,7 @@
 #include "core/platform/Cp932.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
+#include "core/text/StringUnitLight.h"
 
 using namespace orv;
 
@@ -26,15 +27,30 @@ bool IsReturn(const std::string &line) {
   return low == "return";
 }
 
-// The lines outside the editor's scene routines (a label up to its "Return"), blank lines left
-// out: the writer may add or drop a blank line next to a routine it owns.
+// A label that ends a routine whose "Return" is missing; placement lines are no labels.
+bool IsLabel(const std::string &line) {
+  std::string t = TrimJ(line);
+  if (t.empty() || t.back() != ':')
+    return false;
+  const std::string word = ReadField(t);
+  for (const char *placement : {"Create", "Launch", "Organize", "BossRank", "Equip"})
+    if (SameTextJ(word, placement))
+      return false;
+  return true;
+}
+
+// The lines outside the editor's scene routines (a label up to its "Return" or the next label),
+// blank lines left out: the writer may add or drop a blank line next to a routine it owns.
 std::vector<std::string> ForeignLines(const TStringList &lines) {
   static const std::string prefix = Sjis(u8"登場[") + kMapName + ",";
   std::vector<std::string> kept;
   for (int32_t i = 0; i < lines.Count(); ++i) {
     if (StartsTextJ(prefix, TrimJ(lines.Get(i)))) {
-      while (i < lines.Count() && !IsReturn(lines.Get(i)))
+      ++i;
+      while (i < lines.Count() && !IsReturn(lines.Get(i)) && !IsLabel(lines.Get(i)))
         ++i;
+      if (i < lines.Count() && IsLabel(lines.Get(i)))
+        --i; // the next label is looked at again
       continue;
     }
     if (!lines.Get(i).empty())

@@ -39,12 +39,33 @@ bool IsReturnLine(std::string_view line) {
   });
 }
 
-// The first line at or after `from` that ends a routine, or the line count.
+// A label line of the event language: its trimmed text ends with ":" (a byte no trail byte
+// of Shift-JIS can be). A placement line whose last field happens to end with ":" is none.
+bool IsLabelLine(const std::string &line) {
+  std::string t = TrimJ(line);
+  if (t.empty() || t.back() != ':')
+    return false;
+  const std::string word = ReadField(t);
+  for (const char *placement : {"Create", "Launch", "Organize", "BossRank", "Equip"})
+    if (SameTextJ(word, placement))
+      return false;
+  return true;
+}
+
+// The first line at or after `from` that ends a routine, or the line count. A routine whose
+// "Return" is missing ends before the next label, so that the author's routines after it are
+// never taken for its lines.
 int32_t RoutineEnd(const TStringList &lines, int32_t from) {
   int32_t i = from;
-  while (i < lines.Count() && !IsReturnLine(lines.Get(i)))
+  while (i < lines.Count() && !IsReturnLine(lines.Get(i)) && !IsLabelLine(lines.Get(i)))
     ++i;
   return i;
+}
+
+// Where the walk goes on after a routine that ended at `end`: past its "Return", or at the
+// label that ended it.
+int32_t AfterRoutine(const TStringList &lines, int32_t end) {
+  return end < lines.Count() && IsLabelLine(lines.Get(end)) ? end - 1 : end;
 }
 
 // `s` less its last `n` characters, a two-byte character counting as one.
@@ -188,7 +209,7 @@ void TOrvEventPrinter::LoadFromLines(const TStringList &lines) {
       scratch.SetSceneID(sceneID);
       FCommands->Add()->Assign(&scratch);
     }
-    i = end; // the loop steps past the line that ended the routine
+    i = AfterRoutine(lines, end); // the loop steps past the line that ended the routine
   }
 }
 
@@ -229,8 +250,9 @@ void TOrvEventPrinter::RemoveOldRoutines(TStringList &lines) const {
       kept.Add(lines.Get(i));
       continue;
     }
-    i = RoutineEnd(lines, i);
-    if (i + 1 < lines.Count() && lines.Get(i + 1).empty())
+    const int32_t end = RoutineEnd(lines, i + 1);
+    i = AfterRoutine(lines, end);
+    if (i == end && i + 1 < lines.Count() && lines.Get(i + 1).empty())
       ++i;
   }
   lines.Clear();

@@ -241,7 +241,7 @@ TEST_F(EventFileTest, ReadingLabelsAndRoutineEnds) {
       {u8"  登場[m,Scene 1]:  ", // letter case of the map name and blanks do not matter
        u8"Launch A 1 1", u8"not a command", u8"BossRank A 3", u8"  RETURN  ",       // not an end
        u8"Launch B 2 2", u8"Return", u8"登場[Mx,S]:", u8"Launch C 1 1", u8"Return", // another map
-       u8"登場[M,]:", u8"Launch D 1 1", // no Return: runs to the end
+       u8"登場[M,]:", u8"Launch D 1 1", // no Return: runs to the next label
        u8"登場[M,T]:", u8"Launch E 1 1"});
   TOrvCreateCommandList read;
   TOrvEventPrinter r = Printer(false, false);
@@ -255,8 +255,31 @@ TEST_F(EventFileTest, ReadingLabelsAndRoutineEnds) {
   EXPECT_EQ(read.Items(0)->SceneID(), "Scene 1");
   EXPECT_EQ(read.Items(1)->SceneID(), "Scene 1");
   EXPECT_EQ(read.Items(2)->SceneID(), "");
-  EXPECT_EQ(read.Items(3)->SceneID(), ""); // the label is a line of the unended routine
+  EXPECT_EQ(read.Items(3)->SceneID(), "T"); // the next label ends the unended routine
   EXPECT_EQ(read.Items(1)->X(), 1);
+}
+
+// A routine whose "Return" is missing ends before the next label: the author's routine after it
+// is not the editor's to remove, nor read as placements.
+TEST_F(EventFileTest, AnUnendedRoutineEndsAtTheNextLabel) {
+  const std::string prologue = Sjis(u8"プロローグ:\r\nTalk 誰か\r\nLaunch Q 1 1\r\nReturn\r\n");
+  const fs::path eve = root / "story.eve";
+  WriteBytes(eve, Sjis(u8"登場[M,旧]:\r\nLaunch Z 1 1\r\nOrganize 2 3 3 Z:\r\n\r\n") + prologue +
+                      Sjis(u8"M_上部レイヤ描画実行:\r\nRedraw\r\n") + "  *tail:  \r\nEnd\r\n");
+  TOrvCreateCommandList read;
+  TOrvEventPrinter r = Printer(false, false);
+  r.SetCommands(&read);
+  r.LoadFromFile(eve);
+  ASSERT_EQ(read.Count(), 2); // a placement line ending in ":" is no label
+  EXPECT_EQ(read.Items(0)->UnitName(), "Z");
+  EXPECT_EQ(read.Items(1)->Pilot(), "Z:");
+
+  MakeMap(3, 2);
+  map.Layers(1)->SetCells(2, 1, {7, 5});
+  AddExamplePlacements();
+  TOrvEventPrinter p = Printer();
+  p.SaveToFile(eve);
+  EXPECT_EQ(ReadBytes(eve), prologue + "  *tail:  \r\nEnd\r\n\r\n" + kWorkedExample.Text());
 }
 
 TEST_F(EventFileTest, CellsNoLineCanPaintAreLeftOutAndNamed) {
