@@ -38,6 +38,8 @@ int main(int argc, char *argv[]) {
   }
   if (Screenshot.isEmpty()) {
     Editor.Shutdown();
+  } else {
+    Editor.SkipShutdown();
   }
   return Result;
 }

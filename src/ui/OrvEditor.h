@@ -45,6 +45,8 @@ public:
   bool Startup(const QStringList &Args, const std::filesystem::path &SettingsFile);
   // The exit steps (settings and window position), once.
   void Shutdown();
+  // Ends without the exit steps, so the stored settings stay as they are (a screenshot run).
+  void SkipShutdown() { FShutDown = true; }
 
   TOrvMapEditForm *MainForm() const { return FMainForm.get(); }
   TMapModule *MapModule() const { return FMapModule.get(); }

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace orv {
 namespace {
 
@@ -25,6 +29,13 @@ TEST(Smoke, EditorStartsOnADemoMapUnderXvfb) {
   const std::filesystem::path Shot = Build / "smoke-screenshot.png";
   std::filesystem::remove(Shot);
 
+  // A screenshot run keeps the settings beside the editor as they were.
+  const std::filesystem::path Settings = Editor.parent_path() / "Settings" / "SRCQerl.ini";
+  const auto ReadSettings = [&] {
+    std::ifstream In(Settings, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  };
+  const std::string SettingsBefore = ReadSettings();
   test::TScratch Scratch; // a home of its own, so that no user settings are touched
   QProcess Process;
   QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
@@ -42,6 +53,7 @@ TEST(Smoke, EditorStartsOnADemoMapUnderXvfb) {
   ASSERT_FALSE(Picture.isNull());
   EXPECT_GE(Picture.width(), 600);
   EXPECT_GE(Picture.height(), 400);
+  EXPECT_EQ(ReadSettings(), SettingsBefore);
 }
 
 } // namespace
