@@ -3,6 +3,10 @@
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace orv {
 namespace {
 
@@ -240,6 +244,68 @@ std::string FormatAdaptation(int Air, int Land, int Water, int Space) {
   return {RankToChar(Air), RankToChar(Land), RankToChar(Water), RankToChar(Space)};
 }
 
+namespace {
+
+// A line being joined from "_" continuations, with the first byte of every character marked.
+// Each piece is appended on a character boundary, so the marks of the text before it stay
+// right, and every check looks only at the text just added: a long run of joins stays linear.
+class TJoinedLine {
+public:
+  void Append(std::string_view piece) {
+    FCheckFrom = FText.size();
+    for (size_t i = 0; i < piece.size();) {
+      const size_t len = CharLen(piece, i);
+      FStart.push_back(1);
+      if (len == 2)
+        FStart.push_back(0);
+      i += len;
+    }
+    FText.append(piece);
+  }
+  // Cuts the blanks at the end; returns them.
+  std::string TrimRight() {
+    size_t end = FText.size();
+    while (end > 0) {
+      size_t s = end - 1;
+      while (s > 0 && !FStart[s])
+        --s;
+      if (!IsBlankAt(std::string_view(FText).substr(0, end), s))
+        break;
+      end = s;
+    }
+    std::string tail = FText.substr(end);
+    Cut(end);
+    return tail;
+  }
+  // Cuts a "//" comment, which can only begin in the text added last or on the character
+  // before it (the text before was cut at its first comment already).
+  bool CutComment() {
+    for (size_t i = FCheckFrom > 0 ? FCheckFrom - 1 : 0; i + 1 < FText.size(); ++i) {
+      if (FStart[i] && FText[i] == '/' && FText[i + 1] == '/') {
+        Cut(i);
+        return true;
+      }
+    }
+    return false;
+  }
+  bool EndsWithUnderscore() const { return !FText.empty() && FText.back() == '_' && FStart.back(); }
+  void DropLast() { Cut(FText.size() - 1); }
+  std::string Take() { return std::move(FText); }
+
+private:
+  void Cut(size_t n) {
+    FText.resize(n);
+    FStart.resize(n);
+    FCheckFrom = std::min(FCheckFrom, n);
+  }
+
+  std::string FText;
+  std::vector<uint8_t> FStart;
+  size_t FCheckFrom = 0;
+};
+
+} // namespace
+
 void PreprocessLines(TStringList &Lines) {
   // Built into a new list: deleting each joined line from the middle of a long file would
   // make the pass quadratic in the number of "_" lines.
@@ -248,28 +314,30 @@ void PreprocessLines(TStringList &Lines) {
   const int count = Lines.Count();
   int i = 0;
   while (i < count) {
-    std::string stored = Lines[i++];
+    const int first = i++;
+    TJoinedLine line;
+    line.Append(TrimJ(Lines[first]));
+    bool joined = false;
     for (;;) {
-      std::string line = TrimJ(stored);
-      bool changed = false;
-      const int comment = PosJ("//", line, false);
-      if (comment > 0) {
-        line = TrimRightJ(std::string_view(line).substr(0, static_cast<size_t>(comment - 1)));
-        changed = true;
-      }
-      if (EndsWithJ("_", line)) {
-        line.pop_back();
+      std::string tail = line.TrimRight();
+      const bool cut = line.CutComment();
+      if (cut)
+        line.TrimRight();
+      if (line.EndsWithUnderscore()) {
+        line.DropLast();
         // A "_" on the last line has no next line to join: drop it rather than fail.
         if (i < count)
-          line += TrimJ(Lines[i++]);
-        stored = std::move(line);
+          line.Append(TrimJ(Lines[i++]));
+        joined = true;
         continue; // the joined text gets its own checks; each pass shortens the list or the line
       }
-      if (changed)
-        stored = std::move(line);
+      // A line left as it was keeps its own bytes; a joined one keeps the blanks it ended in.
+      if (!cut && !joined)
+        result.Add(Lines[first]);
+      else
+        result.Add(cut ? line.Take() : line.Take() + tail);
       break;
     }
-    result.Add(std::move(stored));
   }
   Lines = std::move(result);
 }
