@@ -1005,7 +1005,10 @@ bool TOrvMapEditForm::MapWheel(QWheelEvent *Event) {
   if (!(Event->modifiers() & Qt::ControlModifier) || !FEditModule) {
     return false;
   }
-  const int Steps = Event->angleDelta().y() / 120;
+  // Fine-grained wheels and touchpads report parts of a step; they add up to whole steps.
+  FWheelRest += Event->angleDelta().y();
+  const int Steps = FWheelRest / 120;
+  FWheelRest -= Steps * 120;
   if (Steps == 0) {
     return true;
   }

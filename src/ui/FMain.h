@@ -219,6 +219,7 @@ private:
   bool FClosing = false;
   bool FClipboardHasBlock = false;
   QStringList FRecentFiles;
+  int FWheelRest = 0; // Ctrl+wheel turns short of a whole step, kept for the next event
   std::vector<QAction *> FRecentActions;
 
   QListWidget *FListBox1 = nullptr;

@@ -554,6 +554,14 @@ TEST_F(MainWindow, CtrlWheelZoomsAroundTheCursor) {
   // The map point under the cursor stays there.
   const double MapX = (Form().ScrollBox1()->HorzScrollPos() + At.x()) / 36.0;
   EXPECT_NEAR(MapX, 50.0 / 32, 0.05);
+
+  // A fine-grained wheel reports parts of a step: two halves make one.
+  for (int Half = 0; Half < 2; ++Half) {
+    QWheelEvent Part(QPointF(At), Global, QPoint(), QPoint(0, 60), Qt::NoButton,
+                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Form().ScrollBox1()->viewport(), &Part);
+  }
+  EXPECT_EQ(Edit().ZoomPixel(), 40);
 }
 
 } // namespace
