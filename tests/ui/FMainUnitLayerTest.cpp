@@ -243,6 +243,29 @@ TEST_F(UnitLayer, DraggingMovesOnlyToAFreeCell) {
   EXPECT_EQ(On(kZako).size(), 1);
 }
 
+// What the screen holds after markers change is what a whole rescale of the picture gives.
+TEST_F(UnitLayer, TheScreenFollowsTheMarkers) {
+  Form().resize(800, 600);
+  Form().show();
+  TMapEditModule &Edit = *E.Editor->EditModule();
+  auto ScreenIsCurrent = [&] {
+    const TABitmap Screen = Edit.VisibleBitmap();
+    Edit.RedrawMap();
+    return Screen == Edit.VisibleBitmap();
+  };
+  ASSERT_TRUE(Edit.VisibleBitmap().HasPixels());
+  Drag(kKei, kFree);
+  EXPECT_TRUE(ScreenIsCurrent());
+  Form().Rect1->trigger();
+  Click(kFree);
+  Click(TPoint{1, 0});
+  EXPECT_TRUE(ScreenIsCurrent());
+  Form().Pen1->trigger();
+  E.Dialogs.Asks = {true};
+  Click(TPoint{1, 0}, [this] { UnitForm().Button4->click(); });
+  EXPECT_TRUE(ScreenIsCurrent());
+}
+
 TEST_F(UnitLayer, DraggingTakesTheLaterShownPlacementAndNeverAHiddenOne) {
   TOrvCreateCommand *Hidden = List().Add();
   Hidden->Assign(List()[0]);
@@ -389,6 +412,21 @@ TEST_F(UnitLayer, ChangedPlacementsAreAskedForBeforeAReadReplacesThem) {
   EXPECT_TRUE(On(kFree).isEmpty());
   EXPECT_EQ(On(kKei).size(), 1);
   EXPECT_FALSE(Form().PlacementsChanged());
+}
+
+// A map name without a Shift-JIS form cannot label a routine: the write is refused and no
+// file is made.
+TEST_F(UnitLayer, AMapNameShiftJisCannotHoldIsNotWritten) {
+  const std::filesystem::path Map = E.Scratch.Map("village.map").parent_path() / u8"마을.map";
+  std::filesystem::copy_file(E.Scratch.Map("village.map"), Map);
+  ASSERT_TRUE(Form().OpenMap(Map));
+  Form().Event1->trigger();
+  const std::filesystem::path Eve = E.Scratch.Root / "korean.eve";
+  E.Dialogs.Files = {Q(Eve)};
+  Form().SavePrint1->trigger();
+  ASSERT_EQ(E.Dialogs.Errors.size(), 1);
+  EXPECT_TRUE(E.Dialogs.Errors[0].contains(U(u8"마"))) << E.Dialogs.Errors[0].toStdString();
+  EXPECT_FALSE(std::filesystem::exists(Eve));
 }
 
 TEST_F(UnitLayer, NoMessageWhenTheConfirmationIsOff) {
