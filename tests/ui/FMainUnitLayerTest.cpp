@@ -221,6 +221,25 @@ TEST_F(UnitLayer, EditingIntoAnotherSceneHidesTheMarker) {
   EXPECT_TRUE(Shows(kKei, List()[0]));
 }
 
+// The last placement of the chosen scene moved to another scene: the scene is gone from the
+// bar, which then shows all scenes, markers included.
+TEST_F(UnitLayer, WhenTheChosenSceneGoesAllScenesAreShown) {
+  ChooseScene(u8"増援");
+  Click(kTank, [this] {
+    UnitForm().ComboBox6->setEditText(U(u8"敵襲"));
+    UnitForm().Button2->click();
+  });
+  const TPoint Organize{5, 9};
+  Click(Organize, [this] {
+    UnitForm().ComboBox6->setEditText(U(u8"敵襲"));
+    UnitForm().Button2->click();
+  });
+  EXPECT_EQ(Form().ComboBox1()->findText(U(u8"増援")), -1);
+  EXPECT_EQ(Form().ComboBox1()->currentIndex(), 0);
+  EXPECT_TRUE(Shows(kKei, Find(u8"ガンファイター")));
+  EXPECT_TRUE(Shows(kTank, Find(u8"ホバータンク")));
+}
+
 TEST_F(UnitLayer, DeletingAPlacementRedrawsTheCellsChips) {
   E.Dialogs.Asks = {true};
   Click(kKei, [this] { UnitForm().Button4->click(); });

@@ -5,9 +5,11 @@
 #include "core/events/COrv.h"
 #include "core/text/StringList.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -105,6 +107,16 @@ TEST_F(PrintFormTest, ATypedSceneTakesTheTypedLinesOnClose) {
     Form.Button1->click();
   }));
   EXPECT_EQ(Listed(List).last(), QStringLiteral("new\tLaunch N 3 3"));
+}
+
+TEST_F(PrintFormTest, EscClosesAsCloseDoesApplyingTheEdits) {
+  EXPECT_TRUE(Run([&] {
+    Choose(U(u8"デフォルト"));
+    Form.Memo1->setPlainText(QStringLiteral("Launch E 2 2"));
+    QKeyEvent Esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&Form, &Esc);
+  }));
+  EXPECT_TRUE(Listed(List).contains(U(u8"デフォルト\tLaunch E 2 2")));
 }
 
 TEST_F(PrintFormTest, ClearingASceneDeletesItsPlacements) {
