@@ -13,9 +13,11 @@ bool TDialogService::Ask(QWidget *, const QString &, const QString &) { return f
 
 namespace {
 
+QString TheFileDialogFolder;
+
 QString RunFileDialog(QWidget *Parent, const QString &Title, const QString &Filter,
                       const QString &DefaultSuffix, QFileDialog::AcceptMode Mode) {
-  QFileDialog Dialog(Parent, Title, QString(), Filter);
+  QFileDialog Dialog(Parent, Title, TheFileDialogFolder, Filter);
   Dialog.setAcceptMode(Mode);
   Dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
@@ -23,6 +25,7 @@ QString RunFileDialog(QWidget *Parent, const QString &Title, const QString &Filt
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) {
     return QString();
   }
+  TheFileDialogFolder = Dialog.directory().absolutePath();
   return Dialog.selectedFiles().first();
 }
 
@@ -80,5 +83,8 @@ TDialogService &Dialogs() {
 }
 
 void SetDialogs(TDialogService *Service) { Installed = Service; }
+
+void SetFileDialogFolder(const QString &Folder) { TheFileDialogFolder = Folder; }
+QString FileDialogFolder() { return TheFileDialogFolder; }
 
 } // namespace orv

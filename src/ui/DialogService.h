@@ -37,4 +37,8 @@ TDialogService &Dialogs();
 // Installs Service (not owned) in place of the default; null restores the default.
 void SetDialogs(TDialogService *Service);
 
+// The folder the widgets' file dialogs open in: the current map's, else the last one chosen.
+void SetFileDialogFolder(const QString &Folder);
+QString FileDialogFolder();
+
 } // namespace orv

@@ -679,6 +679,7 @@ bool TOrvMapEditForm::OpenMap(const std::filesystem::path &Path) {
   FEditModule->SetTurnEditStop(true);
   GenreClick();
   AddRecentFile(FFileName);
+  SetFileDialogFolder(PathToQString(FFileName.parent_path()));
   return true;
 }
 
@@ -739,6 +740,7 @@ bool TOrvMapEditForm::SaveAs1Execute() {
   }
   FFileName = Path;
   UpdateCaption();
+  SetFileDialogFolder(PathToQString(FFileName.parent_path()));
   if (!SameFolder) {
     FindScenarioFolder(FFileName);
   }

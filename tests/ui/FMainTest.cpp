@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -177,6 +179,24 @@ TEST_F(MainWindow, NewAndOpenedMapsHaveNothingToUndoOrRedo) {
     EXPECT_FALSE(Edit().Undo1()->isEnabled());
     EXPECT_FALSE(Edit().Redo1()->isEnabled());
   }
+}
+
+// The next file dialog opens beside the map in hand, not in whatever folder the editor started.
+TEST_F(MainWindow, FileDialogsOpenInTheMapsFolder) {
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  QString Shown;
+  QTimer::singleShot(0, [&] {
+    auto *Dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    ASSERT_NE(Dialog, nullptr);
+    Shown = Dialog->directory().absolutePath();
+    Dialog->reject();
+  });
+  SetDialogs(nullptr); // the widgets' own dialogs
+  const QString File = Dialogs().OpenFile(&Form(), QStringLiteral("t"), QStringLiteral("*.map"),
+                                          QStringLiteral("map"));
+  SetDialogs(&E.Dialogs);
+  EXPECT_TRUE(File.isEmpty());
+  EXPECT_EQ(QStringToPath(Shown), E.Scratch.Map("village.map").parent_path());
 }
 
 TEST_F(MainWindow, OpenFindsTheScenarioFolderAndNamesTheMap) {
