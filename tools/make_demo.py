@@ -484,6 +484,10 @@ def src_chips():
     save(os.path.join(w, "water0001.bmp"), water(31))
     save(os.path.join(w, "water-0001.bmp"), shore(32, "top"))
     save(os.path.join(m, "water-2.bmp"), shore(33, "left"))  # short names are looked up flat only
+    write_text(os.path.join(w, "SelectConfig.txt"), [
+        "# 水のチップ配置",
+        "0, 1, -1, -2",
+    ])
     # deep sea: flat, the second name in other letter case
     save(os.path.join(m, "deepsea0000.bmp"), deep(40))
     save(os.path.join(m, "DeepSea0001.BMP"), deep(41))
@@ -491,6 +495,10 @@ def src_chips():
     for n, kind in enumerate(("h", "v", "x", "ne", "sw")):
         save(os.path.join(m, "road", "road%04d.bmp" % n), road(50 + n, kind))
     save(os.path.join(m, "road", "road0005.bmp"), cobble(55))
+    write_text(os.path.join(m, "road", "SelectConfig.txt"), [
+        "# 道路のチップ配置: 直線、交差、曲がり角、石畳",
+        "0, 1, 2, 3, 4, 5",
+    ])
     # wall: flat, four-digit; 10 is an upper-layer tower roof
     save(os.path.join(m, "wall0000.bmp"), bricks(60))
     save(os.path.join(m, "wall0001.bmp"), tower(61))
@@ -501,6 +509,11 @@ def src_chips():
     save(os.path.join(b, "building0000.bmp"), roof(70, (190, 70, 50)))
     save(os.path.join(b, "building0001.bmp"), roof(71, (70, 100, 170)))
     save(os.path.join(b, "building0002.bmp"), house_front(72))
+    write_text(os.path.join(b, "SelectConfig.txt"), [
+        "# 建物のチップ配置: 屋根は上の段、正面は下の段",
+        "0, 1, 10000, 10000, 10000, 10000",
+        "2",
+    ])
     # space: flat, one 8-bit paletted file
     save(os.path.join(m, "space0000.bmp"), space(80))
     save(os.path.join(m, "space0001.bmp"), space(81, nebula=True), eight_bit=True)
