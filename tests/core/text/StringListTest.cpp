@@ -1,5 +1,7 @@
 #include "core/text/StringList.h"
 
+#include "core/platform/AtomicFile.h"
+
 #include "core/text/Errors.h"
 #include "core/text/TextTestUtil.h"
 
@@ -109,15 +111,18 @@ TEST(TStringList, FailedSaveKeepsTheOldFile) {
   // The folder refuses new entries, so the temporary file cannot be made.
   std::filesystem::permissions(dir.Path, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_exec);
-  if (::access(dir.Path.c_str(), W_OK) == 0) {
-    GTEST_SKIP() << "running with rights that ignore folder permissions";
-  }
+  // With rights that ignore folder permissions (root), the creation is made to fail instead.
+  const bool injected = ::access(dir.Path.c_str(), W_OK) == 0;
+  if (injected)
+    InjectAtomicFileError(TAtomicFileStep::Create, EACCES);
   try {
     list.SaveToFile(file);
-    FAIL() << "no error";
+    ADD_FAILURE() << "no error";
   } catch (const EFCreateError &e) {
     EXPECT_TRUE(ErrorText(e).endsWith(QStringLiteral("アクセスが拒否されました。")));
   }
+  if (injected)
+    InjectAtomicFileError(TAtomicFileStep::None, 0);
   std::filesystem::permissions(dir.Path, std::filesystem::perms::owner_all);
   EXPECT_EQ(ReadBytes(file), "old\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path),
