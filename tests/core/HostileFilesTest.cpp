@@ -34,7 +34,19 @@ template <class Fn> long PeakGrowthMiB(Fn &&fn) {
   return (after.ru_maxrss - before.ru_maxrss) / 1024;
 }
 
-constexpr long kBoundMiB = 64;
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef ORV_ADDRESS_SANITIZER
+#define ORV_ADDRESS_SANITIZER 0
+#endif
+
+// The address sanitizer keeps freed memory in quarantine (256 MiB) and pads every allocation.
+constexpr long kBoundMiB = 64 + (ORV_ADDRESS_SANITIZER ? 512 : 0);
 
 std::filesystem::path Folder(const QTemporaryDir &dir) { return QStringToPath(dir.path()); }
 
