@@ -1,4 +1,5 @@
 #include "core/srcdata/CItem.h"
+#include "core/srcdata/SRCReader.h"
 
 #include "core/platform/Cp932.h"
 #include "core/srcdata/CUnit.h"
@@ -25,8 +26,6 @@ const std::string kMaxEN = Sjis(u8"最大EN修正値");
 const std::string kDefence = Sjis(u8"装甲修正値");
 const std::string kSpeed = Sjis(u8"運動性修正値");
 const std::string kMove = Sjis(u8"移動力修正値");
-
-std::string Field(std::string &Line) { return TrimJ(CutToken(Line, ",")); }
 
 void AddWrittenLines(TStringList &Lines, const std::string &Text) {
   size_t start = 0;
@@ -135,21 +134,21 @@ bool TSRCItem::LoadFromText(const TStringList &Lines, int32_t Index, std::string
 
   std::string line = c.Take();
   const auto commas = std::count(line.begin(), line.end(), ',');
-  fresh.FOmissionName = Field(line);
+  fresh.FOmissionName = CutTrimmedField(line);
   if (commas == 3)
-    fresh.FSyllabary = Field(line);
-  fresh.FItemClass = Field(line);
-  fresh.FEquipPlace = Field(line);
+    fresh.FSyllabary = CutTrimmedField(line);
+  fresh.FItemClass = CutTrimmedField(line);
+  fresh.FEquipPlace = CutTrimmedField(line);
 
   if (!ReadUnitAbilityBlock(c, *fresh.FUnitAbility))
     c.Error(kUnitAbilityError);
 
   line = c.Take();
-  fresh.FMaxHPBonus = c.IntField(Field(line), kMaxHP);
-  fresh.FMaxMPBonus = c.IntField(Field(line), kMaxEN);
-  fresh.FDefenceBonus = c.IntField(Field(line), kDefence);
-  fresh.FSpeedBonus = c.IntField(Field(line), kSpeed);
-  fresh.FMoveBonus = static_cast<int8_t>(c.IntField(Field(line), kMove));
+  fresh.FMaxHPBonus = c.IntField(CutTrimmedField(line), kMaxHP);
+  fresh.FMaxMPBonus = c.IntField(CutTrimmedField(line), kMaxEN);
+  fresh.FDefenceBonus = c.IntField(CutTrimmedField(line), kDefence);
+  fresh.FSpeedBonus = c.IntField(CutTrimmedField(line), kSpeed);
+  fresh.FMoveBonus = static_cast<int8_t>(c.IntField(CutTrimmedField(line), kMove));
 
   fresh.ReadEntries(c);
   fresh.ReadComment(c);

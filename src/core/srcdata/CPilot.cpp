@@ -1,4 +1,5 @@
 #include "core/srcdata/CPilot.h"
+#include "core/srcdata/SRCReader.h"
 
 #include "core/platform/Cp932.h"
 #include "core/text/NCommonSRC.h"
@@ -38,18 +39,6 @@ const std::string kStatNames[] = {Sjis(u8"格闘攻撃力"), Sjis(u8"射撃攻�
                                   Sjis(u8"回避"),       Sjis(u8"技量"),       Sjis(u8"反応")};
 const std::string kCharactorWords[] = {Sjis(u8"機械"), Sjis(u8"弱気"), Sjis(u8"普通"),
                                        Sjis(u8"強気"), Sjis(u8"超強気")};
-
-std::string TrimAscii(std::string_view S) {
-  size_t begin = 0;
-  size_t end = S.size();
-  while (begin < end && static_cast<unsigned char>(S[begin]) <= 32)
-    ++begin;
-  while (end > begin && static_cast<unsigned char>(S[end - 1]) <= 32)
-    --end;
-  return std::string(S.substr(begin, end - begin));
-}
-
-std::string Field(std::string &Line) { return TrimJ(CutToken(Line, ",")); }
 
 uint8_t CharactorFromWord(const std::string &Word) {
   for (uint8_t i = 0; i < 5; ++i)
@@ -152,15 +141,15 @@ void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
   const auto fields = std::count(line.begin(), line.end(), ',') + 1;
   if (fields < 4 || fields > 6)
     Cursor.Error(kNameFields);
-  FOmissionName = Field(line);
+  FOmissionName = CutTrimmedField(line);
   FSex = SCSNoSex;
   if (fields == 6) {
-    FSyllabary = Field(line);
-    const std::string sex = Field(line);
+    FSyllabary = CutTrimmedField(line);
+    const std::string sex = CutTrimmedField(line);
     FSex = sex == kMale ? SCSMale : (sex == kFemale ? SCSFeMale : SCSNoSex);
   } else if (fields == 5) {
     // The second of five fields is the sex or, failing that, the reading.
-    const std::string second = Field(line);
+    const std::string second = CutTrimmedField(line);
     if (second == kMale)
       FSex = SCSMale;
     else if (second == kFemale)
@@ -168,13 +157,13 @@ void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
     else if (second != "-")
       FSyllabary = second;
   }
-  FUnitType = Field(line);
-  const std::string ranks = Field(line);
+  FUnitType = CutTrimmedField(line);
+  const std::string ranks = CutTrimmedField(line);
   if (ranks.size() == 4)
     SetTerrainMove(ranks);
   else
     Cursor.Error(kAdaptationStart + ranks + kAdaptationEnd);
-  FExp = Cursor.PilotIntField(Field(line), kExp);
+  FExp = Cursor.PilotIntField(CutTrimmedField(line), kExp);
 }
 
 void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
@@ -190,7 +179,7 @@ void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
     // The entry lines end above the statistics line, the one before the special powers.
     while (Cursor.Position() + 1 < Cursor.Lines().Count()) {
       std::string following = Cursor.Peek(1);
-      const std::string first = Field(following);
+      const std::string first = CutTrimmedField(following);
       if (first == kSP || first == kMind || first == kNoSP || first == kNoMind)
         break;
       read(Cursor.Peek());
@@ -207,10 +196,10 @@ void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
 void TSRCPilot::ReadSpecialPowers(TSRCRecordCursor &Cursor) {
   FSpecialPowers->Clear();
   std::string line = TrimJ(Cursor.Take());
-  const std::string first = Field(line);
+  const std::string first = CutTrimmedField(line);
   if (first != kSP && first != kMind)
     return;
-  FSpecialPowers->SetMaxSP(Cursor.PilotIntField(Field(line), kMaxSP));
+  FSpecialPowers->SetMaxSP(Cursor.PilotIntField(CutTrimmedField(line), kMaxSP));
   const std::string powers = ReplaceAllJ(line, kFullWidthComma, ",");
   TFieldCursor fields(powers);
   while (!fields.Empty()) {
@@ -264,14 +253,14 @@ bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::strin
   uint16_t *stats[] = {&fresh.FSword,   &fresh.FArrow,      &fresh.FHit,
                        &fresh.FEvasion, &fresh.FCapability, &fresh.FReaction};
   for (int i = 0; i < 6; ++i)
-    *stats[i] = static_cast<uint16_t>(c.PilotIntField(Field(line), kStatNames[i]));
-  fresh.FCharactor = CharactorFromWord(Field(line));
+    *stats[i] = static_cast<uint16_t>(c.PilotIntField(CutTrimmedField(line), kStatNames[i]));
+  fresh.FCharactor = CharactorFromWord(CutTrimmedField(line));
 
   fresh.ReadSpecialPowers(c);
 
   line = c.Take();
-  fresh.FPilotGraphic = Field(line);
-  fresh.FTurnMusic = Field(line);
+  fresh.FPilotGraphic = CutTrimmedField(line);
+  fresh.FTurnMusic = CutTrimmedField(line);
 
   fresh.ReadSections(c);
   c.ReadComment(*fresh.FComment);

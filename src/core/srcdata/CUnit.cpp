@@ -1,4 +1,5 @@
 #include "core/srcdata/CUnit.h"
+#include "core/srcdata/SRCReader.h"
 
 #include "core/platform/Cp932.h"
 #include "core/text/NCommonSRC.h"
@@ -35,18 +36,6 @@ const std::string kEarth = Sjis(u8"地中");
 const std::string kSpace = Sjis(u8"宇宙");
 
 const char *const kSizeWords[] = {"XL", "LL", "L", "M", "S", "SS"};
-
-std::string TrimAscii(std::string_view S) {
-  size_t begin = 0;
-  size_t end = S.size();
-  while (begin < end && static_cast<unsigned char>(S[begin]) <= 32)
-    ++begin;
-  while (end > begin && static_cast<unsigned char>(S[end - 1]) <= 32)
-    --end;
-  return std::string(S.substr(begin, end - begin));
-}
-
-std::string Field(std::string &Line) { return TrimJ(CutToken(Line, ",")); }
 
 uint8_t SizeFromWord(const std::string &Word) {
   for (uint8_t i = 0; i < 6; ++i)
@@ -145,20 +134,20 @@ void TSRCUnit::AssignTo(TPersistent *Dest) const {
 void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
   std::string line = Cursor.Take();
   const auto commas = std::count(line.begin(), line.end(), ',');
-  FOmissionName = Field(line);
+  FOmissionName = CutTrimmedField(line);
   if (commas == 4)
-    FSyllabary = Field(line);
-  FUnitClass = Field(line);
-  std::string pilots = Field(line);
+    FSyllabary = CutTrimmedField(line);
+  FUnitClass = CutTrimmedField(line);
+  std::string pilots = CutTrimmedField(line);
   if (StartsWithJ("(", pilots) && EndsWithJ(")", pilots)) {
     FPilotChange = true;
     pilots = pilots.substr(1, pilots.size() - 2);
   }
   FPilotNum = static_cast<uint8_t>(Cursor.IntField(pilots, kPilotNum));
-  FMaximumItems = static_cast<uint8_t>(Cursor.IntField(Field(line), kMaximumItems));
+  FMaximumItems = static_cast<uint8_t>(Cursor.IntField(CutTrimmedField(line), kMaximumItems));
 
   line = Cursor.Take();
-  const std::string movement = Field(line);
+  const std::string movement = CutTrimmedField(line);
   FAirAdjustment = ContainsJ(kAir, movement);
   FLandAdjustment = ContainsJ(kLand, movement);
   FWaterAdjustment = ContainsJ(kWater, movement);
@@ -166,17 +155,17 @@ void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
   FSpaceAdjustment = ContainsJ(kSpace, movement);
   // Converted untrimmed: blanks before the digits pass, blanks after them do not.
   FMove = static_cast<uint8_t>(Cursor.IntField(CutToken(line, ","), kMove));
-  FSize = SizeFromWord(Field(line));
-  FRepairExpense = Cursor.IntField(Field(line), kRepair);
-  FExp = static_cast<int16_t>(Cursor.IntField(Field(line), kExp));
+  FSize = SizeFromWord(CutTrimmedField(line));
+  FRepairExpense = Cursor.IntField(CutTrimmedField(line), kRepair);
+  FExp = static_cast<int16_t>(Cursor.IntField(CutTrimmedField(line), kExp));
 }
 
 void TSRCUnit::ReadStatusLines(TSRCRecordCursor &Cursor) {
   std::string line = Cursor.Take();
-  FMaxHP = Cursor.IntField(Field(line), kMaxHP);
-  FMaxMP = Cursor.IntField(Field(line), kMaxEN);
-  FDefence = Cursor.IntField(Field(line), kDefence);
-  FSpeed = Cursor.IntField(Field(line), kSpeed);
+  FMaxHP = Cursor.IntField(CutTrimmedField(line), kMaxHP);
+  FMaxMP = Cursor.IntField(CutTrimmedField(line), kMaxEN);
+  FDefence = Cursor.IntField(CutTrimmedField(line), kDefence);
+  FSpeed = Cursor.IntField(CutTrimmedField(line), kSpeed);
 
   line = Cursor.Take();
   // Only codes up to 32 are trimmed here: rank letters in full-width spaces are not 4 bytes.
@@ -190,7 +179,7 @@ void TSRCUnit::ReadStatusLines(TSRCRecordCursor &Cursor) {
   } else {
     Cursor.Error(kAdaptationError);
   }
-  FUnitGraphic = Field(line);
+  FUnitGraphic = CutTrimmedField(line);
 }
 
 void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {

@@ -1,4 +1,5 @@
 #include "core/srcdata/CUnitAbility.h"
+#include "core/srcdata/SRCReader.h"
 
 #include "core/platform/Cp932.h"
 #include "core/text/NCommonSRC.h"
@@ -14,16 +15,6 @@ const std::string kExplanationPrefix = Sjis(u8"解説 ");
 const std::string kHidden = Sjis(u8"非表示");
 const std::string kLevelMessage = Sjis(u8"ユニット能力のレベル");
 const std::string kNotANumber = Sjis(u8")は数ではありません");
-
-std::string TrimAscii(std::string_view S) {
-  size_t begin = 0;
-  size_t end = S.size();
-  while (begin < end && static_cast<unsigned char>(S[begin]) <= 32)
-    ++begin;
-  while (end > begin && static_cast<unsigned char>(S[end - 1]) <= 32)
-    --end;
-  return std::string(S.substr(begin, end - begin));
-}
 
 // The blank that ends directly before byte index At: its start, or npos when there is none.
 size_t BlankBefore(std::string_view S, size_t At) {

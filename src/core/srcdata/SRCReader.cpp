@@ -228,4 +228,16 @@ int32_t TSRCRecordCursor::PilotIntField(std::string_view Text, std::string_view 
   return 0;
 }
 
+std::string TrimAscii(std::string_view S) {
+  size_t begin = 0;
+  size_t end = S.size();
+  while (begin < end && static_cast<unsigned char>(S[begin]) <= 32)
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(S[end - 1]) <= 32)
+    --end;
+  return std::string(S.substr(begin, end - begin));
+}
+
+std::string CutTrimmedField(std::string &Line) { return TrimJ(CutToken(Line, ",")); }
+
 } // namespace orv

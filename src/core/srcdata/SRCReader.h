@@ -31,6 +31,11 @@ std::optional<double> SrcStrToFloat(std::string_view S);
 // Shortest general form with up to 15 significant digits: 2 is "2", one and a half "1.5".
 std::string SrcFloatToStr(double Value);
 
+// S without the bytes of code up to 32 at its ends (the full-width space stays).
+std::string TrimAscii(std::string_view S);
+// The next comma-separated field of Line, trimmed; Line keeps the rest.
+std::string CutTrimmedField(std::string &Line);
+
 // Appends Message to Msg as a line of its own (CR LF before it when Msg is not empty).
 void AppendMessage(std::string &Msg, std::string_view Message);
 
