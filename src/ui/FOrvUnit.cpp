@@ -10,6 +10,7 @@
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"
 #include "ui/DialogService.h"
+#include "ui/UiText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -33,8 +34,6 @@
 namespace orv {
 
 namespace {
-
-QString U(const char8_t *Utf8) { return QString::fromUtf8(reinterpret_cast<const char *>(Utf8)); }
 
 constexpr int kSpinMaximum = 999;
 
@@ -124,12 +123,13 @@ void TPictureBox::paintEvent(QPaintEvent *) {
 TOrvUnitForm::TOrvUnitForm(QWidget *Parent) : QDialog(Parent) {
   setWindowTitle(U(u8"配置するユニットの設定"));
   setObjectName(QStringLiteral("OrvUnitForm"));
-  QFont Font(U(u8"ＭＳ Ｐゴシック"));
-  Font.setPixelSize(12);
-  setFont(Font);
+  setFont(UiFont(TUiFontKind::Gothic));
   CreateControls();
-  setFixedSize(629, 374);
   CommandRBClick();
+  // Sized for the Create layout, the fullest one, whatever the screen (adjustSize would stop at
+  // two thirds of it); the layout keeps it from shrinking below what the shown controls need.
+  layout()->setSizeConstraint(QLayout::SetMinimumSize);
+  resize(sizeHint());
 }
 
 TOrvUnitForm::~TOrvUnitForm() = default;
