@@ -7,6 +7,7 @@
 #include "core/map/CMap.h"
 #include "core/render/ABitmap.h"
 #include "core/view/CMapUndoRecords.h"
+#include "core/view/MapCompose.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,9 +20,6 @@ namespace orv {
 namespace CMapChip {
 class TSRCMapChipList;
 }
-
-// How the layers other than the active one are shown.
-enum TDeActiveLayerMode { dlmHide, dlmDark, dlmShow };
 
 class TSRCMapUndoList : public TPersistent {
 public:
