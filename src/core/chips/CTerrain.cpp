@@ -6,6 +6,7 @@
 #include "core/text/StringList.h"
 
 #include <array>
+#include <cstdint>
 
 namespace orv {
 namespace {
@@ -78,9 +79,11 @@ public:
     }
     FMsg += text + "(" + std::to_string(FPos) + kLineSuffix;
   }
-  int32_t ReadInt(const std::string &text, const std::string &item) {
+  // A value outside [Min, Max] reads as a number that does not convert, never wrapped.
+  int32_t ReadInt(const std::string &text, const std::string &item, int32_t Min = INT32_MIN,
+                  int32_t Max = INT32_MAX) {
     int32_t v = 0;
-    if (!TryTextToInt(text, v)) {
+    if (!TryTextToInt(text, v) || v < Min || v > Max) {
       AddMessage(item + kNotNumber);
       return 0;
     }
@@ -94,15 +97,18 @@ private:
   bool &FOk;
 };
 
+// The cost is kept in half units in a byte: whole units up to 127 (127.5 is 255).
+constexpr int32_t kMaxMoveCostWhole = 127;
+
 uint8_t ReadMoveCost(TBlockReader &r, const std::string &text) {
   if (text == "-") {
     return 0;
   }
   const size_t dot = text.find('.');
   if (dot == std::string::npos) {
-    return static_cast<uint8_t>(2 * r.ReadInt(text, kItemMove));
+    return static_cast<uint8_t>(2 * r.ReadInt(text, kItemMove, 0, kMaxMoveCostWhole));
   }
-  const int32_t whole = r.ReadInt(text.substr(0, dot), kItemMoveInt);
+  const int32_t whole = r.ReadInt(text.substr(0, dot), kItemMoveInt, 0, kMaxMoveCostWhole);
   const bool half = text.compare(dot + 1, 1, "5") == 0;
   return static_cast<uint8_t>(2 * whole + (half ? 1 : 0));
 }

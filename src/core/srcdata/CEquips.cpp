@@ -4,6 +4,8 @@
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringUnitLight.h"
 
+#include <limits>
+
 namespace orv {
 
 namespace {
@@ -49,15 +51,14 @@ public:
       : FMsg(Msg), FMark(Mark), FRemoveSpaces(RemoveSpaces) {}
 
   int32_t Int(const std::string &Item, const std::string &Name, bool Dash = false) {
-    if (Dash && Item == "-")
-      return 0;
-    std::string text = Item;
-    if (FRemoveSpaces)
-      std::erase(text, ' ');
-    if (auto value = SrcStrToInt(text))
-      return *value;
-    Add(Name + "(" + Item + kNotInteger);
-    return 0;
+    return IntIn(Item, Name, Dash, std::numeric_limits<int32_t>::min(),
+                 std::numeric_limits<int32_t>::max());
+  }
+  // A value the narrower field T cannot hold fails like one that does not convert.
+  template <typename T>
+  T IntOf(const std::string &Item, const std::string &Name, bool Dash = false) {
+    return static_cast<T>(
+        IntIn(Item, Name, Dash, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
   }
 
   void Add(const std::string &Message) {
@@ -67,6 +68,19 @@ public:
   bool Failed() const { return FFailed; }
 
 private:
+  int32_t IntIn(const std::string &Item, const std::string &Name, bool Dash, int32_t Min,
+                int32_t Max) {
+    if (Dash && Item == "-")
+      return 0;
+    std::string text = Item;
+    if (FRemoveSpaces)
+      std::erase(text, ' ');
+    if (auto value = SrcStrToInt(text); value && *value >= Min && *value <= Max)
+      return *value;
+    Add(Name + "(" + Item + kNotInteger);
+    return 0;
+  }
+
   std::string &FMsg;
   const std::string &FMark;
   bool FRemoveSpaces;
@@ -150,12 +164,12 @@ bool TSRCEquip::LoadFromLine(std::string_view Line, std::string &Msg) {
     item = TrimJ(item);
   FCaption = items[0];
   FAttackPower = reader.Int(items[1], kAttackPower);
-  FMinRange = static_cast<uint8_t>(reader.Int(items[2], kMinRange));
-  FMaxRange = static_cast<uint8_t>(reader.Int(items[3], kMaxRange));
-  FHitBonus = static_cast<int16_t>(reader.Int(items[4], kHitBonus));
-  FBullets = static_cast<uint8_t>(reader.Int(items[5], kBullets, true));
-  FUseEnergy = static_cast<int16_t>(reader.Int(items[6], kUseEnergy, true));
-  FNeedMind = static_cast<uint8_t>(reader.Int(items[7], kNeedMind, true));
+  FMinRange = reader.IntOf<uint8_t>(items[2], kMinRange);
+  FMaxRange = reader.IntOf<uint8_t>(items[3], kMaxRange);
+  FHitBonus = reader.IntOf<int16_t>(items[4], kHitBonus);
+  FBullets = reader.IntOf<uint8_t>(items[5], kBullets, true);
+  FUseEnergy = reader.IntOf<int16_t>(items[6], kUseEnergy, true);
+  FNeedMind = reader.IntOf<uint8_t>(items[7], kNeedMind, true);
   if (items[8].size() == 4) {
     FAirAttack = static_cast<uint8_t>(RankFromChar(items[8][0]));
     FLandAttack = static_cast<uint8_t>(RankFromChar(items[8][1]));
@@ -164,7 +178,7 @@ bool TSRCEquip::LoadFromLine(std::string_view Line, std::string &Msg) {
   } else {
     reader.Add(kWeaponAdaptation);
   }
-  FCriticalBonus = static_cast<int16_t>(reader.Int(items[9], kCritical));
+  FCriticalBonus = reader.IntOf<int16_t>(items[9], kCritical);
   SplitAttributeItem(items[10], FAttributes, FRuleOfUse, FRuleofShow);
   return !reader.Failed();
 }
@@ -228,10 +242,10 @@ bool TSRCAbility::LoadFromLine(std::string_view Line, std::string &Msg) {
     item = TrimJ(item);
   FCaption = items[0];
   FEffects = items[1];
-  FMaxRange = static_cast<uint8_t>(reader.Int(items[2], kRange, true));
-  FBullets = static_cast<uint8_t>(reader.Int(items[3], kUses, true));
-  FUseEnergy = static_cast<int16_t>(reader.Int(items[4], kUseEnergy, true));
-  FNeedMind = static_cast<uint8_t>(reader.Int(items[5], kNeedMind, true));
+  FMaxRange = reader.IntOf<uint8_t>(items[2], kRange, true);
+  FBullets = reader.IntOf<uint8_t>(items[3], kUses, true);
+  FUseEnergy = reader.IntOf<int16_t>(items[4], kUseEnergy, true);
+  FNeedMind = reader.IntOf<uint8_t>(items[5], kNeedMind, true);
   SplitAttributeItem(items[6], FAttributes, FRuleOfUse, FRuleofShow);
   if (reader.Failed()) {
     Assign(&saved);

@@ -253,7 +253,8 @@ bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::strin
   uint16_t *stats[] = {&fresh.FSword,   &fresh.FArrow,      &fresh.FHit,
                        &fresh.FEvasion, &fresh.FCapability, &fresh.FReaction};
   for (int i = 0; i < 6; ++i)
-    *stats[i] = static_cast<uint16_t>(c.PilotIntField(CutTrimmedField(line), kStatNames[i]));
+    *stats[i] =
+        static_cast<uint16_t>(c.PilotIntField(CutTrimmedField(line), kStatNames[i], 0, UINT16_MAX));
   fresh.FCharactor = CharactorFromWord(CutTrimmedField(line));
 
   fresh.ReadSpecialPowers(c);

@@ -143,8 +143,8 @@ void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
     FPilotChange = true;
     pilots = pilots.substr(1, pilots.size() - 2);
   }
-  FPilotNum = static_cast<uint8_t>(Cursor.IntField(pilots, kPilotNum));
-  FMaximumItems = static_cast<uint8_t>(Cursor.IntField(CutTrimmedField(line), kMaximumItems));
+  FPilotNum = Cursor.IntFieldOf<uint8_t>(pilots, kPilotNum);
+  FMaximumItems = Cursor.IntFieldOf<uint8_t>(CutTrimmedField(line), kMaximumItems);
 
   line = Cursor.Take();
   const std::string movement = CutTrimmedField(line);
@@ -154,10 +154,10 @@ void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
   FEarthAdjustment = ContainsJ(kEarth, movement);
   FSpaceAdjustment = ContainsJ(kSpace, movement);
   // Converted untrimmed: blanks before the digits pass, blanks after them do not.
-  FMove = static_cast<uint8_t>(Cursor.IntField(CutToken(line, ","), kMove));
+  FMove = Cursor.IntFieldOf<uint8_t>(CutToken(line, ","), kMove);
   FSize = SizeFromWord(CutTrimmedField(line));
   FRepairExpense = Cursor.IntField(CutTrimmedField(line), kRepair);
-  FExp = static_cast<int16_t>(Cursor.IntField(CutTrimmedField(line), kExp));
+  FExp = Cursor.IntFieldOf<int16_t>(CutTrimmedField(line), kExp);
 }
 
 void TSRCUnit::ReadStatusLines(TSRCRecordCursor &Cursor) {

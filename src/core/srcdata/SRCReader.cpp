@@ -208,8 +208,9 @@ void TSRCRecordCursor::Error(std::string_view Message) {
   FResult = false;
 }
 
-int32_t TSRCRecordCursor::IntField(std::string_view Text, std::string_view Name) {
-  if (auto value = SrcStrToInt(Text))
+int32_t TSRCRecordCursor::IntField(std::string_view Text, std::string_view Name, int32_t Min,
+                                   int32_t Max) {
+  if (auto value = SrcStrToInt(Text); value && *value >= Min && *value <= Max)
     return *value;
   std::string message(Name);
   message += kNotNumber;
@@ -217,8 +218,9 @@ int32_t TSRCRecordCursor::IntField(std::string_view Text, std::string_view Name)
   return 0;
 }
 
-int32_t TSRCRecordCursor::PilotIntField(std::string_view Text, std::string_view Name) {
-  if (auto value = SrcStrToInt(Text))
+int32_t TSRCRecordCursor::PilotIntField(std::string_view Text, std::string_view Name, int32_t Min,
+                                        int32_t Max) {
+  if (auto value = SrcStrToInt(Text); value && *value >= Min && *value <= Max)
     return *value;
   std::string message(Name);
   message += "(";

@@ -5,6 +5,7 @@
 // lines with its "(N行目)" messages.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,10 +86,20 @@ public:
 
   // Message + "(" + cursor position + "行目)"; the result becomes false.
   void Error(std::string_view Message);
-  // An integer field: on failure 0 and Name + "が数値ではありません。".
-  int32_t IntField(std::string_view Text, std::string_view Name);
+  // An integer field: on failure 0 and Name + "が数値ではありません。". A value outside
+  // [Min, Max] fails the same way rather than being cut to fit a narrower field.
+  int32_t IntField(std::string_view Text, std::string_view Name,
+                   int32_t Min = std::numeric_limits<int32_t>::min(),
+                   int32_t Max = std::numeric_limits<int32_t>::max());
   // An integer field of a pilot: on failure Name + "(" + Text + ")が数値ではありません。".
-  int32_t PilotIntField(std::string_view Text, std::string_view Name);
+  int32_t PilotIntField(std::string_view Text, std::string_view Name,
+                        int32_t Min = std::numeric_limits<int32_t>::min(),
+                        int32_t Max = std::numeric_limits<int32_t>::max());
+  // The integer field of a narrower type T, failing for a value T cannot hold.
+  template <typename T> T IntFieldOf(std::string_view Text, std::string_view Name) {
+    return static_cast<T>(
+        IntField(Text, Name, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+  }
 
   bool Result() const { return FResult; }
   void SetResult(bool Value) { FResult = Value; }

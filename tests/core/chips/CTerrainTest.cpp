@@ -39,7 +39,8 @@ struct MoveCostCase {
   const char *written;
 };
 const MoveCostCase kMoveCosts[] = {
-    {"-", 0, "-"}, {"2", 4, "2"}, {"2.5", 5, "2.5"}, {"2.0", 4, "2"}, {"0.5", 1, "0.5"},
+    {"-", 0, "-"},     {"2", 4, "2"},           {"2.5", 5, "2.5"},   {"2.0", 4, "2"},
+    {"0.5", 1, "0.5"}, {"127.5", 255, "127.5"}, {"127", 254, "127"},
 };
 
 TEST(TSRCTerrain, MoveCostsReadInHalfUnitsAndWriteBack) {
@@ -96,6 +97,12 @@ TEST(TSRCTerrain, BlocksThatFailLeaveTheTerrainUnchanged) {
       {{u8"3", u8"a,b", u8"陸,x.5,0,0"}, u8"移動コスト(整数部)が数値ではありません。"},
       {{u8"3", u8"a,b", u8"陸,y,0,0"}, u8"移動コストが数値ではありません。"},
       {{u8"3"}, u8"項目が途切れています(1行目)"},
+      // A cost its byte cannot hold fails instead of wrapping.
+      {{u8"3", u8"a,b", u8"陸,128,0,0"}, u8"移動コストが数値ではありません。(3行目)"},
+      {{u8"3", u8"a,b", u8"陸,2147483647,0,0"}, u8"移動コストが数値ではありません。"},
+      {{u8"3", u8"a,b", u8"陸,-1,0,0"}, u8"移動コストが数値ではありません。"},
+      {{u8"3", u8"a,b", u8"陸,1073741824.5,0,0"}, u8"移動コスト(整数部)が数値ではありません。"},
+      {{u8"3", u8"a,b", u8"陸,-1.5,0,0"}, u8"移動コスト(整数部)が数値ではありません。"},
   };
   for (const auto &c : cases) {
     TStringList lines = Lines(c.lines);
@@ -149,6 +156,24 @@ TEST(TSRCTerrain, AssignCopiesEveryField) {
   b.Assign(a);
   EXPECT_EQ(b.AsText(), a.AsText());
   EXPECT_EQ(b.LandType(), TTLunar);
+}
+
+// A file the fuzzer found: a move cost of 2007580105 whole units, whose doubling overflowed.
+TEST(TSRCTerrainList, MoveCostPastItsByteMakesAnErrorRecord) {
+  TSRCTerrainList list;
+  list.LoadFromFile(ORV_FIXTURES_DIR "/fuzz/fuzz_terrain_list/move-cost-past-its-byte.txt");
+  const TSRCErrorData *error = nullptr;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    if (const TSRCErrorData *e = list.ErrorData(i);
+        e && e->Lines().Text().find("0002007580105") != std::string::npos)
+      error = e;
+  }
+  ASSERT_NE(error, nullptr);
+  TSRCTerrain again;
+  std::string msg;
+  EXPECT_FALSE(again.LoadFromText(error->Lines(), 0, msg));
+  EXPECT_NE(msg.find(Sjis(u8"移動コストが数値ではありません。(")), std::string::npos)
+      << SjisToQString(msg).toStdString();
 }
 
 } // namespace

@@ -66,12 +66,23 @@ TEST(TSRCEquip, DashStandsForZeroOnlyWhereAllowed) {
   EXPECT_EQ(equip.Attributes(), "B");
 }
 
-TEST(TSRCEquip, NumbersKeepTheirLowBits) {
-  TSRCEquip equip;
+TEST(TSRCEquip, NumbersTheirFieldCannotHoldFailInsteadOfWrapping) {
+  const std::pair<const char *, const char8_t *> cases[] = {
+      {"a,1,300,1,+0,-,-,-,AAAA,+0,B", u8"●最小射程(300)が整数ではありません"},
+      {"a,1,1,1,+40000,-,-,-,AAAA,+0,B", u8"●命中率修正(+40000)が整数ではありません"},
+      {"a,1,1,1,+0,-1,-,-,AAAA,+0,B", u8"●弾数(-1)が整数ではありません"},
+  };
+  for (const auto &[line, message] : cases) {
+    TSRCEquip equip;
+    std::string msg;
+    EXPECT_FALSE(equip.LoadFromLine(line, msg)) << line;
+    EXPECT_EQ(Utf8(msg), Utf8(S(message))) << line;
+  }
+  TSRCEquip edge;
   std::string msg;
-  ASSERT_TRUE(equip.LoadFromLine("a,1,300,1,+40000,-,-,-,AAAA,+0,B", msg));
-  EXPECT_EQ(equip.MinRange(), 44);
-  EXPECT_EQ(equip.HitBonus(), static_cast<int16_t>(40000));
+  ASSERT_TRUE(edge.LoadFromLine("a,1,255,1,-32768,255,32767,255,AAAA,+0,B", msg)) << Utf8(msg);
+  EXPECT_EQ(edge.MinRange(), 255);
+  EXPECT_EQ(edge.HitBonus(), -32768);
 }
 
 struct AdaptationCase {

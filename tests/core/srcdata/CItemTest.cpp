@@ -66,9 +66,12 @@ TEST(TSRCItem, SecondLineWithTwoToFourFields) {
   EXPECT_EQ(two.item.EquipPlace(), "");
 }
 
-TEST(TSRCItem, MovementModifierKeepsEightBits) {
-  Read r(ItemLines(3, u8"0, 0, 0, 0, 200"));
-  EXPECT_EQ(r.item.MoveBonus(), -56);
+TEST(TSRCItem, MovementModifierOutsideEightBitsFails) {
+  Read r(ItemLines(3, u8"0, 0, 0, 0, -128"));
+  EXPECT_EQ(r.item.MoveBonus(), -128);
+  Read wide(ItemLines(3, u8"0, 0, 0, 0, 200"));
+  EXPECT_FALSE(wide.ok);
+  EXPECT_EQ(Utf8(wide.msg), "移動力修正値が数値ではありません。(4行目)");
   Read bad(ItemLines(3, u8"0, 0, 0, x"));
   EXPECT_EQ(Utf8(bad.msg), "運動性修正値が数値ではありません。(4行目)\r\n"
                            "移動力修正値が数値ではありません。(4行目)");

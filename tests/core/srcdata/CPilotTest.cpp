@@ -146,6 +146,16 @@ TEST(TSRCPilot, SpecialPowerLines) {
   }
 }
 
+TEST(TSRCPilot, StatisticsTheirFieldCannotHoldFail) {
+  Read wide(PilotLines(3, u8"65536, 150, 160, 170, 160, -1, 強気"));
+  EXPECT_FALSE(wide.ok);
+  EXPECT_EQ(Utf8(wide.msg), "格闘攻撃力(65536)が数値ではありません。(4行目)\r\n"
+                            "反応(-1)が数値ではありません。(4行目)");
+  Read edge(PilotLines(3, u8"65535, 150, 160, 170, 160, 0, 強気"));
+  ASSERT_TRUE(edge.ok) << Utf8(edge.msg);
+  EXPECT_EQ(edge.pilot.Sword(), 65535);
+}
+
 TEST(TSRCPilot, SectionMessages) {
   TStringList lines = PilotLines();
   lines.Add("===");
