@@ -218,7 +218,8 @@ QString PlainReport(const TCheckResult &Result) {
   return text + QStringLiteral("%1 records, %2 failed\n").arg(Result.Records).arg(Result.Failed);
 }
 
-// Every PATH turned into the files to read; a name it does not know is a usage error.
+// Every PATH turned into the files to read; a file name it does not know is a usage error, a
+// path that is not there wrong input.
 std::optional<std::vector<TCheckFile>> CollectFiles(const QStringList &Paths, bool &Missing) {
   std::vector<TCheckFile> files;
   for (const QString &path : Paths) {
@@ -235,6 +236,11 @@ std::optional<std::vector<TCheckFile>> CollectFiles(const QStringList &Paths, bo
       continue;
     }
     const TDataKind *kind = KindOfFile(p);
+    if (!kind && !fs::exists(p, ec)) {
+      PrintError(path, QStringLiteral("no such file or folder"));
+      Missing = true;
+      continue;
+    }
     if (!kind) {
       PrintError(path, QStringLiteral("not a data file orv check knows (Terrain.txt, Unit.txt, "
                                       "Robot.txt, Pilot.txt, Item.txt)"));
@@ -255,11 +261,9 @@ int RunCheck(const QStringList &args) {
                                QStringLiteral("A data file, or an installation or scenario "
                                               "folder."),
                                QStringLiteral("PATH..."));
-  if (!parser.parse(args) || parser.positionalArguments().isEmpty()) {
-    PrintError(parser.errorText().isEmpty() ? QStringLiteral("usage: orv check [--json] PATH...")
-                                            : parser.errorText());
-    return kExitUsage;
-  }
+  if (const auto exit =
+          ParseCommandLine(parser, args, {QStringLiteral("orv check [--json] PATH..."), 1, -1}))
+    return *exit;
   bool missing = false;
   const auto files = CollectFiles(parser.positionalArguments(), missing);
   if (!files)

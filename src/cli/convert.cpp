@@ -19,15 +19,11 @@ int RunConvert(const QStringList &args) {
   parser.addOption(layered);
   parser.addPositionalArgument(QStringLiteral("IN"), QStringLiteral("The map to read."));
   parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The file to write."));
-  const QString usage = QStringLiteral("usage: orv convert [--old | --layered] IN OUT");
-  if (!parser.parse(args)) {
-    PrintError(parser.errorText() + QLatin1Char('\n') + usage);
-    return kExitUsage;
-  }
-  if (parser.positionalArguments().size() != 2 || (parser.isSet(old) && parser.isSet(layered))) {
-    PrintError(usage);
-    return kExitUsage;
-  }
+  const TUsage usage{QStringLiteral("orv convert [--old | --layered] IN OUT"), 2, 2};
+  if (const auto exit = ParseCommandLine(parser, args, usage))
+    return *exit;
+  if (parser.isSet(old) && parser.isSet(layered))
+    return UsageError(QStringLiteral("--old and --layered exclude each other"), usage);
   const QString in = parser.positionalArguments().at(0);
   const QString out = parser.positionalArguments().at(1);
   std::unique_ptr<orv::TSRCMapData> map;

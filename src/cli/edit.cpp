@@ -289,22 +289,13 @@ int RunEdit(const QStringList &args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Runs a script of edits on MAP (\"-\" for a new map)."));
-  parser.addHelpOption();
   AddFolderOptions(parser);
   parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The map file, or -."));
   parser.addPositionalArgument(QStringLiteral("SCRIPT"), QStringLiteral("The edit script."));
-  if (!parser.parse(args)) {
-    PrintError(parser.errorText());
-    return kExitUsage;
-  }
-  if (parser.isSet(QStringLiteral("help"))) {
-    PrintOut(parser.helpText());
-    return kExitOk;
-  }
-  if (parser.positionalArguments().size() != 2) {
-    PrintError(QStringLiteral("usage: orv edit [--src SRCDIR] [--game GAMEDIR] MAP SCRIPT"));
-    return kExitUsage;
-  }
+  if (const auto exit = ParseCommandLine(
+          parser, args,
+          {QStringLiteral("orv edit [--src SRCDIR] [--game GAMEDIR] MAP SCRIPT"), 2, 2}))
+    return *exit;
   const QString mapName = parser.positionalArguments()[0];
   const QString scriptName = parser.positionalArguments()[1];
   QStringList lines;

@@ -60,18 +60,9 @@ QStringList SubcommandArgs(const QStringList &args) {
   return sub;
 }
 
-bool Parse(QCommandLineParser &parser, const QStringList &args, int positionals) {
-  if (!parser.parse(args)) {
-    PrintError(parser.errorText());
-    return false;
-  }
-  if (parser.positionalArguments().size() != positionals) {
-    PrintError(QStringLiteral("wrong number of arguments"));
-    std::fputs(parser.helpText().toUtf8().constData(), stderr);
-    return false;
-  }
-  return true;
-}
+const TUsage kReadUsage{QStringLiteral("orv events read [--json] --map MAPNAME EVE"), 1, 1};
+const TUsage kWriteUsage{
+    QStringLiteral("orv events write [--src SRCDIR] [--placements FILE] MAP EVE"), 2, 2};
 
 int RunRead(const QStringList &args) {
   QCommandLineParser parser;
@@ -81,12 +72,10 @@ int RunRead(const QStringList &args) {
   parser.addOption({QStringLiteral("map"), QStringLiteral("The map name (or map file name)."),
                     QStringLiteral("MAPNAME")});
   parser.addPositionalArgument(QStringLiteral("EVE"), QStringLiteral("The event file."));
-  if (!Parse(parser, SubcommandArgs(args), 1))
-    return kExitUsage;
-  if (!parser.isSet(QStringLiteral("map"))) {
-    PrintError(QStringLiteral("--map MAPNAME is required"));
-    return kExitUsage;
-  }
+  if (const auto exit = ParseCommandLine(parser, SubcommandArgs(args), kReadUsage))
+    return *exit;
+  if (!parser.isSet(QStringLiteral("map")))
+    return UsageError(QStringLiteral("--map MAPNAME is required"), kReadUsage);
   const QString eve = parser.positionalArguments()[0];
   TOrvCreateCommandList commands;
   TOrvEventPrinter printer;
@@ -162,8 +151,8 @@ int RunWrite(const QStringList &args) {
                     QStringLiteral("FILE")});
   parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The map file."));
   parser.addPositionalArgument(QStringLiteral("EVE"), QStringLiteral("The event file."));
-  if (!Parse(parser, SubcommandArgs(args), 2))
-    return kExitUsage;
+  if (const auto exit = ParseCommandLine(parser, SubcommandArgs(args), kWriteUsage))
+    return *exit;
   const QString mapName = parser.positionalArguments()[0];
   const QString eve = parser.positionalArguments()[1];
   const std::filesystem::path mapFile = QStringToPath(mapName);
@@ -228,9 +217,16 @@ int RunEvents(const QStringList &args) {
     return RunRead(args);
   if (sub == QLatin1String("write"))
     return RunWrite(args);
-  PrintError(QStringLiteral("usage: orv events read [--json] --map MAPNAME EVE\n"
-                            "       orv events write [--src SRCDIR] [--placements FILE] MAP EVE"));
-  return kExitUsage;
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Reads or writes the placements and upper layer of a map in an event file."));
+  parser.addPositionalArgument(QStringLiteral("read|write"), QStringLiteral("The subcommand."));
+  const TUsage usage{kReadUsage.Synopsis + QStringLiteral("\n       ") + kWriteUsage.Synopsis, 1, 1,
+                     QStringLiteral("'orv events read --help' and 'orv events write --help' "
+                                    "show the options of each.\n")};
+  if (const auto exit = ParseCommandLine(parser, args, usage))
+    return *exit;
+  return UsageError(QStringLiteral("unknown subcommand '%1'").arg(sub), usage);
 }
 
 } // namespace

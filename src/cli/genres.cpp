@@ -36,24 +36,16 @@ int RunGenres(const QStringList &args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Lists the chip genres of an SRC installation and a scenario folder."));
-  parser.addHelpOption();
   parser.addOption({QStringLiteral("json"), QStringLiteral("Write JSON.")});
   parser.addOption({QStringLiteral("src"), QStringLiteral("The SRC installation folder."),
                     QStringLiteral("SRCDIR")});
   parser.addOption(
       {QStringLiteral("game"), QStringLiteral("The scenario folder."), QStringLiteral("GAMEDIR")});
-  if (!parser.parse(args)) {
-    PrintError(parser.errorText());
-    return kExitUsage;
-  }
-  if (parser.isSet(QStringLiteral("help"))) {
-    PrintOut(parser.helpText());
-    return kExitOk;
-  }
-  if (!parser.isSet(QStringLiteral("src")) || !parser.positionalArguments().isEmpty()) {
-    PrintError(QStringLiteral("usage: orv genres [--json] --src SRCDIR [--game GAMEDIR]"));
-    return kExitUsage;
-  }
+  const TUsage usage{QStringLiteral("orv genres [--json] --src SRCDIR [--game GAMEDIR]"), 0, 0};
+  if (const auto exit = ParseCommandLine(parser, args, usage))
+    return *exit;
+  if (!parser.isSet(QStringLiteral("src")))
+    return UsageError(QStringLiteral("--src SRCDIR is required"), usage);
 
   TMapModule module;
   module.SetOnLoadError([](const std::filesystem::path &file, const std::string &message) {

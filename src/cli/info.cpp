@@ -18,11 +18,9 @@ int RunInfo(const QStringList &args) {
   const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
   parser.addOption(json);
   parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The map file."));
-  if (!parser.parse(args) || parser.positionalArguments().size() != 1) {
-    PrintError(parser.errorText().isEmpty() ? QStringLiteral("usage: orv info [--json] MAP")
-                                            : parser.errorText());
-    return kExitUsage;
-  }
+  if (const auto exit =
+          ParseCommandLine(parser, args, {QStringLiteral("orv info [--json] MAP"), 1, 1}))
+    return *exit;
   const QString file = parser.positionalArguments().first();
   std::unique_ptr<orv::TSRCMapData> map;
   try {

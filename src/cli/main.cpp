@@ -1,9 +1,9 @@
 #include "cli/OrvCommand.h"
 
+#include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 #include <cstdio>
 #include <map>
@@ -22,14 +22,50 @@ std::map<std::string, CommandEntry> &Commands() {
   return commands;
 }
 
-void PrintUsage() {
-  QString text = QStringLiteral("usage: orv COMMAND [ARGS...]\n\ncommands:\n");
+QString CommandList() {
+  QString text = QStringLiteral("Commands:\n");
   for (const auto &[name, entry] : Commands()) {
     text += QStringLiteral("  %1  %2\n")
                 .arg(QString::fromStdString(name), -10)
                 .arg(QString::fromStdString(entry.summary));
   }
-  std::fputs(text.toUtf8().constData(), stderr);
+  return text + QStringLiteral("\n'orv COMMAND --help' shows the options of a command.\n");
+}
+
+// The help text with its first line (Qt's "Usage: <program path> ...") replaced by the synopsis,
+// which names the command as it is typed.
+QString HelpText(const QCommandLineParser &Parser, const TUsage &Usage) {
+  const QString qtHelp = Parser.helpText();
+  const qsizetype firstLineEnd = qtHelp.indexOf(QLatin1Char('\n'));
+  QString text = QStringLiteral("Usage: ") + Usage.Synopsis + QLatin1Char('\n') +
+                 (firstLineEnd < 0 ? QString() : qtHelp.mid(firstLineEnd + 1));
+  if (!Usage.Epilogue.isEmpty())
+    text += QLatin1Char('\n') + Usage.Epilogue;
+  return text;
+}
+
+int RunOrv(const QStringList &args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Tools for the maps and data files of SRC."));
+  // Everything after the command name belongs to the command's own parser.
+  parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+  parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("The command to run."));
+  const TUsage usage{QStringLiteral("orv COMMAND [ARGS...]"), 1, -1, CommandList()};
+  if (const std::optional<int> exit = ParseCommandLine(parser, args, usage))
+    return *exit;
+  const QString name = parser.positionalArguments().first();
+  auto it = Commands().find(name.toStdString());
+  if (it == Commands().end())
+    return UsageError(QStringLiteral("unknown command '%1'").arg(name), usage);
+  // The command's own parser sees "NAME ARGS...".
+  QStringList commandArgs = parser.positionalArguments();
+  commandArgs.first() = QStringLiteral("orv ") + name;
+  try {
+    return it->second.fn(commandArgs);
+  } catch (const std::exception &e) {
+    PrintError(ErrorText(e));
+    return kExitFailure;
+  }
 }
 
 } // namespace
@@ -39,12 +75,41 @@ bool RegisterCommand(const char *name, const char *summary, CommandFn fn) {
   return true;
 }
 
+std::optional<int> ParseCommandLine(QCommandLineParser &Parser, const QStringList &Args,
+                                    const TUsage &Usage) {
+  const QCommandLineOption help = Parser.addHelpOption();
+  const QCommandLineOption version = Parser.addVersionOption();
+  if (!Parser.parse(Args))
+    return UsageError(Parser.errorText(), Usage);
+  if (Parser.isSet(help) || Parser.isSet(QStringLiteral("help-all"))) {
+    PrintOut(HelpText(Parser, Usage));
+    return kExitOk;
+  }
+  if (Parser.isSet(version)) {
+    PrintOut(QStringLiteral("orv %1\n").arg(QString::fromUtf8(ApplicationVersion())));
+    return kExitOk;
+  }
+  const qsizetype count = Parser.positionalArguments().size();
+  if (count < Usage.MinPositionals || (Usage.MaxPositionals >= 0 && count > Usage.MaxPositionals))
+    return UsageError(count < Usage.MinPositionals ? QStringLiteral("missing arguments")
+                                                   : QStringLiteral("too many arguments"),
+                      Usage);
+  return std::nullopt;
+}
+
+int UsageError(const QString &Message, const TUsage &Usage) {
+  PrintError(Message);
+  std::fputs((QStringLiteral("usage: ") + Usage.Synopsis + QLatin1Char('\n')).toUtf8().constData(),
+             stderr);
+  return kExitUsage;
+}
+
 void PrintError(const QString &what, const QString &message) {
   PrintError(what + QStringLiteral(": ") + message);
 }
 
 void PrintError(const QString &message) {
-  std::fputs(("orv: " + message + "\n").toUtf8().constData(), stderr);
+  std::fputs((QStringLiteral("orv: ") + message + QLatin1Char('\n')).toUtf8().constData(), stderr);
 }
 
 void PrintOut(const QString &text) { std::fputs(text.toUtf8().constData(), stdout); }
@@ -54,23 +119,6 @@ void PrintOut(const QString &text) { std::fputs(text.toUtf8().constData(), stdou
 int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("orv"));
-  QStringList args = QCoreApplication::arguments();
-  if (args.size() < 2 || args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h")) {
-    orv::cli::PrintUsage();
-    return args.size() < 2 ? orv::cli::kExitUsage : orv::cli::kExitOk;
-  }
-  const std::string name = args[1].toStdString();
-  auto it = orv::cli::Commands().find(name);
-  if (it == orv::cli::Commands().end()) {
-    orv::cli::PrintError(QStringLiteral("unknown command '%1'").arg(args[1]));
-    orv::cli::PrintUsage();
-    return orv::cli::kExitUsage;
-  }
-  args.removeAt(0); // the command's own parser sees "NAME ARGS..."
-  try {
-    return it->second.fn(args);
-  } catch (const std::exception &e) {
-    orv::cli::PrintError(orv::ErrorText(e));
-    return orv::cli::kExitFailure;
-  }
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(orv::ApplicationVersion()));
+  return orv::cli::RunOrv(QCoreApplication::arguments());
 }

@@ -15,7 +15,6 @@ namespace {
 int RunRender(const QStringList &args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Writes the picture the editor shows of MAP."));
-  parser.addHelpOption();
   AddFolderOptions(parser);
   parser.addOption({QStringLiteral("layer"), QStringLiteral("Active layer (default 0)."),
                     QStringLiteral("N"), QStringLiteral("0")});
@@ -36,39 +35,34 @@ int RunRender(const QStringList &args) {
                     QStringLiteral("With --units: only the placements of this scene."),
                     QStringLiteral("ID")});
   parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The map file."));
-  if (!parser.parse(args)) {
-    PrintError(parser.errorText());
-    return kExitUsage;
-  }
-  if (parser.isSet(QStringLiteral("help"))) {
-    PrintOut(parser.helpText());
-    return kExitOk;
-  }
-  if (parser.positionalArguments().size() != 1 || !parser.isSet(QStringLiteral("o"))) {
-    PrintError(QStringLiteral("usage: orv render [--src SRCDIR] [--game GAMEDIR] [--layer N] "
-                              "[--mode show|dark|hide] [--zoom Z] [--smooth] "
-                              "[--units EVE [--scene ID]] -o OUT.png MAP"));
-    return kExitUsage;
-  }
-  if (parser.isSet(QStringLiteral("scene")) && !parser.isSet(QStringLiteral("units"))) {
-    PrintError(QStringLiteral("--scene needs --units EVE"));
-    return kExitUsage;
-  }
+  const TUsage usage{QStringLiteral("orv render [--src SRCDIR] [--game GAMEDIR] [--layer N] "
+                                    "[--mode show|dark|hide] [--zoom Z] [--smooth] "
+                                    "[--units EVE [--scene ID]] -o OUT.png MAP"),
+                     1, 1};
+  if (const auto exit = ParseCommandLine(parser, args, usage))
+    return *exit;
+  if (!parser.isSet(QStringLiteral("o")))
+    return UsageError(QStringLiteral("-o OUT.png is required"), usage);
+  if (parser.isSet(QStringLiteral("scene")) && !parser.isSet(QStringLiteral("units")))
+    return UsageError(QStringLiteral("--scene needs --units EVE"), usage);
   bool ok = false;
   const int layer = parser.value(QStringLiteral("layer")).toInt(&ok);
   if (!ok || layer < 0) {
-    PrintError(QStringLiteral("--layer: not a layer number: %1").arg(parser.value("layer")));
-    return kExitUsage;
+    return UsageError(QStringLiteral("--layer: not a layer number: %1")
+                          .arg(parser.value(QStringLiteral("layer"))),
+                      usage);
   }
   const std::optional<TDeActiveLayerMode> mode = ParseMode(parser.value(QStringLiteral("mode")));
   if (!mode) {
-    PrintError(QStringLiteral("--mode: expected show, dark or hide: %1").arg(parser.value("mode")));
-    return kExitUsage;
+    return UsageError(QStringLiteral("--mode: expected show, dark or hide: %1")
+                          .arg(parser.value(QStringLiteral("mode"))),
+                      usage);
   }
   const int zoom = parser.value(QStringLiteral("zoom")).toInt(&ok);
   if (!ok || zoom < 2 || zoom > 64) {
-    PrintError(QStringLiteral("--zoom: expected 2 to 64: %1").arg(parser.value("zoom")));
-    return kExitUsage;
+    return UsageError(
+        QStringLiteral("--zoom: expected 2 to 64: %1").arg(parser.value(QStringLiteral("zoom"))),
+        usage);
   }
 
   TMapViewTool tool;

@@ -2,11 +2,11 @@
 
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
+#include "support/OrvRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,21 +17,10 @@
 namespace orv {
 namespace {
 
+using test::Orv;
+using test::TOrvRun;
+
 namespace fs = std::filesystem;
-
-struct RunResult {
-  int code = -1;
-  QString out;
-  QString err;
-};
-
-RunResult Orv(const QStringList &args) {
-  QProcess p;
-  p.start(QStringLiteral(ORV_CLI_PATH), args);
-  p.waitForFinished(60000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-          QString::fromUtf8(p.readAllStandardError())};
-}
 
 QString Q(const fs::path &p) { return PathToQString(p); }
 
@@ -85,12 +74,12 @@ protected:
 
 TEST_F(CheckCli, DemoScenarioIsClean) {
   const fs::path scenario = fs::path(BundledDemoDir()) / "Scenario";
-  const RunResult plain = Orv({"check", Q(scenario)});
+  const TOrvRun plain = Orv({"check", Q(scenario)});
   EXPECT_EQ(plain.code, 0) << plain.out.toStdString() << plain.err.toStdString();
   EXPECT_TRUE(plain.out.endsWith(QStringLiteral(" records, 0 failed\n")))
       << plain.out.toStdString();
 
-  const RunResult json = Orv({"check", "--json", Q(scenario)});
+  const TOrvRun json = Orv({"check", "--json", Q(scenario)});
   ASSERT_EQ(json.code, 0);
   const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();
   EXPECT_EQ(report.value("failed").toInt(), 0);
@@ -111,7 +100,7 @@ TEST_F(CheckCli, DemoScenarioIsClean) {
 TEST_F(CheckCli, ReportsEachBlockThatDoesNotReadWithItsStoredLine) {
   const fs::path file = root / "Robot.txt";
   WriteDataFile(file, kBrokenRobots);
-  const RunResult r = Orv({"check", Q(file)});
+  const TOrvRun r = Orv({"check", Q(file)});
   EXPECT_EQ(r.code, 1);
   const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
@@ -142,7 +131,7 @@ TEST_F(CheckCli, StoredLinesCountEveryJoinedLine) {
                       u8"100, 100, 100, 100, 100, 100, 普通\n"
                       u8"ＳＰなし\n"
                       u8"b.bmp, b.mid_\n");
-  const RunResult r = Orv({"check", Q(file)});
+  const TOrvRun r = Orv({"check", Q(file)});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out,
             Q(file) + QStringLiteral(":11: slot 1: 経験値(多い)が数値ではありません。(10行目)\n"
@@ -163,7 +152,7 @@ TEST_F(CheckCli, JsonGivesEverySlotAndSplitsMessages) {
                       u8"盾, 防具, 盾\n"
                       u8"特殊能力なし\n"
                       u8"0, 0, 100, 0, 0\n");
-  const RunResult r = Orv({"check", "--json", Q(file)});
+  const TOrvRun r = Orv({"check", "--json", Q(file)});
   EXPECT_EQ(r.code, 1);
   const QJsonObject report = QJsonDocument::fromJson(r.out.toUtf8()).object();
   EXPECT_EQ(report.value("records").toInt(), 2);
@@ -193,7 +182,7 @@ TEST_F(CheckCli, FolderFindsDataFilesIgnoringCaseOneLevelDown) {
   WriteDataFile(root / "data" / "ROBOT.TXT", kBrokenRobots);
   WriteDataFile(root / "data" / "sub" / "pilot.txt", u8"# 空のファイル\n");
   WriteDataFile(root / "data" / "sub" / "deeper" / "Unit.txt", kBrokenRobots);
-  const RunResult r = Orv({"check", "--json", Q(root)});
+  const TOrvRun r = Orv({"check", "--json", Q(root)});
   EXPECT_EQ(r.code, 1);
   const QJsonArray files =
       QJsonDocument::fromJson(r.out.toUtf8()).object().value("files").toArray();
@@ -210,17 +199,17 @@ TEST_F(CheckCli, UsageErrorsAndUnreadableFiles) {
   EXPECT_EQ(Orv({"check"}).code, 2);
   EXPECT_EQ(Orv({"check", "--bogus", Q(root)}).code, 2);
   WriteDataFile(root / "Robots.txt", u8"x\n");
-  const RunResult unknown = Orv({"check", Q(root / "Robots.txt")});
+  const TOrvRun unknown = Orv({"check", Q(root / "Robots.txt")});
   EXPECT_EQ(unknown.code, 2);
   EXPECT_TRUE(unknown.err.startsWith(QStringLiteral("orv: ") + Q(root / "Robots.txt")));
 
-  const RunResult missing = Orv({"check", Q(root / "Pilot.txt")});
+  const TOrvRun missing = Orv({"check", Q(root / "Pilot.txt")});
   EXPECT_EQ(missing.code, 1);
   EXPECT_TRUE(missing.err.startsWith(QStringLiteral("orv: ") + Q(root / "Pilot.txt") + ": "))
       << missing.err.toStdString();
   EXPECT_EQ(missing.out, QStringLiteral("0 records, 0 failed\n"));
 
-  const RunResult noData = Orv({"check", Q(root)});
+  const TOrvRun noData = Orv({"check", Q(root)});
   EXPECT_EQ(noData.code, 1);
   EXPECT_TRUE(noData.err.contains(QStringLiteral("Data")));
 }

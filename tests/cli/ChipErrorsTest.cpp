@@ -1,15 +1,19 @@
 // A chip file that exists but is not a picture: the map still renders, the chip is white, and
 // the file is named once on stderr however many cells use it.
 
+#include "support/OrvRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using orv::test::Orv;
+using orv::test::TOrvRun;
 
 void Write(const QString &file, const QByteArray &bytes) {
   QDir().mkpath(QFileInfo(file).path());
@@ -33,24 +37,10 @@ QString BrokenChipInstallation(const QTemporaryDir &dir) {
   return src;
 }
 
-struct TRun {
-  int code = -1;
-  QString out;
-  QString err;
-};
-
-TRun Orv(const QStringList &args) {
-  QProcess p;
-  p.start(QStringLiteral(ORV_CLI_PATH), args);
-  EXPECT_TRUE(p.waitForFinished(30000));
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-          QString::fromUtf8(p.readAllStandardError())};
-}
-
 TEST(OrvChipErrors, UnreadableChipRendersWhiteAndIsReportedOnce) {
   QTemporaryDir dir;
   const QString src = BrokenChipInstallation(dir);
-  const TRun run =
+  const TOrvRun run =
       Orv({"render", "--src", src, "-o", dir.path() + "/m.png", dir.path() + "/m.map"});
   EXPECT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_EQ(run.err.count("rock0001.bmp"), 1) << run.err.toStdString();
@@ -69,7 +59,7 @@ TEST(OrvChipErrors, PaintingAnUnreadableChipIsRecordedAndUndone) {
                                               "undo\nprint cell 0 1 0\nrender %1/e.png\n")
                                    .arg(dir.path())
                                    .toUtf8());
-  const TRun run = Orv({"edit", "--src", src, dir.path() + "/m.map", dir.path() + "/s.txt"});
+  const TOrvRun run = Orv({"edit", "--src", src, dir.path() + "/m.map", dir.path() + "/s.txt"});
   EXPECT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_EQ(run.out, QStringLiteral("count 1\ncell 0 1 0 1 1\ncell 0 1 0 1 2\n"));
   EXPECT_EQ(run.err.count("rock0001.bmp"), 1) << run.err.toStdString();

@@ -2,12 +2,12 @@
 
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
+#include "support/OrvRun.h"
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,21 +19,10 @@
 namespace orv {
 namespace {
 
+using test::Orv;
+using test::TOrvRun;
+
 namespace fs = std::filesystem;
-
-struct RunResult {
-  int code = -1;
-  QString out;
-  QString err;
-};
-
-RunResult Orv(const QStringList &args) {
-  QProcess p;
-  p.start(QStringLiteral(ORV_CLI_PATH), args);
-  p.waitForFinished(60000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-          QString::fromUtf8(p.readAllStandardError())};
-}
 
 void WriteBytes(const fs::path &file, std::string_view bytes) {
   fs::create_directories(file.parent_path());
@@ -81,13 +70,13 @@ TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
   const fs::path placements = root / "p.txt";
   WriteBytes(placements, Sjis(kPlacements));
   const QStringList write{"events", "write", "--placements", Q(placements), Q(map), Q(eve)};
-  RunResult w = Orv(write);
+  TOrvRun w = Orv(write);
   ASSERT_EQ(w.code, 0) << w.err.toStdString();
   EXPECT_EQ(w.out, QStringLiteral("layers written\n"));
   const std::string first = ReadBytes(eve);
   EXPECT_NE(first.find(Sjis(u8"village_上部レイヤ描画実行:\r\n")), std::string::npos);
 
-  RunResult plain = Orv({"events", "read", "--map", "village", Q(eve)});
+  TOrvRun plain = Orv({"events", "read", "--map", "village", Q(eve)});
   ASSERT_EQ(plain.code, 0) << plain.err.toStdString();
   EXPECT_EQ(plain.out,
             QString::fromUtf8(u8" 二\tOrganize 4 3 3 密集\n"
@@ -96,7 +85,7 @@ TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
                               u8"BossRank ガルバ 3 / Equip ガルバ 盾\n"
                               u8"ボス戦\tCreate 敵 ザコ 0 ガルバ 1 6 4 / Equip ガルバ 剣\n"));
 
-  RunResult json = Orv({"events", "read", "--json", "--map", Q(map), Q(eve)});
+  TOrvRun json = Orv({"events", "read", "--json", "--map", Q(map), Q(eve)});
   ASSERT_EQ(json.code, 0) << json.err.toStdString();
   const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8())["placements"].toArray();
   ASSERT_EQ(list.size(), 4);
@@ -121,7 +110,7 @@ TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
   EXPECT_EQ(organize["camp"].toString(), "friend");
 
   // Placements written back as the dialog shows them give the same file.
-  RunResult again = Orv(write);
+  TOrvRun again = Orv(write);
   ASSERT_EQ(again.code, 0);
   EXPECT_EQ(ReadBytes(eve), first);
 }
@@ -131,13 +120,13 @@ TEST_F(EventsCli, WithoutPlacementsSceneRoutinesStayAndForeignBytesSurvive) {
                               Sjis(u8"登場[village,古い]:\r\nLaunch 古 1 1\r\n") +
                               "Launch \xfd 2 2\r\nReturn\r\n";
   WriteBytes(eve, foreign);
-  RunResult w = Orv({"events", "write", Q(map), Q(eve)});
+  TOrvRun w = Orv({"events", "write", Q(map), Q(eve)});
   ASSERT_EQ(w.code, 0) << w.err.toStdString();
   const std::string after = ReadBytes(eve);
   EXPECT_EQ(after.substr(0, foreign.size()), foreign);
-  RunResult r = Orv({"events", "read", "--map", "village.map", Q(eve)});
+  TOrvRun r = Orv({"events", "read", "--map", "village.map", Q(eve)});
   EXPECT_EQ(r.out, QString::fromUtf8(u8"古い\tLaunch 古 1 1\n古い\tLaunch \uFFFD 2 2\n"));
-  RunResult json = Orv({"events", "read", "--json", "--map", "village", Q(eve)});
+  TOrvRun json = Orv({"events", "read", "--json", "--map", "village", Q(eve)});
   const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8())["placements"].toArray();
   ASSERT_EQ(list.size(), 2);
   EXPECT_EQ(list[1].toObject()["unit"].toString(), QString::fromUtf8(u8"\uFFFD"));
@@ -152,14 +141,14 @@ TEST_F(EventsCli, RefusalsChangeNothing) {
   const fs::path korean = scenario / "maps" / u8"마을.map";
   fs::copy_file(map, korean);
 
-  RunResult notAMap = Orv({"events", "write", Q(notMap), Q(eve)});
+  TOrvRun notAMap = Orv({"events", "write", Q(notMap), Q(eve)});
   EXPECT_EQ(notAMap.code, 1);
   EXPECT_TRUE(notAMap.err.contains(QString::fromUtf8(u8"SRCのマップファイルではありません")))
       << notAMap.err.toStdString();
-  RunResult name = Orv({"events", "write", Q(korean), Q(eve)});
+  TOrvRun name = Orv({"events", "write", Q(korean), Q(eve)});
   EXPECT_EQ(name.code, 1);
   EXPECT_TRUE(name.err.contains(QString::fromUtf8(u8"마"))) << name.err.toStdString();
-  RunResult noSrc = Orv({"events", "write", "--src", Q(scenario), Q(map), Q(eve)});
+  TOrvRun noSrc = Orv({"events", "write", "--src", Q(scenario), Q(map), Q(eve)});
   EXPECT_EQ(noSrc.code, 1);
   EXPECT_EQ(ReadBytes(eve), before);
 
@@ -173,7 +162,7 @@ TEST_F(EventsCli, CellsThatCannotBePaintedAreNamed) {
   // Two layers of 2 by 1: the upper layer holds a chip of no genre and a chip of the plain.
   WriteBytes(scenario / "maps" / "odd.map",
              "\"MapData\"\r\n20300\r\n2,1\r\n0,0\r\n0,0\r\n\"Layer\"\r\n999,1\r\n0,1\r\n");
-  RunResult w = Orv({"events", "write", Q(scenario / "maps" / "odd.map"), Q(eve)});
+  TOrvRun w = Orv({"events", "write", Q(scenario / "maps" / "odd.map"), Q(eve)});
   ASSERT_EQ(w.code, 0) << w.err.toStdString();
   EXPECT_EQ(w.out, QStringLiteral("layers written\n"));
   EXPECT_TRUE(w.err.contains(QStringLiteral(": 1,1"))) << w.err.toStdString();
@@ -191,7 +180,7 @@ TEST_F(EventsCli, FieldsACommandDoesNotCarryKeepThoseOfThePlacementBefore) {
                        u8"Organize 4 3 3 密集\r\n"
                        u8"Launch 先頭 1 1\r\n"
                        u8"Return\r\n"));
-  RunResult json = Orv({"events", "read", "--json", "--map", "m", Q(eve)});
+  TOrvRun json = Orv({"events", "read", "--json", "--map", "m", Q(eve)});
   ASSERT_EQ(json.code, 0) << json.err.toStdString();
   const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8())["placements"].toArray();
   ASSERT_EQ(list.size(), 3);

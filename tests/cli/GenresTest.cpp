@@ -1,28 +1,18 @@
 // orv genres over the bundled demo and over folders that are not an installation or scenario.
 
+#include "support/OrvRun.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct OrvRun {
-  int code;
-  QString out;
-  QString err;
-};
-
-OrvRun Orv(const QStringList &args) {
-  QProcess p;
-  p.start(QStringLiteral(ORV_CLI_PATH), args);
-  p.waitForFinished(30000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-          QString::fromUtf8(p.readAllStandardError())};
-}
+using orv::test::Orv;
+using orv::test::TOrvRun;
 
 const QString kDemo = QStringLiteral(ORV_DEMO_DIR);
 
@@ -35,7 +25,7 @@ QList<int> Ints(const QJsonValue &v) {
 }
 
 TEST(OrvGenres, DemoInstallationAndScenarioAsJson) {
-  const OrvRun r =
+  const TOrvRun r =
       Orv({"genres", "--json", "--src", kDemo + "/SRC", "--game", kDemo + "/Scenario"});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const QJsonArray genres = QJsonDocument::fromJson(r.out.toUtf8()).object()["genres"].toArray();
@@ -63,7 +53,7 @@ TEST(OrvGenres, DemoInstallationAndScenarioAsJson) {
 }
 
 TEST(OrvGenres, PlainOutputOneGenrePerLine) {
-  const OrvRun r = Orv({"genres", "--src", kDemo + "/SRC"});
+  const TOrvRun r = Orv({"genres", "--src", kDemo + "/SRC"});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 11);
@@ -86,7 +76,7 @@ TEST(OrvGenres, FoldersThatAreNotAnInstallationOrScenario) {
       {{"genres", "--bogus"}, 2},
   };
   for (const auto &c : cases) {
-    const OrvRun r = Orv(c.args);
+    const TOrvRun r = Orv(c.args);
     EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.startsWith("orv: ")) << r.err.toStdString();

@@ -1,5 +1,7 @@
 // orv info and orv convert, run as the built binary.
 
+#include "support/OrvRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -19,31 +20,12 @@
 
 namespace {
 
+using orv::test::Orv;
+using orv::test::TOrvRun;
+
 namespace fs = std::filesystem;
 
 const fs::path kMaps = fs::path(ORV_FIXTURES_DIR) / "maps";
-
-struct OrvRun {
-  int exit = -1;
-  QString out;
-  QString err;
-};
-
-OrvRun Orv(const QStringList &args) {
-  QProcess process;
-  process.start(QStringLiteral(ORV_CLI_PATH), args);
-  OrvRun run;
-  if (!process.waitForFinished(20000)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << "orv did not finish: " << args.join(' ').toStdString();
-    return run;
-  }
-  run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
 
 QString Fixture(const char *name) { return QString::fromStdString((kMaps / name).string()); }
 
@@ -81,8 +63,8 @@ const InfoCase kInfo[] = {
 
 TEST(OrvInfo, PrintsSizeLayersAndForm) {
   for (const auto &c : kInfo) {
-    const OrvRun text = Orv({"info", Fixture(c.file)});
-    EXPECT_EQ(text.exit, 0) << c.file << text.err.toStdString();
+    const TOrvRun text = Orv({"info", Fixture(c.file)});
+    EXPECT_EQ(text.code, 0) << c.file << text.err.toStdString();
     EXPECT_EQ(text.out, QStringLiteral("width %1\nheight %2\nlayers %3\nformat %4\n")
                             .arg(c.width)
                             .arg(c.height)
@@ -90,8 +72,8 @@ TEST(OrvInfo, PrintsSizeLayersAndForm) {
                             .arg(QLatin1String(c.format)))
         << c.file;
 
-    const OrvRun json = Orv({"info", "--json", Fixture(c.file)});
-    EXPECT_EQ(json.exit, 0) << c.file;
+    const TOrvRun json = Orv({"info", "--json", Fixture(c.file)});
+    EXPECT_EQ(json.code, 0) << c.file;
     const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(object.size(), 4) << json.out.toStdString();
     EXPECT_EQ(object.value("width").toInt(), c.width) << c.file;
@@ -128,8 +110,8 @@ TEST_F(OrvMapCommands, BrokenFilesFailWithAClearMessage) {
     const QString expected = QStringLiteral("orv: ") + file + QStringLiteral(": ");
     for (const QStringList &args :
          {QStringList{"info", file}, QStringList{"convert", file, Out("out.map")}}) {
-      const OrvRun run = Orv(args);
-      EXPECT_EQ(run.exit, 1) << args.join(' ').toStdString();
+      const TOrvRun run = Orv(args);
+      EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
       EXPECT_TRUE(run.err.startsWith(expected)) << run.err.toStdString();
       EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
       EXPECT_TRUE(run.out.isEmpty());
@@ -148,8 +130,8 @@ TEST_F(OrvMapCommands, UsageErrors) {
       {"convert", "--fast", Fixture("old.map"), Out("out.map")},
   };
   for (const auto &args : usages) {
-    const OrvRun run = Orv(args);
-    EXPECT_EQ(run.exit, 2) << args.join(' ').toStdString();
+    const TOrvRun run = Orv(args);
+    EXPECT_EQ(run.code, 2) << args.join(' ').toStdString();
     EXPECT_TRUE(run.err.startsWith("orv: ")) << run.err.toStdString();
   }
   EXPECT_FALSE(fs::exists(FDir / "out.map"));
@@ -157,8 +139,8 @@ TEST_F(OrvMapCommands, UsageErrors) {
 
 TEST_F(OrvMapCommands, ConvertKeepsTheWrittenFormByteForByte) {
   for (const char *name : {"layered.map", "old.map", "one-layer.map"}) {
-    const OrvRun run = Orv({"convert", Fixture(name), Out(name)});
-    ASSERT_EQ(run.exit, 0) << run.err.toStdString();
+    const TOrvRun run = Orv({"convert", Fixture(name), Out(name)});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(ReadBytes(FDir / name), ReadBytes(kMaps / name)) << name;
   }
 }
@@ -189,8 +171,8 @@ TEST_F(OrvMapCommands, ConvertWritesTheFormAskedFor) {
       args << c.flag;
     }
     args << Fixture(c.file) << Out("out.map");
-    const OrvRun run = Orv(args);
-    ASSERT_EQ(run.exit, 0) << run.err.toStdString();
+    const TOrvRun run = Orv(args);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(ReadBytes(FDir / "out.map"), c.expected) << args.join(' ').toStdString();
     fs::remove(FDir / "out.map");
   }
@@ -198,13 +180,13 @@ TEST_F(OrvMapCommands, ConvertWritesTheFormAskedFor) {
 
 TEST_F(OrvMapCommands, ConvertOntoItselfAndIntoAMissingFolder) {
   fs::copy_file(kMaps / "no-separator.map", FDir / "same.map");
-  ASSERT_EQ(Orv({"convert", Out("same.map"), Out("same.map")}).exit, 0);
+  ASSERT_EQ(Orv({"convert", Out("same.map"), Out("same.map")}).code, 0);
   EXPECT_EQ(Orv({"info", Out("same.map")}).out,
             QStringLiteral("width 2\nheight 1\nlayers 2\nformat layered\n"));
 
   const QString missing = QString::fromStdString((FDir / "no" / "out.map").string());
-  const OrvRun run = Orv({"convert", Fixture("old.map"), missing});
-  EXPECT_EQ(run.exit, 1);
+  const TOrvRun run = Orv({"convert", Fixture("old.map"), missing});
+  EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + missing + QStringLiteral(": ")))
       << run.err.toStdString();
   EXPECT_TRUE(run.err.contains(QString::fromUtf8("を作成できません"))) << run.err.toStdString();
@@ -216,7 +198,7 @@ TEST_F(OrvMapCommands, NamesShiftJisCannotHoldOpenEditAndSave) {
   const QString out = QDir(FTemp.path()).filePath(QString::fromUtf8(u8"café 마을.map"));
   ASSERT_TRUE(QFile::copy(Fixture("layered.map"), in));
   EXPECT_EQ(Orv({"info", in}).out, QStringLiteral("width 3\nheight 2\nlayers 2\nformat layered\n"));
-  ASSERT_EQ(Orv({"convert", in, out}).exit, 0);
+  ASSERT_EQ(Orv({"convert", in, out}).code, 0);
   EXPECT_EQ(ReadBytes(QFile::encodeName(out).toStdString()), ReadBytes(kMaps / "layered.map"));
 
   const QString script = QDir(FTemp.path()).filePath(QString::fromUtf8(u8"스크립트.txt"));
@@ -224,10 +206,10 @@ TEST_F(OrvMapCommands, NamesShiftJisCannotHoldOpenEditAndSave) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QStringLiteral("pen 7,8 0 0\nsave %1\n").arg(out).toUtf8());
   file.close();
-  const OrvRun edit = Orv({"edit", in, script});
-  ASSERT_EQ(edit.exit, 0) << edit.err.toStdString();
-  const OrvRun info = Orv({"info", out});
-  EXPECT_EQ(info.exit, 0) << info.err.toStdString();
+  const TOrvRun edit = Orv({"edit", in, script});
+  ASSERT_EQ(edit.code, 0) << edit.err.toStdString();
+  const TOrvRun info = Orv({"info", out});
+  EXPECT_EQ(info.code, 0) << info.err.toStdString();
   EXPECT_NE(ReadBytes(QFile::encodeName(out).toStdString()).find("\r\n7,8\r\n"), std::string::npos);
 }
 

@@ -4,12 +4,12 @@
 #include "core/platform/AppInfo.h"
 #include "core/render/ABitmapFilters32.h"
 #include "core/view/CMapUndo.h"
+#include "support/OrvRun.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -18,24 +18,10 @@
 namespace orv {
 namespace {
 
+using test::Orv;
+using test::TOrvRun;
+
 namespace fs = std::filesystem;
-
-struct TRun {
-  int code = -1;
-  QString out;
-  QString err;
-};
-
-TRun Orv(const QStringList &args) {
-  QProcess process;
-  process.start(QStringLiteral(ORV_CLI_PATH), args);
-  process.waitForFinished(120000);
-  TRun run;
-  run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
 
 fs::path Demo() { return fs::path(BundledDemoDir()); }
 QString Q(const fs::path &p) { return QString::fromStdString(p.string()); }
@@ -85,7 +71,7 @@ TEST(OrvRender, WritesTheComposedPictureOfTheDemoMaps) {
   const QString out = dir.filePath(QStringLiteral("out.png"));
   for (const auto &c : kRenders) {
     SCOPED_TRACE(c.mode);
-    const TRun run = Orv(
+    const TOrvRun run = Orv(
         {"render", "--mode", c.mode, "--layer", QString::number(c.layer), "-o", out, VillageMap()});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const QImage png(out);
@@ -107,7 +93,7 @@ TEST(OrvRender, ScalesToTheZoomAsTheEditorDoes) {
     QStringList args = {"render", "--zoom", "8", "-o", out, VillageMap()};
     if (smooth)
       args.insert(1, "--smooth");
-    const TRun run = Orv(args);
+    const TOrvRun run = Orv(args);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     TABitmap zoomed;
     zoomed.SetSize(full.Width() / 4, full.Height() / 4);
@@ -145,7 +131,7 @@ TEST(OrvRender, RefusesWhatIsNotAMapOrNotAFolder) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
-    const TRun run = Orv(c.args);
+    const TOrvRun run = Orv(c.args);
     EXPECT_EQ(run.code, c.code);
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
@@ -155,7 +141,7 @@ TEST(OrvRender, RefusesWhatIsNotAMapOrNotAFolder) {
 TEST(OrvRender, ALayerBeyondTheMapsLayersIsAppendedEmpty) {
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("out.png"));
-  const TRun run = Orv({"render", "--layer", "3", "--mode", "dark", "-o", out, VillageMap()});
+  const TOrvRun run = Orv({"render", "--layer", "3", "--mode", "dark", "-o", out, VillageMap()});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_TRUE(SamePicture(QImage(out), Expected(VillageMap().toStdString(), 3, dlmDark)));
 }
@@ -165,7 +151,7 @@ TEST(OrvRender, AMapOutsideEveryScenarioRendersWithTheInstallationAlone) {
   const fs::path root = dir.path().toStdString();
   fs::copy_file(Demo() / "Scenario" / "maps" / "village.map", root / "village.map");
   const QString out = dir.filePath(QStringLiteral("out.png"));
-  const TRun run = Orv({"render", "-o", out, Q(root / "village.map")});
+  const TOrvRun run = Orv({"render", "-o", out, Q(root / "village.map")});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_FALSE(QImage(out).isNull());
 }
@@ -207,7 +193,7 @@ TEST(OrvEdit, DrivesTheHistoryAndPrintsItsState) {
                                  s.Root().string() +
                                  "/out.map\n"
                                  "print modified\n");
-  const TRun run = Orv({"edit", "-", script});
+  const TOrvRun run = Orv({"edit", "-", script});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_EQ(run.out.toStdString(), "count 1\n"
                                    "cell 0 2 0 0 1\n"
@@ -231,7 +217,7 @@ TEST(OrvEdit, PastesABlockFileWithAnyLineEnds) {
   WriteFile(s.Root() / "block.txt", "2,1\n3,4\n5,6\n");
   const QString script = s.Write("paste -1 0 " + (s.Root() / "block.txt").string() +
                                  "\nprint cell 0 0 0\nmaxundo 1\nundo\nprint cell 0 0 0\n");
-  const TRun run = Orv({"edit", "-", script});
+  const TOrvRun run = Orv({"edit", "-", script});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_EQ(run.out.toStdString(), "cell 0 0 0 5 6\ncell 0 0 0 0 0\n");
 }
@@ -252,7 +238,7 @@ TEST(OrvEdit, StopsAtTheFirstBadLineWithItsNumber) {
     SCOPED_TRACE(c.line);
     TScript s;
     const QString script = s.Write(std::string("print count\n\n") + c.line + "\nprint count\n");
-    const TRun run = Orv({"edit", "-", script});
+    const TOrvRun run = Orv({"edit", "-", script});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out.toStdString(), "count 0\n");
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + script + QStringLiteral(":3: ")))
@@ -266,17 +252,17 @@ TEST(OrvEdit, LoadOfANonMapKeepsTheMapItHad) {
   WriteFile(s.Root() / "text.map", "hello\r\n");
   const QString script =
       s.Write("rect 1,0 0 0 1 1\nload " + (s.Root() / "text.map").string() + "\n");
-  const TRun run = Orv({"edit", VillageMap(), script});
+  const TOrvRun run = Orv({"edit", VillageMap(), script});
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(run.err.contains(QStringLiteral("SRCのマップファイルではありません")));
-  const TRun ok = Orv({"edit", Q(s.Root() / "text.map"), s.Write("print count\n")});
+  const TOrvRun ok = Orv({"edit", Q(s.Root() / "text.map"), s.Write("print count\n")});
   EXPECT_EQ(ok.code, 1);
 }
 
 TEST(OrvEdit, RendersInTheCurrentModeAtFullSize) {
   TScript s;
   const QString png = Q(s.Root() / "out.png");
-  const TRun run = Orv(
+  const TOrvRun run = Orv(
       {"edit", VillageMap(), s.Write("layer 1\nmode dark\nrender " + png.toStdString() + "\n")});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_TRUE(SamePicture(QImage(png), Expected(VillageMap().toStdString(), 1, dlmDark)));
@@ -284,19 +270,19 @@ TEST(OrvEdit, RendersInTheCurrentModeAtFullSize) {
 
 TEST(OrvEdit, LayersAreAppendedUpToTheOneAskedForAndNewIsOneLayer) {
   TScript s;
-  const TRun run = Orv({"edit", VillageMap(),
-                        s.Write("layer 4\n"
-                                "print cell 4 0 0\n"
-                                "print cell 2 19 14\n"
-                                "print modified\n"
-                                "pen 0,1 0 0\n"
-                                "print cell 4 0 0\n"
-                                "new\n"
-                                "print size\n"
-                                "print count\n"
-                                "print modified\n"
-                                "print cell 0 19 14\n"
-                                "print cell 1 0 0\n")});
+  const TOrvRun run = Orv({"edit", VillageMap(),
+                           s.Write("layer 4\n"
+                                   "print cell 4 0 0\n"
+                                   "print cell 2 19 14\n"
+                                   "print modified\n"
+                                   "pen 0,1 0 0\n"
+                                   "print cell 4 0 0\n"
+                                   "new\n"
+                                   "print size\n"
+                                   "print count\n"
+                                   "print modified\n"
+                                   "print cell 0 19 14\n"
+                                   "print cell 1 0 0\n")});
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out.toStdString(), "cell 4 0 0 10000 10000\n"
                                    "cell 2 19 14 10000 10000\n"
@@ -326,7 +312,7 @@ TEST(OrvEdit, RefusesFoldersAndScriptsItCannotUse) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
-    const TRun run = Orv(c.args);
+    const TOrvRun run = Orv(c.args);
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();

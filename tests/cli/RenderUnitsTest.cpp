@@ -5,9 +5,9 @@
 #include "core/events/COrv.h"
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
+#include "support/OrvRun.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,15 +18,6 @@ namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
-
-int OrvExit(const QStringList &args, QString *err = nullptr) {
-  QProcess p;
-  p.start(QStringLiteral(ORV_CLI_PATH), args);
-  p.waitForFinished(60000);
-  if (err != nullptr)
-    *err = QString::fromUtf8(p.readAllStandardError());
-  return p.exitCode();
-}
 
 QImage Cell(const QImage &image, int x, int y) { return image.copy(x * 32, y * 32, 32, 32); }
 
@@ -47,10 +38,10 @@ protected:
 
   QImage Render(const QStringList &extra) {
     const fs::path png = out / ("r" + std::to_string(count++) + ".png");
-    QString err;
     QStringList args{"render", "-o", PathToQString(png), PathToQString(kMap)};
     args += extra;
-    EXPECT_EQ(OrvExit(args, &err), 0) << err.toStdString();
+    const test::TOrvRun run = test::Orv(args);
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
     return QImage(PathToQString(png)).convertToFormat(QImage::Format_RGB888);
   }
 
@@ -90,14 +81,14 @@ TEST_F(RenderUnits, MarkersWithUnitPicturesOnTheDemoMap) {
 }
 
 TEST_F(RenderUnits, ErrorsOfTheEventFile) {
-  QString err;
-  EXPECT_EQ(OrvExit({"render", "-o", PathToQString(out / "x.png"), PathToQString(kMap), "--units",
-                     PathToQString(out / "missing.eve")},
-                    &err),
+  EXPECT_EQ(test::Orv({"render", "-o", PathToQString(out / "x.png"), PathToQString(kMap), "--units",
+                       PathToQString(out / "missing.eve")})
+                .code,
             1);
   EXPECT_FALSE(fs::exists(out / "x.png"));
   EXPECT_EQ(
-      OrvExit({"render", "-o", PathToQString(out / "x.png"), PathToQString(kMap), "--scene", "S"}),
+      test::Orv({"render", "-o", PathToQString(out / "x.png"), PathToQString(kMap), "--scene", "S"})
+          .code,
       2);
 }
 

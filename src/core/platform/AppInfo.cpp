@@ -2,6 +2,8 @@
 
 namespace orv {
 
-const char* BundledDemoDir() { return ORV_DEMO_DIR; }
+const char *ApplicationVersion() { return ORV_VERSION; }
 
-}  // namespace orv
+const char *BundledDemoDir() { return ORV_DEMO_DIR; }
+
+} // namespace orv

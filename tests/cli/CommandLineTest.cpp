@@ -1,0 +1,107 @@
+// The command-line convention every orv command shares: --help on stdout with exit 0, --version,
+// and a usage error on stderr with exit 2.
+
+#include "support/OrvRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+using orv::test::Orv;
+using orv::test::TOrvRun;
+
+// Every command as it is typed, the tool itself first.
+const QStringList kCommands[] = {
+    {},         {"check"},          {"convert"},         {"edit"},
+    {"events"}, {"events", "read"}, {"events", "write"}, {"genres"},
+    {"info"},   {"render"},
+};
+
+QString Typed(const QStringList &command) {
+  return (QStringList{"orv"} + command).join(QLatin1Char(' '));
+}
+
+TEST(OrvCommandLine, HelpVersionAndUsageErrorForEveryCommand) {
+  for (const QStringList &command : kCommands) {
+    SCOPED_TRACE(Typed(command).toStdString());
+    for (const char *help : {"--help", "-h"}) {
+      const TOrvRun run = Orv(command + QStringList{help});
+      EXPECT_EQ(run.code, 0);
+      EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: ") + Typed(command)))
+          << run.out.toStdString();
+      EXPECT_TRUE(run.out.contains(QStringLiteral("--version"))) << run.out.toStdString();
+      EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    }
+
+    const TOrvRun version = Orv(command + QStringList{"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, QStringLiteral("orv " ORV_PROJECT_VERSION "\n"));
+    EXPECT_TRUE(version.err.isEmpty()) << version.err.toStdString();
+
+    const TOrvRun wrong = Orv(command + QStringList{"--no-such-option"});
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_TRUE(wrong.out.isEmpty()) << wrong.out.toStdString();
+    EXPECT_TRUE(wrong.err.startsWith(QStringLiteral("orv: "))) << wrong.err.toStdString();
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("no-such-option"))) << wrong.err.toStdString();
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("usage: ") + Typed(command)))
+        << wrong.err.toStdString();
+  }
+}
+
+// A command added without a row above would escape the convention's test.
+TEST(OrvCommandLine, TheTableHoldsEveryCommandTheToolLists) {
+  const TOrvRun run = Orv({"--help"});
+  ASSERT_EQ(run.code, 0);
+  QSet<QString> listed;
+  const qsizetype at = run.out.indexOf(QStringLiteral("Commands:\n"));
+  ASSERT_GE(at, 0) << run.out.toStdString();
+  const QRegularExpression row(QStringLiteral("^  (\\S+)  "), QRegularExpression::MultilineOption);
+  for (auto it = row.globalMatch(run.out.mid(at)); it.hasNext();)
+    listed.insert(it.next().captured(1));
+  QSet<QString> tested;
+  for (const QStringList &command : kCommands)
+    if (!command.isEmpty())
+      tested.insert(command.first());
+  EXPECT_EQ(listed, tested);
+}
+
+struct TUsageCase {
+  QStringList args;
+  const char *message;
+};
+
+TEST(OrvCommandLine, WrongCommandLinesExitTwo) {
+  const TUsageCase cases[] = {
+      {{}, "missing arguments"},
+      {{"nosuch"}, "unknown command 'nosuch'"},
+      {{"events"}, "missing arguments"},
+      {{"events", "erase"}, "unknown subcommand 'erase'"},
+      {{"info", "a.map", "b.map"}, "too many arguments"},
+      {{"check"}, "missing arguments"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+    const TOrvRun run = Orv(c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + QString::fromUtf8(c.message)))
+        << run.err.toStdString();
+  }
+}
+
+// A path that is not there is wrong input, whatever its name: exit 1 as the other commands.
+TEST(OrvCommandLine, CheckOnAMissingPathExitsOne) {
+  for (const char *path : {"/no/such/folder", "/no/such/Unit.txt"}) {
+    const TOrvRun run = Orv({"check", QString::fromUtf8(path)});
+    EXPECT_EQ(run.code, 1) << path;
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + QString::fromUtf8(path)))
+        << run.err.toStdString();
+  }
+}
+
+} // namespace
