@@ -6,6 +6,7 @@
 #include "core/text/Errors.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
+#include "core/text/TextEncoding.h"
 
 #include <system_error>
 
@@ -266,7 +267,8 @@ void ReadSelectConfig(const std::filesystem::path &FileName, TSRCMapChipLocalLis
   Custom.Clear();
   TStringList lines;
   try {
-    lines.LoadFromFile(FileName);
+    std::string msg;
+    LoadDataLines(lines, FileName, msg);
   } catch (const EOrvError &) {
     return; // an unreadable arrangement is no arrangement; the genre still lists its chips
   }

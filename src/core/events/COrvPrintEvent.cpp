@@ -80,26 +80,6 @@ std::string DropLastChars(const std::string &s, int n) {
   return s.substr(0, starts[starts.size() - static_cast<size_t>(n)]);
 }
 
-std::string ReadFileBytes(const std::filesystem::path &fileName) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(fileName, ec))
-    throw EFOpenError(fileName, std::make_error_code(std::errc::is_a_directory));
-  std::FILE *f = std::fopen(fileName.c_str(), "rb");
-  if (f == nullptr)
-    throw EFOpenError(fileName, std::error_code(errno, std::generic_category()));
-  std::string bytes;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-    bytes.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  const int err = errno;
-  std::fclose(f);
-  if (failed)
-    throw EFOpenError(fileName, std::error_code(err, std::generic_category()));
-  return bytes;
-}
-
 void AddTextLines(TStringList &lines, std::string_view text) {
   size_t start = 0;
   while (true) {

@@ -3,6 +3,8 @@
 #include "core/platform/Cp932Codec.h"
 #include "core/text/Errors.h"
 
+#include <algorithm>
+
 namespace orv {
 namespace {
 
@@ -41,18 +43,21 @@ QString SjisToQString(std::string_view sjis) {
 
 std::string QStringToSjis(const QString &text) { return WideToSjis(View(text)); }
 
-std::string QStringToSjisForDisplay(const QString &text) {
+std::string WideToSjisReplacing(std::u16string_view wide, std::string_view replacement,
+                                const std::function<void(size_t, char32_t)> &onBad) {
   std::string out;
-  std::u16string_view rest = View(text);
+  out.reserve(wide.size() * 2);
+  size_t done = 0;
   char32_t bad = 0;
-  while (!platform::AppendEncodedCp932(out, rest, bad)) {
-    // Encode up to the bad character, then put "?" for it and go on.
+  while (!platform::AppendEncodedCp932(out, wide.substr(done), bad)) {
+    // Encode up to the bad character, then put the replacement for it and go on. An earlier
+    // unit equal to it would have failed first, so the first one is the one.
     const size_t units = bad > 0xFFFF ? 2 : 1;
-    size_t at = 0;
-    while (at < rest.size()) {
-      const char32_t c = rest[at];
-      if (units == 2 && at + 1 < rest.size() && c >= 0xD800 && c <= 0xDBFF &&
-          0x10000 + ((c - 0xD800) << 10) + (rest[at + 1] - 0xDC00) == bad) {
+    size_t at = done;
+    while (at < wide.size()) {
+      const char32_t c = wide[at];
+      if (units == 2 && at + 1 < wide.size() && c >= 0xD800 && c <= 0xDBFF &&
+          0x10000 + ((c - 0xD800) << 10) + (wide[at + 1] - 0xDC00) == bad) {
         break;
       }
       if (units == 1 && c == bad) {
@@ -61,11 +66,18 @@ std::string QStringToSjisForDisplay(const QString &text) {
       ++at;
     }
     char32_t ignored = 0;
-    platform::AppendEncodedCp932(out, rest.substr(0, at), ignored);
-    out.push_back('?');
-    rest = rest.substr(std::min(rest.size(), at + units));
+    platform::AppendEncodedCp932(out, wide.substr(done, at - done), ignored);
+    out += replacement;
+    if (onBad) {
+      onBad(at, bad);
+    }
+    done = std::min(wide.size(), at + units);
   }
   return out;
+}
+
+std::string QStringToSjisForDisplay(const QString &text) {
+  return WideToSjisReplacing(View(text), "?");
 }
 
 std::string PathToSjis(const std::filesystem::path &path) {

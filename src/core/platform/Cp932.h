@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ std::string Sjis(std::u8string_view utf8);
 std::u16string SjisToWide(std::string_view sjis);
 // Throws EEncodingError naming the first character that CP932 cannot hold.
 std::string WideToSjis(std::u16string_view wide);
+// Puts replacement for every character CP932 cannot hold, telling onBad (when set) the
+// character's position in wide and its code point.
+std::string WideToSjisReplacing(std::u16string_view wide, std::string_view replacement,
+                                const std::function<void(size_t, char32_t)> &onBad = {});
 
 QString SjisToQString(std::string_view sjis);
 std::string QStringToSjis(const QString &text);

@@ -13,7 +13,6 @@ namespace orv {
 namespace {
 
 const std::string kTruncated = Sjis(u8"項目が途切れています");
-const std::string kLineSuffix = Sjis(u8"行目)");
 const std::string kNotNumber = Sjis(u8"が数値ではありません。");
 const std::string kNotNumberParen = Sjis(u8")が数値ではありません。");
 
@@ -133,12 +132,6 @@ std::string SrcFloatToStr(double Value) {
   return text;
 }
 
-void AppendMessage(std::string &Msg, std::string_view Message) {
-  if (!Msg.empty())
-    Msg += "\r\n";
-  Msg += Message;
-}
-
 std::string_view TFieldCursor::Next() {
   const size_t comma = FRest.find(',');
   std::string_view field = FRest.substr(0, comma);
@@ -200,11 +193,7 @@ void TSRCRecordCursor::ReadComment(TStringList &Comment) {
 }
 
 void TSRCRecordCursor::Error(std::string_view Message) {
-  std::string text(Message);
-  text += "(";
-  text += std::to_string(FPos);
-  text += kLineSuffix;
-  AppendMessage(FMsg, text);
+  AppendMessage(FMsg, LineMessage(Message, FPos));
   FResult = false;
 }
 

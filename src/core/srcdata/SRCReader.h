@@ -4,6 +4,8 @@
 // conversions, the shortest decimal form of a level, and the cursor that walks a record's
 // lines with its "(N行目)" messages.
 
+#include "core/text/TextReader.h"
+
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -36,9 +38,6 @@ std::string SrcFloatToStr(double Value);
 std::string TrimAscii(std::string_view S);
 // The next comma-separated field of Line, trimmed; Line keeps the rest.
 std::string CutTrimmedField(std::string &Line);
-
-// Appends Message to Msg as a line of its own (CR LF before it when Msg is not empty).
-void AppendMessage(std::string &Msg, std::string_view Message);
 
 // Fields cut off the front of a text at ASCII commas, as CutToken(",") cuts them, without
 // copying the rest each time: a line of many thousand entries still reads in linear time.

@@ -3,6 +3,7 @@
 #include "core/text/Errors.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
+#include "core/text/TextEncoding.h"
 
 #include <algorithm>
 
@@ -276,7 +277,8 @@ void TSRCDataList::Clear() {
 void TSRCDataList::LoadFromFile(const std::filesystem::path &FileName) {
   Clear();
   TStringList lines;
-  lines.LoadFromFile(FileName);
+  std::string msg;
+  LoadDataLines(lines, FileName, msg);
   ReadBlocks(lines);
 }
 

@@ -96,7 +96,7 @@ void TStringList::SetText(std::string_view text) {
   }
 }
 
-void TStringList::LoadFromFile(const std::filesystem::path &file) {
+std::string ReadFileBytes(const std::filesystem::path &file) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     throw EFOpenError(file, std::make_error_code(std::errc::is_a_directory));
@@ -117,8 +117,10 @@ void TStringList::LoadFromFile(const std::filesystem::path &file) {
   if (failed) {
     throw EFOpenError(file, std::error_code(err ? err : EIO, std::generic_category()));
   }
-  SetText(bytes);
+  return bytes;
 }
+
+void TStringList::LoadFromFile(const std::filesystem::path &file) { SetText(ReadFileBytes(file)); }
 
 void TStringList::SaveToFile(const std::filesystem::path &file) const {
   WriteFileAtomically(file, Text());

@@ -54,4 +54,7 @@ private:
   std::vector<std::string> FLines;
 };
 
+// The bytes of a file. Throws EFOpenError.
+std::string ReadFileBytes(const std::filesystem::path &file);
+
 } // namespace orv

@@ -281,6 +281,20 @@ TEST(TSRCDataList, LoadFromFileEmptiesTheListFirst) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(TSRCDataList, Utf8FileReadsAsItsShiftJisTwin) {
+  namespace fs = std::filesystem;
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const fs::path file = fs::path(temp.path().toStdString()) / "list.txt";
+  const std::string names = reinterpret_cast<const char *>(u8"ガンダム\r\n\r\n量産型😀\r\n");
+  for (const std::string &bytes : {"\xEF\xBB\xBF" + names, names}) {
+    std::ofstream(file, std::ios::binary) << bytes;
+    TTestList list;
+    list.LoadFromFile(file);
+    EXPECT_EQ(Slots(list), (std::vector<std::string>{Sjis(u8"ガンダム"), Sjis(u8"量産型？")}));
+  }
+}
+
 TEST(TSRCDataList, NewDataFillsTheFirstEmptySlot) {
   TTestList list;
   for (int i = 0; i < 3; ++i) {
