@@ -1,7 +1,7 @@
 // The event file: reading the placements of any file, and rewriting it. A rewrite keeps every
-// line the editor does not own, byte for byte and in order; rewriting what it wrote with the
-// placements read back from it gives the same file (placements written, read and written
-// again are the same text).
+// line outside the editor's scene routines byte for byte, line break included, and in order;
+// every line of a routine that is no placement is kept and written back into its scene's
+// routine; rewriting what it wrote with the placements read back from it changes nothing.
 
 #include "FuzzSupport.h"
 
@@ -11,6 +11,10 @@
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"
+
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace orv;
 
@@ -27,10 +31,13 @@ bool IsReturn(const std::string &line) {
   return low == "return";
 }
 
-// A label that ends a routine whose "Return" is missing; placement lines are no labels.
+// A label that ends a routine whose "Return" is missing: a comment ("#" first, or a "//" cut
+// off) and a placement line are none.
 bool IsLabel(const std::string &line) {
   std::string t = TrimJ(line);
-  if (t.empty() || t.back() != ':')
+  if (const int comment = PosJ("//", t); comment > 0)
+    t = TrimJ(t.substr(0, static_cast<size_t>(comment - 1)));
+  if (t.empty() || t[0] == '#' || t.back() != ':')
     return false;
   const std::string word = ReadField(t);
   for (const char *placement : {"Create", "Launch", "Organize", "BossRank", "Equip"})
@@ -39,11 +46,20 @@ bool IsLabel(const std::string &line) {
   return true;
 }
 
+struct TLine {
+  std::string Text;
+  std::string_view Break;
+};
+
 // The lines outside the editor's scene routines (a label up to its "Return" or the next label),
-// blank lines left out: the writer may add or drop a blank line next to a routine it owns.
-std::vector<std::string> ForeignLines(const TStringList &lines) {
+// each with its line break; blank lines left out: the writer may add or drop a blank line next
+// to a routine it owns.
+std::vector<TLine> ForeignLines(std::string_view bytes) {
   static const std::string prefix = Sjis(u8"登場[") + kMapName + ",";
-  std::vector<std::string> kept;
+  TStringList lines;
+  std::vector<std::string_view> breaks;
+  SplitEventText(bytes, lines, &breaks);
+  std::vector<TLine> kept;
   for (int32_t i = 0; i < lines.Count(); ++i) {
     if (StartsTextJ(prefix, TrimJ(lines.Get(i)))) {
       ++i;
@@ -54,41 +70,56 @@ std::vector<std::string> ForeignLines(const TStringList &lines) {
       continue;
     }
     if (!lines.Get(i).empty())
-      kept.push_back(lines.Get(i));
+      kept.push_back({lines.Get(i), breaks[static_cast<size_t>(i)]});
   }
   return kept;
 }
 
-void Write(const TStringList &in, TOrvCreateCommandList &commands, TStringList &out) {
-  out = in;
+// The kept lines of each scene, in order.
+std::map<std::string, std::vector<std::string>> KeptByScene(const TOrvCreateCommandList &list) {
+  std::map<std::string, std::vector<std::string>> scenes;
+  for (const TOrvKeptLine &line : list.KeptLines())
+    scenes[line.SceneID].push_back(line.Text);
+  return scenes;
+}
+
+void Read(std::string_view bytes, TOrvCreateCommandList &commands) {
   TOrvEventPrinter printer;
   printer.SetMapNameSjis(kMapName);
   printer.SetCommands(&commands);
-  printer.WriteToLines(out);
+  printer.LoadFromBytes(bytes);
+}
+
+std::string Write(std::string_view bytes, TOrvCreateCommandList &commands) {
+  TOrvEventPrinter printer;
+  printer.SetMapNameSjis(kMapName);
+  printer.SetCommands(&commands);
+  return printer.WriteToBytes(bytes);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  TStringList input;
-  SplitEventText(fuzz::Bytes(data, size), input);
-
+  const std::string_view input = fuzz::Bytes(data, size);
   TOrvCreateCommandList read;
-  TOrvEventPrinter printer;
-  printer.SetMapNameSjis(kMapName);
-  printer.SetCommands(&read);
-  printer.LoadFromLines(input);
+  Read(input, read);
+  const std::string first = Write(input, read);
 
-  TStringList first;
-  Write(input, read, first);
-  ORV_FUZZ_CHECK(ForeignLines(first) == ForeignLines(input));
+  // Outside the routines nothing changes, but a last line without a break gets one when the
+  // writer appends lines after it.
+  const std::vector<TLine> before = ForeignLines(input);
+  const std::vector<TLine> after = ForeignLines(first);
+  ORV_FUZZ_CHECK(before.size() == after.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    ORV_FUZZ_CHECK(before[i].Text == after[i].Text);
+    ORV_FUZZ_CHECK(before[i].Break == after[i].Break ||
+                   (i + 1 == before.size() && before[i].Break.empty()));
+  }
 
   TOrvCreateCommandList readBack;
-  printer.SetCommands(&readBack);
-  printer.LoadFromLines(first);
+  Read(first, readBack);
   ORV_FUZZ_CHECK(readBack.Count() == read.Count());
-  TStringList second;
-  Write(first, readBack, second);
-  ORV_FUZZ_CHECK(second == first);
+  ORV_FUZZ_CHECK(KeptByScene(readBack) == KeptByScene(read));
+  ORV_FUZZ_CHECK(Write(first, readBack) == first);
   return 0;
 }

@@ -173,7 +173,8 @@ TEST_F(EventsCli, CellsThatCannotBePaintedAreNamed) {
 
 // Each placement shows what the list holds after reading: a field its command form does not
 // carry keeps the value of the placement read before it.
-TEST_F(EventsCli, FieldsACommandDoesNotCarryKeepThoseOfThePlacementBefore) {
+// A hero launched after an enemy is no enemy, and has no boss rank.
+TEST_F(EventsCli, FieldsACommandDoesNotCarryAreThoseOfANewPlacement) {
   WriteBytes(eve, Sjis(u8"登場[m,S]:\r\n"
                        u8"Create 敵 ザコ 2 ガルバ 10 5 4 非同期\r\n"
                        u8"BossRank ガルバ 3\r\n"
@@ -190,14 +191,14 @@ TEST_F(EventsCli, FieldsACommandDoesNotCarryKeepThoseOfThePlacementBefore) {
   };
   const Field kFields[] = {
       {"command", u8"Create", u8"Organize", u8"Launch"},
-      {"camp", u8"enemy", u8"enemy", u8"enemy"},
+      {"camp", u8"enemy", u8"friend", u8"friend"},
       {"anime", u8"noreload", u8"none", u8"none"},
-      {"unit", u8"ザコ", u8"ザコ", u8"先頭"},
+      {"unit", u8"ザコ", u8"", u8"先頭"},
       {"pilot", u8"ガルバ", u8"", u8"先頭"},
       {"unitid", u8"", u8"", u8""},
-      {"rank", u8"2", u8"4", u8"4"},
-      {"level", u8"10", u8"10", u8"10"},
-      {"bossrank", u8"3", u8"3", u8"3"},
+      {"rank", u8"2", u8"4", u8""},
+      {"level", u8"10", u8"", u8""},
+      {"bossrank", u8"3", u8"-1", u8"-1"},
   };
   for (const Field &f : kFields) {
     SCOPED_TRACE(f.name);

@@ -121,25 +121,23 @@ const std::string &CampWord(TOrvCamp camp) {
   }
 }
 
-// The key of a Create line (its unit ID, else its pilot), or nothing for any other line.
-std::optional<std::string> CreateKey(std::string_view line) {
-  std::string s = TrimJ(line);
-  if (!SameText(ReadField(s), "Create"))
-    return std::nullopt;
-  ReadField(s); // camp
-  ReadField(s); // unit
-  ReadField(s); // rank
-  std::string pilot = ReadField(s);
-  for (int i = 0; i < 3; ++i) // level, column, row
-    ReadField(s);
-  s = ReplaceAllJ(s, ContainsJ(kNoAnimation, s) ? kNoAnimation : kNoReload, "");
-  std::string unitID = TrimJ(s);
-  if (unitID.size() >= 2 && unitID.front() == '"' && unitID.back() == '"')
-    unitID = unitID.substr(1, unitID.size() - 2);
-  return unitID.empty() ? pilot : unitID;
+// Calls take(j) for every boss-rank and equipment line after the Create at `index` that names
+// `key`, up to the next Create with that key: those lines belong to the nearest Create above.
+template <class LineAt, class Take>
+void ForEachTaken(int32_t count, int32_t index, std::string_view key, LineAt lineAt, Take take) {
+  for (int32_t i = index + 1; i < count; ++i) {
+    const TOrvPlacementLines::TLine &line = lineAt(i);
+    if (line.Kind == TOrvPlacementLines::plOther || !SamePlacementKey(line.Key, key))
+      continue;
+    if (line.Kind == TOrvPlacementLines::plCreate)
+      return;
+    take(i, line);
+  }
 }
 
 } // namespace
+
+bool SamePlacementKey(std::string_view a, std::string_view b) { return SameText(a, b); }
 
 TOrvPlacementLines::TOrvPlacementLines(const TStringList &lines) {
   FLines.reserve(static_cast<size_t>(lines.Count()));
@@ -155,11 +153,48 @@ TOrvPlacementLines::TLine TOrvPlacementLines::Classify(std::string_view text) {
     ReadField(t);
     line.Key = ReadField(t);
     line.Rest = std::move(t);
-  } else if (std::optional<std::string> key = CreateKey(t)) {
+  } else if (SameText(ReadField(t), "Create")) {
+    // The key as the reader takes it, so that the search for a Create's lines stops where the
+    // reader would attach them to the next one.
+    TOrvCreateCommand create;
+    std::string msg;
+    bool ok = true;
+    create.ReadCreateFields(t, msg, ok);
     line.Kind = plCreate;
-    line.Key = std::move(*key);
+    line.Key = create.PlacementKey();
   }
   return line;
+}
+
+std::vector<int32_t> TOrvPlacementLines::TakenBy(int32_t index, std::string_view key) const {
+  std::vector<int32_t> taken;
+  ForEachTaken(
+      Count(), index, key, [&](int32_t i) -> const TLine & { return Get(i); },
+      [&](int32_t i, const TLine &) { taken.push_back(i); });
+  return taken;
+}
+
+std::vector<int32_t>
+ReadPlacementBlock(const TStringList &lines,
+                   const std::function<void(int32_t, const TOrvCreateCommand &)> &onPlacement) {
+  const TOrvPlacementLines classified(lines);
+  std::vector<bool> taken(static_cast<size_t>(lines.Count()), false);
+  std::vector<int32_t> unread;
+  TOrvCreateCommand scratch;
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    if (taken[static_cast<size_t>(i)] || TrimJ(lines.Get(i)).empty())
+      continue;
+    std::string msg;
+    if (!scratch.LoadFromText(lines, i, msg, classified)) {
+      unread.push_back(i);
+      continue;
+    }
+    onPlacement(i, scratch);
+    if (scratch.Command() == ocCreate)
+      for (const int32_t j : classified.TakenBy(i, scratch.PlacementKey()))
+        taken[static_cast<size_t>(j)] = true;
+  }
+  return unread;
 }
 
 TOrvCreateCommand::TOrvCreateCommand() = default;
@@ -228,7 +263,7 @@ void TOrvCreateCommand::SaveToText(TStringList &lines) const {
               AnimeText(FAnime));
     return;
   case ocOrganize:
-    lines.Add("Organize " + NameField(FRank) + " " + col + " " + row +
+    lines.Add("Organize " + FieldText(FRank, true) + " " + col + " " + row +
               (FOvercrowd ? " " + kOvercrowd : "") + AnimeText(FAnime));
     return;
   default:
@@ -293,31 +328,16 @@ void TOrvCreateCommand::ReadAnimeOption(std::string &s) {
 
 template <class LineAt>
 void TOrvCreateCommand::CollectBossLines(int32_t count, int32_t index, LineAt lineAt) {
-  const std::string key = FUnitID.empty() ? FPilot : FUnitID;
-  for (int32_t i = index + 1; i < count; ++i) {
-    const TOrvPlacementLines::TLine &line = lineAt(i);
-    switch (line.Kind) {
-    case TOrvPlacementLines::plBossRank:
-      if (SameText(line.Key, key))
-        FBossRank = line.Rest;
-      break;
-    case TOrvPlacementLines::plEquip:
-      if (line.Key == key)
-        EquipItems().Add(line.Rest);
-      break;
-    case TOrvPlacementLines::plCreate:
-      if (SameText(line.Key, key))
-        return;
-      break;
-    default:
-      break;
-    }
-  }
+  const std::string key = PlacementKey();
+  ForEachTaken(count, index, key, lineAt, [&](int32_t, const TOrvPlacementLines::TLine &line) {
+    if (line.Kind == TOrvPlacementLines::plBossRank)
+      FBossRank = line.Rest;
+    else
+      EquipItems().Add(line.Rest);
+  });
 }
 
-void TOrvCreateCommand::ReadCreate(std::string &s, const TStringList &lines, int32_t index,
-                                   std::string &msg, bool &ok,
-                                   const TOrvPlacementLines *classified) {
+void TOrvCreateCommand::ReadCreateFields(std::string &s, std::string &msg, bool &ok) {
   FCommand = ocCreate;
   const std::string camp = ReadField(s);
   if (SameText(camp, kCampFriend))
@@ -340,6 +360,12 @@ void TOrvCreateCommand::ReadCreate(std::string &s, const TStringList &lines, int
   // The writer quotes an ID that holds a blank; take it back without the quotes.
   if (FUnitID.size() >= 2 && FUnitID.front() == '"' && FUnitID.back() == '"')
     FUnitID = FUnitID.substr(1, FUnitID.size() - 2);
+}
+
+void TOrvCreateCommand::ReadCreate(std::string &s, const TStringList &lines, int32_t index,
+                                   std::string &msg, bool &ok,
+                                   const TOrvPlacementLines *classified) {
+  ReadCreateFields(s, msg, ok);
   FBossRank = "-1";
   EquipItems().Clear();
   // Boss-rank and equipment lines belong to the nearest Create line above them that has the
@@ -371,15 +397,17 @@ bool TOrvCreateCommand::Read(const TStringList &lines, int32_t index, std::strin
   bool ok = true;
   std::string s = TrimJ(lines.Get(index));
   const std::string word = ReadField(s);
-  FOvercrowd = false;
-  FAnime = oaoNoting;
+  // Each line is a placement of its own: what it does not say is what a new placement holds,
+  // never what the line before said.
+  std::string scene = std::move(FSceneID);
+  *this = TOrvCreateCommand();
+  FSceneID = std::move(scene);
   if (SameText(word, "Create")) {
     ReadCreate(s, lines, index, msg, ok, classified);
   } else if (SameText(word, "Launch")) {
     FCommand = ocLaunch;
     FPilot = ReadField(s);
     FUnitName = FPilot;
-    FUnitID.clear();
     ReadCoordinates(s, msg, ok);
     ReadAnimeOption(s);
   } else if (SameText(word, "Organize")) {
@@ -412,7 +440,10 @@ void TOrvCreateCommandList::Delete(int32_t index) {
   FItems.erase(FItems.begin() + index);
 }
 
-void TOrvCreateCommandList::Clear() { FItems.clear(); }
+void TOrvCreateCommandList::Clear() {
+  FItems.clear();
+  FKeptLines.clear();
+}
 
 void TOrvCreateCommandList::AssignTo(TPersistent *destination) const {
   if (auto *dest = dynamic_cast<TOrvCreateCommandList *>(destination))
@@ -430,6 +461,7 @@ void TOrvCreateCommandList::Assign(const TPersistent *persistent) {
   for (const auto &item : source->FItems)
     items.push_back(std::make_unique<TOrvCreateCommand>(*item));
   FItems = std::move(items);
+  FKeptLines = source->FKeptLines;
 }
 
 void TOrvCreateCommandList::GetSceneIDs(TStringList &items) const {

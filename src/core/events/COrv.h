@@ -6,6 +6,7 @@
 #include "core/text/CQerl3List.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,10 +39,16 @@ public:
 
   int32_t Count() const { return static_cast<int32_t>(FLines.size()); }
   const TLine &Get(int32_t index) const { return FLines[static_cast<size_t>(index)]; }
+  // The boss-rank and equipment lines that the Create at `index`, whose key is `key`, takes.
+  std::vector<int32_t> TakenBy(int32_t index, std::string_view key) const;
 
 private:
   std::vector<TLine> FLines;
 };
+
+// Whether two keys (a pilot or unit ID) name the same unit: letter case ignored, as the game
+// looks units up. Boss-rank and equipment lines attach, and their search stops, by this alone.
+bool SamePlacementKey(std::string_view a, std::string_view b);
 
 class TOrvCreateCommand : public TPersistent {
 public:
@@ -64,6 +71,8 @@ public:
   // The same, with the lines already classified (for reading a whole block of lines).
   bool LoadFromText(const TStringList &lines, int32_t index, std::string &msg,
                     const TOrvPlacementLines &classified);
+  // The name its boss-rank and equipment lines carry: the unit ID, else the pilot.
+  const std::string &PlacementKey() const { return FUnitID.empty() ? FPilot : FUnitID; }
 
   TOrvCommand Command() const { return FCommand; }
   void SetCommand(TOrvCommand value) { FCommand = value; }
@@ -100,6 +109,8 @@ public:
   void SetEquipItems(const TStringList *value);
 
 private:
+  friend class TOrvPlacementLines;
+  void ReadCreateFields(std::string &s, std::string &msg, bool &ok);
   void ReadCreate(std::string &s, const TStringList &lines, int32_t index, std::string &msg,
                   bool &ok, const TOrvPlacementLines *classified);
   void ReadCoordinates(std::string &s, std::string &msg, bool &ok);
@@ -121,8 +132,27 @@ private:
   std::unique_ptr<TStringList> FEquipItems;
   std::string FRank;
   std::string FLevel;
-  std::string FBossRank;
+  std::string FBossRank = "-1";
 };
+
+// A line of one of the editor's scene routines that is no placement (nor a boss-rank or
+// equipment line one takes): kept as it was and written back into its scene's routine.
+struct TOrvKeptLine {
+  std::string SceneID;
+  int32_t Line = 0;    // in the file it was read from, counted from 1
+  std::string Text;    // the line's bytes as the file holds them
+  bool Utf8 = false;   // the file was UTF-8, and so is Text
+  std::string Message; // why a line that reads as a placement is kept anyway, or empty
+  bool operator==(const TOrvKeptLine &) const = default;
+};
+
+// Reads a block of placement text (a scene routine, or one scene of the dialog's text):
+// `onPlacement` gets each placement with its line position; the result holds the positions of
+// the lines that are not blank and give nothing: no placement, and no boss-rank or equipment
+// line of a placement read.
+std::vector<int32_t>
+ReadPlacementBlock(const TStringList &lines,
+                   const std::function<void(int32_t, const TOrvCreateCommand &)> &onPlacement);
 
 // The placements of one map, in insertion order; owns its commands.
 class TOrvCreateCommandList : public TPersistent {
@@ -148,8 +178,14 @@ public:
   // "デフォルト" first, then every other scene ID in list order, without letter-case duplicates.
   void GetSceneIDs(TStringList &items) const;
 
+  // The lines of the scene routines read that are no placements, in the order read. Clear and
+  // Assign take them along with the placements.
+  const std::vector<TOrvKeptLine> &KeptLines() const { return FKeptLines; }
+  void AddKeptLine(TOrvKeptLine line) { FKeptLines.push_back(std::move(line)); }
+
 private:
   std::vector<std::unique_ptr<TOrvCreateCommand>> FItems;
+  std::vector<TOrvKeptLine> FKeptLines;
 };
 
 } // namespace orv

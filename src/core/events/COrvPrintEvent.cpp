@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 
 namespace orv {
 
@@ -39,10 +40,20 @@ bool IsReturnLine(std::string_view line) {
   });
 }
 
-// A label line of the event language: its trimmed text ends with ":" (a byte no trail byte
-// of Shift-JIS can be). A placement line whose last field happens to end with ":" is none.
+// A line the game reads as a comment: "#" first, or nothing before a "//".
+bool IsCommentLine(const std::string &trimmed) {
+  return trimmed.empty() || trimmed[0] == '#' || StartsWithJ("//", trimmed);
+}
+
+// A label line of the event language: its trimmed text, less a "//" comment, ends with ":" (a
+// byte no trail byte of Shift-JIS can be). A comment, or a placement line whose last field
+// happens to end with ":", is none.
 bool IsLabelLine(const std::string &line) {
   std::string t = TrimJ(line);
+  if (IsCommentLine(t))
+    return false;
+  if (const int comment = PosJ("//", t); comment > 0)
+    t = TrimRightJ(t.substr(0, static_cast<size_t>(comment - 1)));
   if (t.empty() || t.back() != ':')
     return false;
   const std::string word = ReadField(t);
@@ -98,21 +109,115 @@ void EndWithEmptyLine(TStringList &lines) {
     lines.Add("");
 }
 
+// The scene ID of a scene label (trimmed): less the prefix and the "]:".
+std::string SceneOfLabel(const std::string &label, const std::string &prefix) {
+  const std::string head = DropLastChars(label, 2);
+  return head.size() > prefix.size() ? head.substr(prefix.size()) : "";
+}
+
+// One scene routine as it is written: its placement lines, then the lines kept from the file.
+struct TSceneBlock {
+  TStringList Placements;
+  std::vector<std::string> Kept;
+};
+
+// The body of a scene routine. Kept lines go after the placements, unless a placement would
+// then take one of them as its boss-rank or equipment line (one that stood above the Create
+// it names): then they go first, where no placement can take them.
+TStringList SceneBody(const TSceneBlock &block) {
+  TStringList after = block.Placements;
+  for (const std::string &line : block.Kept)
+    after.Add(line);
+  if (block.Kept.empty())
+    return after;
+  std::vector<int32_t> keptAt;
+  for (int32_t i = 0; i < after.Count(); ++i)
+    if (i >= block.Placements.Count() && !TrimJ(after.Get(i)).empty())
+      keptAt.push_back(i);
+  if (ReadPlacementBlock(after, [](int32_t, const TOrvCreateCommand &) {}) == keptAt)
+    return after;
+  TStringList before;
+  for (const std::string &line : block.Kept)
+    before.Add(line);
+  before.AddStrings(block.Placements);
+  return before;
+}
+
 } // namespace
 
-void SplitEventText(std::string_view bytes, TStringList &lines) {
+const std::string kKeptLinesNotice = Sjis(
+    u8"次の行はユニットの配置として読めないため、そのまま残し、シーンの配置の後に書き戻します。");
+
+std::string KeptLineText(const TOrvKeptLine &line) {
+  static const std::string kLineMark = Sjis(u8"行目");
+  std::string text =
+      std::to_string(line.Line) + kLineMark + " [" + line.SceneID + "]: " + line.Text;
+  if (!line.Message.empty())
+    text += " (" + line.Message + ")";
+  return text;
+}
+
+void AllScenesText(const TOrvCreateCommandList &commands, TStringList &lines) {
+  TStrObjectList sorted;
+  for (int32_t i = 0; i < commands.Count(); ++i)
+    sorted.AddCommand(*commands.Items(i));
+  sorted.Sort();
+  for (int32_t i = 0; i < sorted.Count(); ++i) {
+    const TStrObject &object = *sorted.Items(i);
+    if (i == 0 || object.Key != sorted.Items(i - 1)->Key)
+      lines.Add("#" + object.Key);
+    AddTextLines(lines, object.Text);
+  }
+}
+
+std::vector<int32_t> ReadAllScenesText(const TStringList &lines, TOrvCreateCommandList &commands) {
+  std::vector<int32_t> unread;
+  std::string scene = kDefaultSceneID;
+  int32_t start = 0;
+  auto readScene = [&](int32_t end) {
+    TStringList part;
+    for (int32_t k = start; k < end; ++k)
+      part.Add(lines.Get(k));
+    for (const int32_t k : ReadPlacementBlock(part, [&](int32_t, const TOrvCreateCommand &c) {
+           TOrvCreateCommand *added = commands.Add();
+           added->Assign(&c);
+           added->SetSceneID(scene);
+         }))
+      unread.push_back(start + k);
+  };
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    if (lines.Get(i).empty() || lines.Get(i)[0] != '#')
+      continue;
+    readScene(i);
+    scene = lines.Get(i).substr(1);
+    start = i + 1;
+  }
+  readScene(lines.Count());
+  return unread;
+}
+
+void SplitEventText(std::string_view bytes, TStringList &lines,
+                    std::vector<std::string_view> *breaks) {
   lines.Clear();
+  if (breaks != nullptr)
+    breaks->clear();
   size_t start = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != '\r' && bytes[i] != '\n')
       continue;
     lines.Add(std::string(bytes.substr(start, i - start)));
+    const size_t breakAt = i;
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
       ++i;
+    if (breaks != nullptr)
+      breaks->push_back(bytes.substr(breakAt, i + 1 - breakAt));
     start = i + 1;
   }
-  if (start < bytes.size())
+  if (start < bytes.size()) {
     lines.Add(std::string(bytes.substr(start)));
+    if (breaks != nullptr)
+      breaks->push_back({});
+  }
 }
 
 TStrObjectList::TStrObjectList() = default;
@@ -159,9 +264,57 @@ std::string TOrvEventPrinter::SkippedCellsText() const {
   return text;
 }
 
+// The original lines a rewrite keeps (positions, in order), then the lines it appends.
+struct TOrvEventPrinter::TRewrite {
+  std::vector<int32_t> Kept;
+  TStringList Added;
+};
+
+// Calls onRoutine(label position, end, scene ID) for the scene routine of this map that starts
+// at line i, if one does, and moves i onto the last line the walk has done with.
+template <class OnRoutine>
+bool TOrvEventPrinter::ForEachSceneRoutine(const TStringList &lines, int32_t &i,
+                                           OnRoutine onRoutine) const {
+  const std::string prefix = kSceneOpen + FMapName + ",";
+  const std::string label = TrimJ(lines.Get(i));
+  if (!StartsTextJ(prefix, label))
+    return false;
+  const int32_t end = RoutineEnd(lines, i + 1);
+  onRoutine(i, end, SceneOfLabel(label, prefix));
+  i = AfterRoutine(lines, end);
+  return true;
+}
+
+namespace {
+
+// The kept lines of one routine (lines from + 1 to end of `lines`).
+void KeepRoutineLines(const TStringList &lines, int32_t from, int32_t end,
+                      const std::string &sceneID, TOrvCreateCommandList *placements,
+                      std::vector<TOrvKeptLine> &kept) {
+  TStringList routine;
+  for (int32_t k = from + 1; k < end; ++k)
+    routine.Add(lines.Get(k));
+  const std::vector<int32_t> unread =
+      ReadPlacementBlock(routine, [&](int32_t, const TOrvCreateCommand &c) {
+        if (placements == nullptr)
+          return;
+        TOrvCreateCommand *added = placements->Add();
+        added->Assign(&c);
+        added->SetSceneID(sceneID);
+      });
+  for (const int32_t k : unread)
+    kept.push_back({sceneID, from + 1 + k + 1, routine.Get(k), false, {}});
+}
+
+} // namespace
+
 void TOrvEventPrinter::LoadFromFile(const std::filesystem::path &fileName) {
+  LoadFromBytes(ReadFileBytes(fileName));
+}
+
+void TOrvEventPrinter::LoadFromBytes(std::string_view bytes) {
   TStringList lines;
-  SplitEventText(ReadFileBytes(fileName), lines);
+  SplitEventText(bytes, lines);
   LoadFromLines(lines);
 }
 
@@ -169,98 +322,150 @@ void TOrvEventPrinter::LoadFromLines(const TStringList &lines) {
   if (FCommands == nullptr)
     return;
   FCommands->Clear();
-  TOrvCreateCommand scratch;
-  const std::string prefix = kSceneOpen + FMapName + ",";
-  for (int32_t i = 0; i < lines.Count(); ++i) {
-    const std::string label = TrimJ(lines.Get(i));
-    if (!StartsTextJ(prefix, label))
-      continue;
-    const std::string head = DropLastChars(label, 2); // less the "]:"
-    const std::string sceneID = head.size() > prefix.size() ? head.substr(prefix.size()) : "";
-    const int32_t end = RoutineEnd(lines, i + 1);
-    TStringList routine;
-    for (int32_t k = i + 1; k < end; ++k)
-      routine.Add(lines.Get(k));
-    const TOrvPlacementLines classified(routine);
-    for (int32_t k = 0; k < routine.Count(); ++k) {
-      std::string msg;
-      if (!scratch.LoadFromText(routine, k, msg, classified))
-        continue;
-      scratch.SetSceneID(sceneID);
-      FCommands->Add()->Assign(&scratch);
-    }
-    i = AfterRoutine(lines, end); // the loop steps past the line that ended the routine
-  }
+  std::vector<TOrvKeptLine> kept;
+  for (int32_t i = 0; i < lines.Count(); ++i)
+    ForEachSceneRoutine(lines, i, [&](int32_t label, int32_t end, const std::string &scene) {
+      KeepRoutineLines(lines, label, end, scene, FCommands, kept);
+    });
+  for (TOrvKeptLine &line : kept)
+    FCommands->AddKeptLine(std::move(line));
 }
 
 void TOrvEventPrinter::SaveToFile(const std::filesystem::path &fileName) {
-  TStringList lines;
   std::error_code ec;
   const bool exists = std::filesystem::exists(fileName, ec);
   if (ec)
     throw EFOpenError(fileName, ec);
-  if (exists)
-    SplitEventText(ReadFileBytes(fileName), lines);
-  WriteToLines(lines);
-  std::string bytes;
-  for (int32_t i = 0; i < lines.Count(); ++i) {
-    bytes += lines.Get(i);
-    bytes += "\r\n";
+  WriteFileAtomically(fileName, WriteToBytes(exists ? ReadFileBytes(fileName) : std::string()));
+}
+
+std::string TOrvEventPrinter::WriteToBytes(std::string_view bytes) {
+  TStringList lines;
+  std::vector<std::string_view> breaks;
+  SplitEventText(bytes, lines, &breaks);
+  const TRewrite rewrite = Rewrite(lines);
+  // The break the file uses: that of its first line the editor does not own (so that writing
+  // again picks the same), else its first, else CR LF.
+  std::string_view lineBreak = "\r\n";
+  auto found = std::find_if(rewrite.Kept.begin(), rewrite.Kept.end(),
+                            [&](int32_t k) { return !breaks[static_cast<size_t>(k)].empty(); });
+  if (found != rewrite.Kept.end())
+    lineBreak = breaks[static_cast<size_t>(*found)];
+  else if (!breaks.empty() && !breaks.front().empty())
+    lineBreak = breaks.front();
+  std::string out;
+  auto add = [&](const std::string &line, std::string_view lineEnd) {
+    // An empty line ended by LF right after a lone CR would read as one CR LF: the empty line
+    // would be gone and the line before it would change its break.
+    if (line.empty() && lineEnd == "\n" && !out.empty() && out.back() == '\r')
+      lineEnd = "\r\n";
+    out += line;
+    out += lineEnd;
+  };
+  for (const int32_t k : rewrite.Kept) {
+    // Only a last line can lack a break; it needs one when lines follow it now.
+    const std::string_view own = breaks[static_cast<size_t>(k)];
+    add(lines.Get(k), own.empty() && !rewrite.Added.Empty() ? lineBreak : own);
   }
-  WriteFileAtomically(fileName, bytes);
+  for (const std::string &line : rewrite.Added)
+    add(line, lineBreak);
+  return out;
 }
 
 void TOrvEventPrinter::WriteToLines(TStringList &lines) {
+  const TRewrite rewrite = Rewrite(lines);
+  TStringList out;
+  out.Reserve(static_cast<int32_t>(rewrite.Kept.size()) + rewrite.Added.Count());
+  for (const int32_t k : rewrite.Kept)
+    out.Add(lines.Get(k));
+  out.AddStrings(rewrite.Added);
+  lines = std::move(out);
+}
+
+TOrvEventPrinter::TRewrite TOrvEventPrinter::Rewrite(const TStringList &lines) {
   FLayersWritten = false;
   FSkippedCells.clear();
-  RemoveOldRoutines(lines);
-  WriteScenes(lines);
-  WriteUpperLayer(lines);
+  TRewrite rewrite;
+  std::vector<TOrvKeptLine> fileKept;
+  rewrite.Kept = RemoveOldRoutines(lines, fileKept);
+  TStringList out;
+  for (const int32_t k : rewrite.Kept)
+    out.Add(lines.Get(k));
+  const int32_t keptCount = out.Count();
+  WriteScenes(out, fileKept);
+  WriteUpperLayer(out);
+  for (int32_t i = keptCount; i < out.Count(); ++i)
+    rewrite.Added.Add(out.Get(i));
+  return rewrite;
 }
 
-void TOrvEventPrinter::RemoveOldRoutines(TStringList &lines) const {
-  const std::string scenePrefix = kSceneOpen + FMapName + ",";
+std::vector<int32_t> TOrvEventPrinter::RemoveOldRoutines(const TStringList &lines,
+                                                         std::vector<TOrvKeptLine> &kept) const {
   const std::string upperLabel = FMapName + kUpperLabelTail;
-  TStringList kept;
+  std::vector<int32_t> stay;
   for (int32_t i = 0; i < lines.Count(); ++i) {
-    const std::string t = TrimJ(lines.Get(i));
-    const bool owned = (FCommands != nullptr && StartsTextJ(scenePrefix, t)) ||
-                       (FMap != nullptr && t == upperLabel);
+    bool owned =
+        FCommands != nullptr &&
+        ForEachSceneRoutine(lines, i, [&](int32_t label, int32_t end, const std::string &scene) {
+          KeepRoutineLines(lines, label, end, scene, nullptr, kept);
+        });
+    if (!owned && FMap != nullptr && TrimJ(lines.Get(i)) == upperLabel) {
+      i = AfterRoutine(lines, RoutineEnd(lines, i + 1));
+      owned = true;
+    }
     if (!owned) {
-      kept.Add(lines.Get(i));
+      stay.push_back(i);
       continue;
     }
-    const int32_t end = RoutineEnd(lines, i + 1);
-    i = AfterRoutine(lines, end);
-    if (i == end && i + 1 < lines.Count() && lines.Get(i + 1).empty())
+    // The empty line the writer puts after a routine's "Return" goes with it.
+    if (i < lines.Count() && IsReturnLine(lines.Get(i)) && i + 1 < lines.Count() &&
+        lines.Get(i + 1).empty())
       ++i;
   }
-  lines.Clear();
-  for (int32_t i = 0; i < kept.Count(); ++i)
-    lines.Add(kept.Get(i));
+  return stay;
 }
-
-void TOrvEventPrinter::WriteScenes(TStringList &lines) const {
-  if (FCommands == nullptr || FCommands->Count() == 0)
+// The scenes in byte order of their IDs, each with its placements in list order and its kept
+// lines: those of the list, then those of the file that the list does not hold already, so that
+// a write never loses a line the author put into a routine, nor writes one twice.
+void TOrvEventPrinter::WriteScenes(TStringList &lines,
+                                   const std::vector<TOrvKeptLine> &fileKept) const {
+  if (FCommands == nullptr)
     return;
+  std::map<std::string, TSceneBlock> scenes; // std::string orders bytes as unsigned char
   TStrObjectList objects;
   for (int32_t i = 0; i < FCommands->Count(); ++i)
     objects.AddCommand(*FCommands->Items(i));
   objects.Sort();
-  EndWithEmptyLine(lines);
-  std::string scene = objects.Items(0)->Key;
-  lines.Add(kSceneOpen + FMapName + "," + scene + "]:");
-  for (int32_t i = 0; i < objects.Count(); ++i) {
-    const TStrObject &object = *objects.Items(i);
-    if (object.Key != scene) {
-      scene = object.Key;
-      lines.Add("Return");
-      lines.Add("");
-      lines.Add(kSceneOpen + FMapName + "," + scene + "]:");
+  for (int32_t i = 0; i < objects.Count(); ++i)
+    AddTextLines(scenes[objects.Items(i)->Key].Placements, objects.Items(i)->Text);
+  for (const TOrvKeptLine &line : FCommands->KeptLines())
+    scenes[line.SceneID].Kept.push_back(line.Text);
+  std::map<std::string, std::vector<bool>> matched; // the list's kept lines a file line matched
+  for (const auto &[scene, block] : scenes)
+    matched[scene].assign(block.Kept.size(), false);
+  for (const TOrvKeptLine &line : fileKept) {
+    TSceneBlock &block = scenes[line.SceneID];
+    std::vector<bool> &used = matched[line.SceneID];
+    bool found = false;
+    for (size_t k = 0; k < used.size() && !found; ++k) {
+      found = !used[k] && block.Kept[k] == line.Text;
+      if (found)
+        used[k] = true;
     }
-    AddTextLines(lines, object.Text);
+    if (!found)
+      block.Kept.push_back(line.Text);
   }
-  lines.Add("Return");
+  bool first = true;
+  for (const auto &[scene, block] : scenes) {
+    if (first)
+      EndWithEmptyLine(lines);
+    else
+      lines.Add("");
+    first = false;
+    lines.Add(kSceneOpen + FMapName + "," + scene + "]:");
+    lines.AddStrings(SceneBody(block));
+    lines.Add("Return");
+  }
 }
 
 void TOrvEventPrinter::WriteUpperLayer(TStringList &lines) {

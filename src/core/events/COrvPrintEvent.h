@@ -18,6 +18,7 @@ class TSRCMapData;
 class TMapModule;
 class TOrvCreateCommand;
 class TOrvCreateCommandList;
+struct TOrvKeptLine;
 
 // One placement prepared for writing.
 class TStrObject {
@@ -79,16 +80,27 @@ public:
   // The same as "X,Y X,Y ...", counted from 1 as the routine's lines count them.
   std::string SkippedCellsText() const;
 
+  // Reading also fills the list's kept lines: the lines of this map's scene routines that are
+  // no placements.
   void LoadFromFile(const std::filesystem::path &fileName);
+  void LoadFromBytes(std::string_view bytes);
   void LoadFromLines(const TStringList &lines);
   // Rewrites the file atomically; lines the editor does not own keep their bytes.
   void SaveToFile(const std::filesystem::path &fileName);
+  // A file's bytes as a rewrite leaves them: every line the editor does not own keeps its bytes
+  // and its line break; the lines it writes take the break the file already uses.
+  std::string WriteToBytes(std::string_view bytes);
   void WriteToLines(TStringList &lines);
 
 private:
-  void RemoveOldRoutines(TStringList &lines) const;
-  void WriteScenes(TStringList &lines) const;
+  struct TRewrite;
+  TRewrite Rewrite(const TStringList &lines);
+  std::vector<int32_t> RemoveOldRoutines(const TStringList &lines,
+                                         std::vector<TOrvKeptLine> &kept) const;
+  void WriteScenes(TStringList &lines, const std::vector<TOrvKeptLine> &fileKept) const;
   void WriteUpperLayer(TStringList &lines);
+  template <class OnRoutine>
+  bool ForEachSceneRoutine(const TStringList &lines, int32_t &i, OnRoutine onRoutine) const;
 
   std::string FMapName;
   TSRCMapData *FMap = nullptr;
@@ -99,7 +111,21 @@ private:
 };
 
 // Splits an event file's bytes into lines at CR LF, CR or LF, keeping every other byte (NUL
-// included), so that a rewrite never drops a part of the author's file.
-void SplitEventText(std::string_view bytes, TStringList &lines);
+// included), so that a rewrite never drops a part of the author's file. `breaks`, when given,
+// gets each line's own break ("\r\n", "\n", "\r", or empty for a last line without one).
+void SplitEventText(std::string_view bytes, TStringList &lines,
+                    std::vector<std::string_view> *breaks = nullptr);
+
+// The placements as the event import/export dialog shows all scenes: scene by scene in byte
+// order of their IDs, each headed by "#" and its ID.
+void AllScenesText(const TOrvCreateCommandList &commands, TStringList &lines);
+// Reads that text back: "#" and a scene ID start a scene (lines before the first belong to
+// "デフォルト"). Returns the positions of the lines that give nothing.
+std::vector<int32_t> ReadAllScenesText(const TStringList &lines, TOrvCreateCommandList &commands);
+
+// A kept line for the user: "12行目 [scene]: text", and its message when it has one.
+std::string KeptLineText(const TOrvKeptLine &line);
+// What the editor does with kept lines, to head a list of them.
+extern const std::string kKeptLinesNotice;
 
 } // namespace orv

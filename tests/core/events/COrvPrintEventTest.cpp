@@ -144,7 +144,6 @@ TEST_F(EventFileTest, ForeignLinesSurviveByteForByte) {
   const std::string other =
       Sjis(u8"登場[Other,デフォルト]:\r\nCreate 敵 X 0 Y 1 1 1\r\nReturn\r\n");
   static const char kOdd[] = "bad \x82\r\n\xff\xfe\xa0 \x81\x39\r\nnul\0byte \n";
-  static const char kKeptOdd[] = "bad \x82\r\n\xff\xfe\xa0 \x81\x39\r\nnul\0byte \r\n";
   const std::string odd(kOdd, sizeof kOdd - 1);
   const std::string old =
       Sjis(u8"登場[m,旧]:\r\nLaunch Z 1 1\r\nreturn\r\n\r\nM_上部レイヤ描画実行:\r\n"
@@ -155,8 +154,8 @@ TEST_F(EventFileTest, ForeignLinesSurviveByteForByte) {
 
   TOrvEventPrinter p = Printer();
   p.SaveToFile(eve);
-  const std::string keptOdd(kKeptOdd, sizeof kKeptOdd - 1);
-  EXPECT_EQ(ReadBytes(eve), other + keptOdd + "# mine\r\nlast\r\n\r\n" + kWorkedExample.Text());
+  // The file's own line ends stay; the last line gets a break because lines follow it now.
+  EXPECT_EQ(ReadBytes(eve), other + odd + "# mine\rlast\r\n\r\n" + kWorkedExample.Text());
 
   // Reading finds only this map's placements.
   TOrvCreateCommandList read;
@@ -396,28 +395,127 @@ TEST(StrObjectList, SortsByKeyBytesThenIndex) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+fs::path EventFixture(const std::string &name) {
+  return fs::path(ORV_FIXTURES_DIR) / "events" / name;
+}
+
+std::string Joined(const TOrvCreateCommand &c) {
+  std::string text = c.AsText();
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;)
+    text.replace(at, 2, " / ");
+  return text;
+}
+
+struct KeptCase {
+  int32_t line;
+  const char8_t *text;
+};
+struct FileCase {
+  const char *name; // NAME.eve, and NAME.written.eve when a rewrite changes it
+  std::vector<const char8_t *> placements;
+  std::vector<KeptCase> kept;
+};
+const FileCase kFileCases[] = {
+    {"comment-label",
+     {u8"Create 味方 U1 0 P1 1 1 1", u8"Create 味方 U2 0 P2 1 2 2"},
+     {{4, u8"# 増援部隊:"}}},
+    {"kept-lines",
+     {u8"Create 敵 ザコ 0 ガルバ 1 6 4"},
+     {{2, u8"Create 味方 山守正太 5 山守正太 30 X(矢吹ジュン) Y(矢吹ジュン)"},
+      {3, u8"Equip 山守正太 盾"},
+      {4, u8"Talk 矢吹ジュン"},
+      {6, u8"BossRank 誰も 3"}}},
+    {"fresh-and-keys",
+     {u8"Create 敵 ボス 0 ガルバ 5 3 3 / BossRank ガルバ 2", u8"Launch 主人公 1 1",
+      u8"Create 味方 U 0 abc 1 1 1", u8"Create 味方 V 0 ABC 1 2 2 / Equip ABC X",
+      u8"Create 味方 W 0 P 1 3 3 アニメ非表示 / Equip P Y", u8"Organize (n + 1) 4 4"},
+     {}},
+    {"equip-before-create", {u8"Create 味方 U 0 P 1 1 1", u8"Launch A 2 2"}, {{2, u8"Equip P 盾"}}},
+};
+
+// Each file is read as the game reads it, written with every line of the author's kept, and
+// written again from what that gives without a change.
+TEST(EventFileFixture, AuthorsLinesStayAndPlacementsMeanWhatTheGameReads) {
+  for (const FileCase &c : kFileCases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = ReadBytes(EventFixture(std::string(c.name) + ".eve"));
+    ASSERT_FALSE(bytes.empty());
+    const fs::path writtenFile = EventFixture(std::string(c.name) + ".written.eve");
+    const std::string expected = fs::exists(writtenFile) ? ReadBytes(writtenFile) : bytes;
+    TOrvCreateCommandList read;
+    TOrvEventPrinter p;
+    p.SetMapNameSjis("M");
+    p.SetCommands(&read);
+    p.LoadFromBytes(bytes);
+    ASSERT_EQ(read.Count(), static_cast<int32_t>(c.placements.size()));
+    for (int32_t i = 0; i < read.Count(); ++i)
+      EXPECT_EQ(Joined(*read.Items(i)), Sjis(c.placements[static_cast<size_t>(i)]));
+    ASSERT_EQ(read.KeptLines().size(), c.kept.size());
+    for (size_t i = 0; i < c.kept.size(); ++i) {
+      EXPECT_EQ(read.KeptLines()[i].Line, c.kept[i].line);
+      EXPECT_EQ(read.KeptLines()[i].Text, Sjis(c.kept[i].text));
+    }
+
+    const std::string written = p.WriteToBytes(bytes);
+    EXPECT_EQ(written, expected);
+    TOrvCreateCommandList again;
+    p.SetCommands(&again);
+    p.LoadFromBytes(written);
+    ASSERT_EQ(again.Count(), read.Count());
+    for (int32_t i = 0; i < read.Count(); ++i)
+      EXPECT_EQ(again.Items(i)->AsText(), read.Items(i)->AsText());
+    ASSERT_EQ(again.KeptLines().size(), read.KeptLines().size());
+    for (size_t i = 0; i < c.kept.size(); ++i)
+      EXPECT_EQ(again.KeptLines()[i].Text, read.KeptLines()[i].Text);
+    EXPECT_EQ(p.WriteToBytes(written), written);
+  }
+}
+
+// The kept lines of a routine stay when its placements go, whether the list or only the file
+// holds them, and go with the list into another file; a file's own kept lines are never doubled.
+TEST(EventFileFixture, KeptLinesOutliveTheirScenesPlacements) {
+  const std::string bytes = ReadBytes(EventFixture("kept-lines.eve"));
+  const std::string routine =
+      Sjis(u8"登場[M,B]:\r\n"
+           u8"Create 味方 山守正太 5 山守正太 30 X(矢吹ジュン) Y(矢吹ジュン)\r\n"
+           u8"Equip 山守正太 盾\r\nTalk 矢吹ジュン\r\nBossRank 誰も 3\r\nReturn\r\n");
+  const std::string foreign = Sjis(u8"イベント:\r\nTalk 誰か\r\nReturn\r\n\r\n");
+  TOrvCreateCommandList read;
+  TOrvEventPrinter p;
+  p.SetMapNameSjis("M");
+  p.SetCommands(&read);
+  p.LoadFromBytes(bytes);
+  read.Delete(0);
+  EXPECT_EQ(p.WriteToBytes(bytes), foreign + routine);
+
+  TOrvCreateCommandList none; // as "orv events write --placements" with an empty file
+  p.SetCommands(&none);
+  EXPECT_EQ(p.WriteToBytes(bytes), foreign + routine);
+  EXPECT_EQ(p.WriteToBytes(foreign + routine), foreign + routine);
+
+  p.SetCommands(&read);
+  EXPECT_EQ(p.WriteToBytes("other\r\n"), "other\r\n\r\n" + routine);
+}
+
 // Files found by fuzzing (an ID cut after the first byte of a character, a space that is the
-// second byte of one). Rewriting what the editor wrote, with the placements read back from it,
-// changes nothing.
+// second byte of one, a file whose first line break is in a routine, a lone CR before an empty
+// line). Rewriting what the editor wrote, with the placements read back from it, changes nothing.
 TEST(EventFileFixture, RewritingWhatWasWrittenChangesNothing) {
-  auto rewrite = [](const TStringList &in, TStringList &out, TOrvCreateCommandList &read) {
+  auto rewrite = [](const std::string &in, TOrvCreateCommandList &read) {
     TOrvEventPrinter printer;
     printer.SetMapNameSjis("village");
     printer.SetCommands(&read);
-    printer.LoadFromLines(in);
-    out = in;
-    printer.WriteToLines(out);
+    printer.LoadFromBytes(in);
+    return printer.WriteToBytes(in);
   };
   int files = 0;
   for (const auto &entry :
        fs::directory_iterator(fs::path(ORV_FIXTURES_DIR) / "fuzz" / "fuzz_event_file")) {
     ++files;
-    TStringList input;
-    SplitEventText(ReadBytes(entry.path()), input);
+    const std::string input = ReadBytes(entry.path());
     TOrvCreateCommandList firstRead, secondRead;
-    TStringList first, second;
-    rewrite(input, first, firstRead);
-    rewrite(first, second, secondRead);
+    const std::string first = rewrite(input, firstRead);
+    const std::string second = rewrite(first, secondRead);
     ASSERT_GT(firstRead.Count(), 0) << entry.path();
     EXPECT_EQ(secondRead.Count(), firstRead.Count()) << entry.path();
     EXPECT_EQ(second, first) << entry.path();

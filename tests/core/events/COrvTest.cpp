@@ -89,7 +89,8 @@ TEST(OrvCreateCommand, WorkedExampleReadsBack) {
   EXPECT_EQ(c.X(), 4);
   EXPECT_EQ(c.Y(), 4);
   EXPECT_EQ(c.Pilot(), "");
-  EXPECT_EQ(c.Level(), "5"); // not carried by Organize: kept from the Create
+  EXPECT_EQ(c.Level(), ""); // not carried by Organize: a new placement's, not the Create's
+  EXPECT_EQ(c.BossRank(), "-1");
   EXPECT_TRUE(msg.empty());
 }
 
