@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace orv {
@@ -366,6 +367,11 @@ void TOrvMapEditForm::LoadPlacements(const std::filesystem::path &EventFile) {
   }
   FPlacements->Assign(&Read);
   FPlacementsChanged = false;
+  // Lines of the scene routines that are no placements stay in the file; say so.
+  const QString Kept = KeptLinesWarning(*FPlacements, 1);
+  if (!Kept.isEmpty()) {
+    statusBar()->showMessage(QString(Kept).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+  }
   RefillScenes();
   // On the unit layer this draws the scene's markers again.
   LayerExecute(this);

@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace orv {
@@ -35,41 +36,15 @@ const QString &AllScenesText() {
   return Text;
 }
 
-bool SameKey(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && (A.empty() || SameTextJ(A, B));
-}
-
 // The lines of a scene's text that give nothing: not a placement, not blank, not a "#" line,
 // and not a boss-rank or equipment line that a placement read from the text takes up.
-std::vector<int32_t> LinesNotRead(const TStringList &Lines, const TOrvPlacementLines &Kinds,
-                                  std::vector<bool> &Read) {
-  const int32_t Count = Lines.Count();
-  Read.assign(size_t(Count), false);
-  std::vector<bool> TakenUp(size_t(Count), false);
+std::vector<int32_t> LinesNotRead(const TStringList &Lines,
+                                  std::vector<std::unique_ptr<TOrvCreateCommand>> &Read) {
   std::vector<int32_t> Bad;
-  TOrvCreateCommand Scratch;
-  for (int32_t I = 0; I < Count; ++I) {
-    const std::string Line = TrimJ(Lines.Get(I));
-    if (Line.empty() || Line[0] == '#') {
-      continue;
-    }
-    std::string Msg;
-    if (Scratch.LoadFromText(Lines, I, Msg, Kinds)) {
-      Read[size_t(I)] = true;
-      if (Kinds.Get(I).Kind == TOrvPlacementLines::plCreate) {
-        const std::string &Key = Kinds.Get(I).Key;
-        for (int32_t J = I + 1; J < Count; ++J) {
-          const TOrvPlacementLines::TLine &L = Kinds.Get(J);
-          if (L.Kind == TOrvPlacementLines::plCreate && SameKey(L.Key, Key)) {
-            break;
-          }
-          if ((L.Kind == TOrvPlacementLines::plBossRank && SameKey(L.Key, Key)) ||
-              (L.Kind == TOrvPlacementLines::plEquip && L.Key == Key)) {
-            TakenUp[size_t(J)] = true;
-          }
-        }
-      }
-    } else if (!TakenUp[size_t(I)]) {
+  for (const int32_t I : ReadPlacementBlock(Lines, [&](int32_t, const TOrvCreateCommand &C) {
+         Read.push_back(std::make_unique<TOrvCreateCommand>(C));
+       })) {
+    if (TrimJ(Lines.Get(I))[0] != '#') {
       Bad.push_back(I);
     }
   }
@@ -77,6 +52,22 @@ std::vector<int32_t> LinesNotRead(const TStringList &Lines, const TOrvPlacementL
 }
 
 } // namespace
+
+QString KeptLinesWarning(const TOrvCreateCommandList &List, int MaxLines) {
+  const std::vector<TOrvKeptLine> &Kept = List.KeptLines();
+  if (Kept.empty()) {
+    return {};
+  }
+  QString Text = SjisToQString(kKeptLinesNotice);
+  const int Shown = std::min(MaxLines, int(Kept.size()));
+  for (int I = 0; I < Shown; ++I) {
+    Text += QLatin1Char('\n') + SjisToQString(KeptLineText(Kept[size_t(I)]));
+  }
+  if (Shown < int(Kept.size())) {
+    Text += QLatin1Char('\n') + U(u8"ほか %1 行").arg(int(Kept.size()) - Shown);
+  }
+  return Text;
+}
 
 TPrintForm::TPrintForm(QWidget *Parent) : QDialog(Parent) {
   setWindowTitle(U(u8"データの読み込みと書き出し"));
@@ -87,6 +78,11 @@ TPrintForm::TPrintForm(QWidget *Parent) : QDialog(Parent) {
   resize(480, 229);
 
   Label1 = new QLabel(U(u8"シーンID"), this);
+  KeptLabel = new QLabel(this);
+  KeptLabel->setObjectName(QStringLiteral("KeptLabel"));
+  KeptLabel->setWordWrap(true);
+  KeptLabel->setTextFormat(Qt::PlainText);
+  KeptLabel->hide();
   ComboBox1 = new QComboBox(this);
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
@@ -106,6 +102,7 @@ TPrintForm::TPrintForm(QWidget *Parent) : QDialog(Parent) {
   Top->addWidget(Button1);
   auto *Main = new QVBoxLayout(this);
   Main->addLayout(Top);
+  Main->addWidget(KeptLabel);
   Main->addWidget(Memo1, 1);
 
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
@@ -147,6 +144,9 @@ void TPrintForm::SetCommands(TOrvCreateCommandList *List) {
     }
     ComboBox1->setCurrentIndex(0);
   }
+  const QString Kept = FCommands ? KeptLinesWarning(*FCommands, 5) : QString();
+  KeptLabel->setText(Kept);
+  KeptLabel->setVisible(!Kept.isEmpty());
   ComboBox1Change();
 }
 
@@ -206,9 +206,8 @@ bool TPrintForm::ApplyEdits() {
     Dialogs().Error(this, ErrorText(E));
     return false;
   }
-  const TOrvPlacementLines Kinds(Lines);
-  std::vector<bool> Read;
-  const std::vector<int32_t> Bad = LinesNotRead(Lines, Kinds, Read);
+  std::vector<std::unique_ptr<TOrvCreateCommand>> Read;
+  const std::vector<int32_t> Bad = LinesNotRead(Lines, Read);
   if (!Bad.empty()) {
     QString Text = U(u8"次の行はユニットの配置として読み込めません。") + QStringLiteral("\r\n");
     for (const int32_t I : Bad) {
@@ -225,16 +224,9 @@ bool TPrintForm::ApplyEdits() {
       FCommands->Delete(I);
     }
   }
-  TOrvCreateCommand Scratch;
-  for (int32_t I = 0; I < Lines.Count(); ++I) {
-    if (!Read[size_t(I)]) {
-      continue;
-    }
-    std::string Msg;
-    if (Scratch.LoadFromText(Lines, I, Msg, Kinds)) {
-      Scratch.SetSceneID(FShownScene);
-      FCommands->Add()->Assign(&Scratch);
-    }
+  for (const auto &C : Read) {
+    C->SetSceneID(FShownScene);
+    FCommands->Add()->Assign(C.get());
   }
   FChanged = true;
   FEdited = false;
@@ -256,20 +248,11 @@ void TPrintForm::FillMemo() {
       }
     }
   } else if (FCommands) {
-    TStrObjectList Local;
-    TStrObjectList &Sorted = FSortList ? *FSortList : Local;
-    for (int32_t I = 0; I < FCommands->Count(); ++I) {
-      Sorted.AddCommand(*FCommands->Items(I));
+    TStringList Lines;
+    AllScenesText(*FCommands, Lines);
+    for (const std::string &Line : Lines) {
+      Text << SjisToQString(Line);
     }
-    Sorted.Sort();
-    for (int32_t I = 0; I < Sorted.Count(); ++I) {
-      const TStrObject &O = *Sorted.Items(I);
-      if (I == 0 || O.Key != Sorted.Items(I - 1)->Key) {
-        Text << QStringLiteral("#") + SjisToQString(O.Key);
-      }
-      Text << SjisToQString(O.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    }
-    Sorted.Clear();
   }
   FFilling = true;
   Memo1->setUpdatesEnabled(false);

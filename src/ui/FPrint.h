@@ -21,6 +21,11 @@ class TOrvCreateCommandList;
 class TStrObjectList;
 class TStringList;
 
+// The warning about the kept lines of List (lines of the scene routines read that are no
+// placements and are written back as they are): the notice, then up to MaxLines of them, each
+// on a line of its own. Empty when there are none.
+QString KeptLinesWarning(const TOrvCreateCommandList &List, int MaxLines);
+
 class TPrintForm : public QDialog {
   Q_OBJECT
 public:
@@ -46,6 +51,7 @@ public:
   void Button3Click(); // 元の内容に戻す
 
   QLabel *Label1 = nullptr;
+  QLabel *KeptLabel = nullptr; // the kept lines' warning, shown only when there are some
   QComboBox *ComboBox1 = nullptr;
   QPlainTextEdit *Memo1 = nullptr;
   QPushButton *Button1 = nullptr;

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "core/chips/MMap.h"
 #include "core/events/COrv.h"
+#include "core/events/COrvPrintEvent.h"
 #include "core/text/StringList.h"
 #include "core/view/CMapUndo.h"
 #include "ui/FOrvUnit.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -337,6 +339,39 @@ TEST_F(UnitLayer, ImportExportDialogEditsReachTheMap) {
   EXPECT_EQ(On(kFree), (QStringList{U(u8"増援:Launch ガンファイター 1 1")}));
   EXPECT_TRUE(Shows(kFree, List()[List().Count() - 1]));
   EXPECT_TRUE(Form().PlacementsChanged());
+}
+
+// Lines of a scene routine that are no placements are named when the file is read, shown by
+// the import/export dialog, and written back into their routine.
+TEST_F(UnitLayer, KeptLinesAreNamedShownAndWrittenBack) {
+  const std::filesystem::path Eve = E.Scratch.Root / "kept.eve";
+  const std::string Routine = S(u8"登場[village,増援]:\nLaunch ガンファイター 1 1\n"
+                                u8"# 増援部隊:\nTalk ミナ\nReturn\n");
+  std::ofstream(Eve, std::ios::binary) << S(u8"登場[village,増援]:\n# 増援部隊:\n"
+                                            u8"Launch ガンファイター 1 1\nTalk ミナ\nReturn\n");
+  E.Dialogs.Files = {Q(Eve)};
+  Form().LoadPrint1->trigger();
+  ASSERT_EQ(List().Count(), 1);
+  const QString Status = Form().statusBar()->currentMessage();
+  EXPECT_TRUE(Status.startsWith(SjisToQString(kKeptLinesNotice))) << Status.toStdString();
+  EXPECT_TRUE(Status.contains(U(u8"2行目 [増援]: # 増援部隊:"))) << Status.toStdString();
+
+  TPrintForm &Print = *E.Editor->PrintForm();
+  bool Shown = false;
+  QString Warning;
+  QTimer::singleShot(0, &Print, [&] {
+    Shown = Print.KeptLabel->isVisible();
+    Warning = Print.KeptLabel->text();
+    Print.Button1->click();
+  });
+  Form().Print1->trigger();
+  EXPECT_TRUE(Shown);
+  EXPECT_TRUE(Warning.contains(U(u8"4行目 [増援]: Talk ミナ"))) << Warning.toStdString();
+
+  E.Dialogs.Files = {Q(Eve)};
+  Form().SavePrint1->trigger();
+  EXPECT_TRUE(E.Dialogs.Errors.isEmpty());
+  EXPECT_NE(ReadBytes(Eve).find(Routine), std::string::npos) << ReadBytes(Eve);
 }
 
 TEST_F(UnitLayer, AnEventFileThatDoesNotReadChangesNothing) {
