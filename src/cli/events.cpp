@@ -9,6 +9,7 @@
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/ScenarioFolder.h"
+#include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 
 #include <QCommandLineParser>
@@ -60,15 +61,29 @@ QStringList SubcommandArgs(const QStringList &args) {
   return sub;
 }
 
-const TUsage kReadUsage{QStringLiteral("orv events read [--json] --map MAPNAME EVE"), 1, 1};
+const TUsage kReadUsage{QStringLiteral("orv events read [--json | --text] --map MAPNAME EVE"), 1,
+                        1};
 const TUsage kWriteUsage{
     QStringLiteral("orv events write [--src SRCDIR] [--placements FILE] MAP EVE"), 2, 2};
+
+// The kept lines of the scene routines read, on standard error: they are written back as
+// they are, but the user should know that the editor does not see them as placements.
+void ReportKeptLines(const QString &eve, const TOrvCreateCommandList &commands) {
+  if (commands.KeptLines().empty())
+    return;
+  PrintError(eve, SjisToQString(kKeptLinesNotice));
+  for (const TOrvKeptLine &line : commands.KeptLines())
+    PrintError(eve, SjisToQString(KeptLineText(line)));
+}
 
 int RunRead(const QStringList &args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Lists the placements of a map's scene routines."));
   parser.addOption({QStringLiteral("json"), QStringLiteral("Print JSON.")});
+  parser.addOption({QStringLiteral("text"),
+                    QStringLiteral("Print the placements as the event import/export dialog shows "
+                                   "all scenes, the form write --placements reads.")});
   parser.addOption({QStringLiteral("map"), QStringLiteral("The map name (or map file name)."),
                     QStringLiteral("MAPNAME")});
   parser.addPositionalArgument(QStringLiteral("EVE"), QStringLiteral("The event file."));
@@ -86,6 +101,16 @@ int RunRead(const QStringList &args) {
   } catch (const std::exception &e) {
     PrintError(eve, ErrorText(e));
     return kExitFailure;
+  }
+  ReportKeptLines(eve, commands);
+  if (parser.isSet(QStringLiteral("text"))) {
+    TStringList lines;
+    AllScenesText(commands, lines);
+    QString out;
+    for (const std::string &line : lines)
+      out += SjisToQString(line) + QLatin1Char('\n');
+    PrintOut(out);
+    return kExitOk;
   }
   if (parser.isSet(QStringLiteral("json"))) {
     QJsonArray placements;
@@ -108,34 +133,31 @@ int RunRead(const QStringList &args) {
   return kExitOk;
 }
 
-// A placements file as the event import/export dialog shows all scenes: "#" and a scene ID
-// start a scene (lines before the first belong to "デフォルト"); the other lines are
-// placements, their BossRank and Equip lines read with the Create line of their scene.
-void ReadPlacements(const TStringList &lines, TOrvCreateCommandList &commands) {
-  TOrvCreateCommand scratch;
-  std::string scene = kDefaultSceneID;
-  int32_t start = 0;
-  auto readScene = [&](int32_t end) {
-    TStringList part;
-    for (int32_t k = start; k < end; ++k)
-      part.Add(lines.Get(k));
-    const TOrvPlacementLines classified(part);
-    for (int32_t k = 0; k < part.Count(); ++k) {
-      std::string msg;
-      if (scratch.LoadFromText(part, k, msg, classified)) {
-        scratch.SetSceneID(scene);
-        commands.Add()->Assign(&scratch);
-      }
-    }
+// The placements of a file in the form of the event import/export dialog's all-scenes text.
+// A file that has lines of which none reads is refused: writing it would delete every scene.
+bool ReadPlacementsFile(const QString &file, TOrvCreateCommandList &commands) {
+  TStringList lines;
+  lines.LoadFromFile(QStringToPath(file));
+  const std::vector<int32_t> unread = ReadAllScenesText(lines, commands);
+  auto lineText = [&](int32_t i) {
+    return QStringLiteral("%1").arg(i + 1) + QString::fromUtf8(u8"行目: ") +
+           SjisToQString(lines.Get(i));
   };
-  for (int32_t i = 0; i < lines.Count(); ++i) {
-    if (lines.Get(i).empty() || lines.Get(i)[0] != '#')
-      continue;
-    readScene(i);
-    scene = lines.Get(i).substr(1);
-    start = i + 1;
+  if (commands.Count() == 0) {
+    int32_t first = unread.empty() ? -1 : unread.front();
+    for (int32_t i = 0; i < lines.Count() && first < 0; ++i)
+      if (!TrimJ(lines.Get(i)).empty())
+        first = i;
+    if (first >= 0) {
+      PrintError(file, QString::fromUtf8(u8"ユニットの配置として読める行がありません。") +
+                           lineText(first));
+      return false;
+    }
   }
-  readScene(lines.Count());
+  for (const int32_t i : unread)
+    PrintError(file,
+               QString::fromUtf8(u8"ユニットの配置として読めないため使いません。") + lineText(i));
+  return true;
 }
 
 int RunWrite(const QStringList &args) {
@@ -181,9 +203,8 @@ int RunWrite(const QStringList &args) {
   if (parser.isSet(QStringLiteral("placements"))) {
     const QString file = parser.value(QStringLiteral("placements"));
     try {
-      TStringList lines;
-      lines.LoadFromFile(QStringToPath(file));
-      ReadPlacements(lines, commands);
+      if (!ReadPlacementsFile(file, commands))
+        return kExitFailure;
     } catch (const std::exception &e) {
       PrintError(file, ErrorText(e));
       return kExitFailure;
