@@ -158,6 +158,59 @@ TEST_F(EventsCli, RefusalsChangeNothing) {
   EXPECT_EQ(Orv({"events", "read", "--map", "m", Q(root / "missing.eve")}).code, 1);
 }
 
+// A placements file of which no line reads would delete every scene routine: it is refused,
+// naming the first line, and the event file stays. An empty one still clears the scenes; lines
+// that do not read beside ones that do are named.
+TEST_F(EventsCli, APlacementsFileOfWhichNoLineReadsIsRefused) {
+  const std::string before = Sjis(u8"登場[village,A]:\r\nLaunch 先頭 1 1\r\nReturn\r\n");
+  WriteBytes(eve, before);
+  const fs::path placements = root / "p.txt";
+  auto write = [&] {
+    return Orv({"events", "write", "--placements", Q(placements), Q(map), Q(eve)});
+  };
+  const struct {
+    const char *what;
+    std::string bytes;
+    const char8_t *named;
+  } kRefused[] = {
+      {"garbage", "\r\n\xff\xfe junk\r\nmore\r\n", u8"2行目: \uFFFD\uFFFD junk"},
+      {"UTF-8 read as Shift-JIS", "Launch \xe5\x85\x88\xe9\xa0\xad 1\n", u8"1行目: Launch"},
+      {"headers only", "#A\n#B\n", u8"1行目: #A"},
+  };
+  for (const auto &c : kRefused) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(placements, c.bytes);
+    TOrvRun w = write();
+    EXPECT_EQ(w.code, 1);
+    EXPECT_TRUE(w.err.contains(QString::fromUtf8(c.named))) << w.err.toStdString();
+    EXPECT_EQ(ReadBytes(eve), before);
+  }
+
+  WriteBytes(placements, Sjis(u8"Launch 先頭 2 2\r\nLaunch 先頭 X(a) 2\r\n"));
+  TOrvRun partly = write();
+  EXPECT_EQ(partly.code, 0);
+  EXPECT_TRUE(partly.err.contains(QString::fromUtf8(u8"2行目: Launch 先頭 X(a) 2")))
+      << partly.err.toStdString();
+  EXPECT_NE(ReadBytes(eve).find(Sjis(u8"Launch 先頭 2 2")), std::string::npos);
+
+  WriteBytes(placements, "");
+  ASSERT_EQ(write().code, 0);
+  EXPECT_EQ(ReadBytes(eve).find(Sjis(u8"登場[village,")), std::string::npos);
+}
+
+// Lines of a scene routine that are no placements are named on standard error; --text prints
+// the placements as the import/export dialog shows all scenes.
+TEST_F(EventsCli, ReadNamesKeptLinesAndPrintsTheDialogsText) {
+  WriteBytes(eve, Sjis(u8"登場[village,B]:\nTalk 先頭\nLaunch 先頭 1 1\nReturn\n"
+                       u8"登場[village,A]:\nCreate 敵 ボス 2 ガルバ 10 5 4\nBossRank ガルバ 3\n"
+                       u8"Return\n"));
+  TOrvRun r = Orv({"events", "read", "--text", "--map", "village", Q(eve)});
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, QString::fromUtf8(u8"#A\nCreate 敵 ボス 2 ガルバ 10 5 4\nBossRank ガルバ 3\n"
+                                     u8"#B\nLaunch 先頭 1 1\n"));
+  EXPECT_TRUE(r.err.contains(QString::fromUtf8(u8"2行目 [B]: Talk 先頭"))) << r.err.toStdString();
+}
+
 TEST_F(EventsCli, CellsThatCannotBePaintedAreNamed) {
   // Two layers of 2 by 1: the upper layer holds a chip of no genre and a chip of the plain.
   WriteBytes(scenario / "maps" / "odd.map",
@@ -172,7 +225,7 @@ TEST_F(EventsCli, CellsThatCannotBePaintedAreNamed) {
 }
 
 // Each placement shows what the list holds after reading: a field its command form does not
-// carry keeps the value of the placement read before it.
+// carry has the value of a new placement, never that of the placement read before it.
 // A hero launched after an enemy is no enemy, and has no boss rank.
 TEST_F(EventsCli, FieldsACommandDoesNotCarryAreThoseOfANewPlacement) {
   WriteBytes(eve, Sjis(u8"登場[m,S]:\r\n"
