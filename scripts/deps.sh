@@ -8,6 +8,7 @@ ORV_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

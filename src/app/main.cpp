@@ -1,3 +1,4 @@
+#include "ui/AppIcon.h"
 #include "ui/FMain.h"
 #include "ui/OrvEditor.h"
 
@@ -7,10 +8,47 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: tiravo-orv [--src SRCDIR] [MAP]\n"
+    "The map editor for SRC scenarios.\n\n"
+    "  --src SRCDIR   use this SRC installation for this run, without storing it\n"
+    "  -h, --help     show this help\n"
+    "  -v, --version  show the version\n";
+
+// --help and --version answer before the application object exists, so they need no display.
+bool AnswersWithoutWindow(int argc, char *argv[], int &Exit) {
+  for (int I = 1; I < argc; ++I) {
+    if (std::strcmp(argv[I], "--version") == 0 || std::strcmp(argv[I], "-v") == 0) {
+      std::printf("tiravo-orv %s\n", orv::ApplicationVersion());
+      Exit = 0;
+      return true;
+    }
+    if (std::strcmp(argv[I], "--help") == 0 || std::strcmp(argv[I], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      Exit = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[]) {
+  if (int Exit = 0; AnswersWithoutWindow(argc, argv, Exit))
+    return Exit;
   QApplication App(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(orv::kApplicationTitle));
+  QApplication::setApplicationVersion(QString::fromUtf8(orv::ApplicationVersion()));
   QApplication::setOrganizationName(QStringLiteral("TiravoOrv"));
+  QApplication::setWindowIcon(orv::AppIcon());
+  // Lets the desktop match the window to its desktop entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tiravo.orv"));
   QStringList Args = QApplication::arguments();
   Args.removeFirst();
   // "--screenshot FILE": save a picture of the window once it is up, and quit (smoke tests).

@@ -39,9 +39,8 @@ TMapViewTool::TMapViewTool() {
 }
 
 bool TMapViewTool::SetUpFolders(const QCommandLineParser &Parser) {
-  const QString src = Parser.isSet(kSrcOption)
-                          ? Parser.value(kSrcOption)
-                          : PathToQString(std::filesystem::path(BundledDemoDir()) / "SRC");
+  const QString src =
+      Parser.isSet(kSrcOption) ? Parser.value(kSrcOption) : PathToQString(DemoDir() / "SRC");
   FModule.SetSRCDir(QStringToPath(src));
   if (FModule.SRCDir().empty()) {
     PrintError(src, QStringLiteral("SRCのフォルダではありません (SRC.exe がありません)"));

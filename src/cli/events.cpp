@@ -180,9 +180,8 @@ int RunWrite(const QStringList &args) {
   const std::filesystem::path mapFile = QStringToPath(mapName);
 
   TMapModule module;
-  const QString src = parser.isSet(QStringLiteral("src"))
-                          ? parser.value(QStringLiteral("src"))
-                          : PathToQString(std::filesystem::path(BundledDemoDir()) / "SRC");
+  const QString src = parser.isSet(QStringLiteral("src")) ? parser.value(QStringLiteral("src"))
+                                                          : PathToQString(DemoDir() / "SRC");
   module.SetSRCDir(QStringToPath(src));
   if (module.SRCDir().empty()) {
     PrintError(src, QStringLiteral("SRCのフォルダではありません (SRC.exe がありません)"));

@@ -57,21 +57,13 @@ constexpr int kRecentCount = 8;
 
 QString MapFilter() { return QStringLiteral("SRC Map File(*.map)"); }
 
-// The stored default SRC folder: the usual installation on Windows, the bundled demo
-// installation elsewhere (beside the executable in an install tree, else the build's).
+// The stored default SRC folder: the usual installation on Windows, the demo installation that
+// comes with the program elsewhere.
 std::filesystem::path DefaultSRCDir() {
 #ifdef _WIN32
   return std::filesystem::path(L"C:\\Program Files\\SRC\\");
 #else
-  const std::filesystem::path Exe = QStringToPath(QCoreApplication::applicationDirPath());
-  std::error_code Error;
-  for (const auto &Candidate :
-       {Exe / "demo" / "SRC", Exe / ".." / "share" / "tiravo-orv" / "demo" / "SRC"}) {
-    if (std::filesystem::is_directory(Candidate, Error)) {
-      return Candidate.lexically_normal() / "";
-    }
-  }
-  return std::filesystem::path(BundledDemoDir()) / "SRC" / "";
+  return DemoDir() / "SRC" / "";
 #endif
 }
 

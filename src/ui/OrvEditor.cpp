@@ -1,6 +1,7 @@
 #include "ui/OrvEditor.h"
 
 #include "core/chips/MMap.h"
+#include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
 #include "ui/FMain.h"
 #include "ui/FMapSize.h"
@@ -21,15 +22,8 @@ TOrvEditor *TheEditor = nullptr;
 } // namespace
 
 std::filesystem::path DefaultSettingsFile() {
-  const std::filesystem::path Exe = QStringToPath(QCoreApplication::applicationDirPath());
-  const std::filesystem::path Portable = Exe / "Settings";
-  std::error_code Error;
-  if (std::filesystem::is_directory(Portable, Error) ||
-      std::filesystem::create_directory(Portable, Error)) {
-    return Portable / "SRCQerl.ini";
-  }
-  const QString Config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  return QStringToPath(Config) / "SRCQerl.ini";
+  return SettingsFileOf(ExecutableDir(), QStringToPath(QStandardPaths::writableLocation(
+                                             QStandardPaths::AppConfigLocation)));
 }
 
 TCommandLine ParseCommandLine(const QStringList &Args) {
