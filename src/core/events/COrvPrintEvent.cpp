@@ -331,6 +331,23 @@ void TOrvEventPrinter::LoadFromLines(const TStringList &lines) {
     FCommands->AddKeptLine(std::move(line));
 }
 
+bool TOrvEventPrinter::HoldsRoutines(const TStringList &lines) const {
+  const std::string scenePrefix = kSceneOpen + FMapName + ",";
+  const std::string upperLabel = FMapName + kUpperLabelTail;
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    const std::string t = TrimJ(lines.Get(i));
+    if (StartsTextJ(scenePrefix, t) || t == upperLabel)
+      return true;
+  }
+  return false;
+}
+
+bool TOrvEventPrinter::FileHoldsRoutines(const std::filesystem::path &fileName) const {
+  TStringList lines;
+  SplitEventText(ReadFileBytes(fileName), lines);
+  return HoldsRoutines(lines);
+}
+
 void TOrvEventPrinter::SaveToFile(const std::filesystem::path &fileName) {
   std::error_code ec;
   const bool exists = std::filesystem::exists(fileName, ec);

@@ -85,6 +85,9 @@ public:
   void LoadFromFile(const std::filesystem::path &fileName);
   void LoadFromBytes(std::string_view bytes);
   void LoadFromLines(const TStringList &lines);
+  // Whether the lines (the file) hold a scene routine or the upper-layer routine of MapName.
+  bool HoldsRoutines(const TStringList &lines) const;
+  bool FileHoldsRoutines(const std::filesystem::path &fileName) const;
   // Rewrites the file atomically; lines the editor does not own keep their bytes.
   void SaveToFile(const std::filesystem::path &fileName);
   // A file's bytes as a rewrite leaves them: every line the editor does not own keeps its bytes

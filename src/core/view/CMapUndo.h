@@ -46,6 +46,8 @@ public:
   // memory; marks the map saved only once the file is written.
   void SaveToFile(const std::filesystem::path &FileName);
   bool Modified() const { return FPointer != FSavedPointer; }
+  // The document counts as edited until it is saved (work restored after a crash).
+  void MarkUnsaved() { FSavedPointer = -1; }
 
   // --- Display ---
   int32_t Layer() const { return FLayer; }

@@ -1,0 +1,99 @@
+#include "core/events/COrvHistory.h"
+
+#include "core/text/StringList.h"
+
+namespace orv {
+
+namespace {
+
+std::unique_ptr<TOrvCreateCommandList> CopyOf(const TOrvCreateCommandList &List) {
+  auto Copy = std::make_unique<TOrvCreateCommandList>();
+  Copy->Assign(&List);
+  return Copy;
+}
+
+bool SameItems(const TStringList *A, const TStringList *B) {
+  const int32_t CountA = A ? A->Count() : 0;
+  const int32_t CountB = B ? B->Count() : 0;
+  if (CountA != CountB) {
+    return false;
+  }
+  for (int32_t I = 0; I < CountA; ++I) {
+    if (A->Get(I) != B->Get(I)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SamePlacement(const TOrvCreateCommand &A, const TOrvCreateCommand &B) {
+  return A.Command() == B.Command() && A.X() == B.X() && A.Y() == B.Y() && A.Camp() == B.Camp() &&
+         A.Anime() == B.Anime() && A.Overcrowd() == B.Overcrowd() && A.SceneID() == B.SceneID() &&
+         A.Pilot() == B.Pilot() && A.UnitName() == B.UnitName() && A.UnitID() == B.UnitID() &&
+         A.Rank() == B.Rank() && A.Level() == B.Level() && A.BossRank() == B.BossRank() &&
+         SameItems(A.EquipItemsOrNull(), B.EquipItemsOrNull());
+}
+
+} // namespace
+
+bool SamePlacements(const TOrvCreateCommandList &A, const TOrvCreateCommandList &B) {
+  if (A.Count() != B.Count()) {
+    return false;
+  }
+  for (int32_t I = 0; I < A.Count(); ++I) {
+    if (!SamePlacement(*A.Items(I), *B.Items(I))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TOrvCommandHistory::TOrvCommandHistory(TOrvCreateCommandList *Commands) : FCommands(Commands) {
+  Clear();
+}
+
+TOrvCommandHistory::~TOrvCommandHistory() = default;
+
+void TOrvCommandHistory::Clear() {
+  FStates.clear();
+  FKinds.clear();
+  FStates.push_back(CopyOf(*FCommands));
+  FPointer = 0;
+  FWrittenPointer = 0;
+}
+
+bool TOrvCommandHistory::Commit(TOrvEditKind Kind) {
+  if (SamePlacements(*FStates[static_cast<size_t>(FPointer)], *FCommands)) {
+    return false;
+  }
+  FStates.resize(static_cast<size_t>(FPointer) + 1);
+  FKinds.resize(static_cast<size_t>(FPointer));
+  // The written state was among the dropped steps: no step can bring it back.
+  if (FWrittenPointer > FPointer) {
+    FWrittenPointer = -1;
+  }
+  FStates.push_back(CopyOf(*FCommands));
+  FKinds.push_back(Kind);
+  ++FPointer;
+  return true;
+}
+
+void TOrvCommandHistory::Undo() {
+  if (CanUndo()) {
+    --FPointer;
+    Restore();
+  }
+}
+
+void TOrvCommandHistory::Redo() {
+  if (CanRedo()) {
+    ++FPointer;
+    Restore();
+  }
+}
+
+void TOrvCommandHistory::Restore() {
+  FCommands->Assign(FStates[static_cast<size_t>(FPointer)].get());
+}
+
+} // namespace orv

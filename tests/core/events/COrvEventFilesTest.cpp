@@ -1,0 +1,82 @@
+#include "core/events/COrvEventFiles.h"
+
+#include "core/platform/Cp932.h"
+#include "core/text/IniFile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path &File, std::string_view Bytes) {
+  fs::create_directories(File.parent_path());
+  std::ofstream Out(File, std::ios::binary);
+  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+}
+
+TEST(OrvEventFileMemory, RemembersPerMapMostRecentFirstThroughTheSettingsFile) {
+  QTemporaryDir Dir;
+  const fs::path Root = QStringToPath(Dir.path());
+  TOrvEventFileMemory Memory;
+  Memory.Remember(Root / "maps" / "a.map", Root / "a.eve");
+  Memory.Remember(Root / "maps" / "b.map", Root / "b.eve");
+  // Written again for a map already known: the new file wins and the pair moves up.
+  Memory.Remember(Root / "maps" / ".." / "maps" / "a.map", Root / "sub" / "a2.eve");
+  EXPECT_EQ(Memory.Count(), 2);
+  EXPECT_EQ(Memory.EventFileOf(Root / "maps" / "a.map"), Root / "sub" / "a2.eve");
+  EXPECT_TRUE(Memory.EventFileOf(Root / "maps" / "c.map").empty());
+
+  const fs::path Settings = Root / "Settings" / "SRCQerl.ini";
+  fs::create_directories(Settings.parent_path());
+  {
+    TIniFile File(Settings);
+    Memory.WriteTo(File);
+  }
+  TOrvEventFileMemory Read;
+  Read.ReadFrom(TIniFile(Settings));
+  EXPECT_EQ(Read.EventFileOf(Root / "maps" / "a.map"), Root / "sub" / "a2.eve");
+  EXPECT_EQ(Read.EventFileOf(Root / "maps" / "b.map"), Root / "b.eve");
+  Read.Forget(Root / "maps" / "b.map");
+  EXPECT_TRUE(Read.EventFileOf(Root / "maps" / "b.map").empty());
+}
+
+TEST(OrvEventFileMemory, KeepsOnlyTheMostRecentPairs) {
+  TOrvEventFileMemory Memory;
+  for (int32_t I = 0; I < TOrvEventFileMemory::kCapacity + 5; ++I) {
+    Memory.Remember("/m/" + std::to_string(I) + ".map", "/e.eve");
+  }
+  EXPECT_EQ(Memory.Count(), TOrvEventFileMemory::kCapacity);
+  EXPECT_TRUE(Memory.EventFileOf("/m/0.map").empty());
+  EXPECT_FALSE(
+      Memory.EventFileOf("/m/" + std::to_string(TOrvEventFileMemory::kCapacity + 4) + ".map")
+          .empty());
+}
+
+TEST(FindMapEventFiles, FindsTheFilesHoldingTheMapsRoutinesInEveryFolder) {
+  QTemporaryDir Dir;
+  const fs::path Root = QStringToPath(Dir.path());
+  const std::string Scenes =
+      Sjis(u8"登場[village,デフォルト]:\r\nCreate 味方 A 0 B 1 2 3\r\nReturn\r\n");
+  const std::string Upper = Sjis(u8"village_上部レイヤ描画実行:\r\nReturn\r\n");
+  WriteBytes(Root / "a.eve", Scenes);
+  WriteBytes(Root / "Sub" / "Deeper" / "B.EVE", Upper);
+  // Another map's routines, a name that only begins with this map's, the right routine in a
+  // file that is no event file, and a mention inside another line.
+  WriteBytes(Root / "c.eve", Sjis(u8"登場[castle,デフォルト]:\r\nReturn\r\n"));
+  WriteBytes(Root / "d.eve", Sjis(u8"登場[village2,デフォルト]:\r\nReturn\r\n"));
+  WriteBytes(Root / "e.txt", Scenes);
+  WriteBytes(Root / "f.eve", Sjis(u8"# 登場[village,x]: is called from here\r\n"));
+
+  const std::vector<fs::path> Found = FindMapEventFiles(Root, Root / "maps" / "village.map");
+  EXPECT_EQ(Found, (std::vector<fs::path>{Root / "Sub" / "Deeper" / "B.EVE", Root / "a.eve"}));
+  EXPECT_TRUE(FindMapEventFiles(Root / "missing", "village.map").empty());
+}
+
+} // namespace
+} // namespace orv
