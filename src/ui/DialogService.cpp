@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -11,13 +13,28 @@ TDialogService::~TDialogService() = default;
 
 bool TDialogService::Ask(QWidget *, const QString &, const QString &) { return false; }
 
+TConfirmAnswer TDialogService::ConfirmWith(QWidget *Parent, const QString &Caption,
+                                           const QString &Text, const QString &, const QString &) {
+  return Confirm(Parent, Caption, Text);
+}
+
+int TDialogService::Choose(QWidget *, const QString &, const QString &, const QStringList &) {
+  return -1;
+}
+
 namespace {
 
 QString TheFileDialogFolder;
 
 QString RunFileDialog(QWidget *Parent, const QString &Title, const QString &Filter,
-                      const QString &DefaultSuffix, QFileDialog::AcceptMode Mode) {
+                      const QString &DefaultSuffix, const QString &Initial,
+                      QFileDialog::AcceptMode Mode) {
   QFileDialog Dialog(Parent, Title, TheFileDialogFolder, Filter);
+  if (!Initial.isEmpty()) {
+    const QFileInfo Info(Initial);
+    Dialog.setDirectory(Info.absolutePath());
+    Dialog.selectFile(Info.fileName());
+  }
   Dialog.setAcceptMode(Mode);
   Dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
@@ -32,17 +49,22 @@ QString RunFileDialog(QWidget *Parent, const QString &Title, const QString &Filt
 class TWidgetDialogs : public TDialogService {
 public:
   QString OpenFile(QWidget *Parent, const QString &Title, const QString &Filter,
-                   const QString &DefaultSuffix) override {
-    return RunFileDialog(Parent, Title, Filter, DefaultSuffix, QFileDialog::AcceptOpen);
+                   const QString &DefaultSuffix, const QString &Initial) override {
+    return RunFileDialog(Parent, Title, Filter, DefaultSuffix, Initial, QFileDialog::AcceptOpen);
   }
   QString SaveFile(QWidget *Parent, const QString &Title, const QString &Filter,
-                   const QString &DefaultSuffix) override {
-    return RunFileDialog(Parent, Title, Filter, DefaultSuffix, QFileDialog::AcceptSave);
+                   const QString &DefaultSuffix, const QString &Initial) override {
+    return RunFileDialog(Parent, Title, Filter, DefaultSuffix, Initial, QFileDialog::AcceptSave);
   }
   TConfirmAnswer Confirm(QWidget *Parent, const QString &Caption, const QString &Text) override {
+    return ConfirmWith(Parent, Caption, Text, QString::fromUtf8(u8"はい(&Y)"),
+                       QString::fromUtf8(u8"いいえ(&N)"));
+  }
+  TConfirmAnswer ConfirmWith(QWidget *Parent, const QString &Caption, const QString &Text,
+                             const QString &YesCaption, const QString &NoCaption) override {
     QMessageBox Box(QMessageBox::Question, Caption, Text, QMessageBox::NoButton, Parent);
-    QPushButton *Yes = Box.addButton(QString::fromUtf8(u8"はい(&Y)"), QMessageBox::YesRole);
-    QPushButton *No = Box.addButton(QString::fromUtf8(u8"いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton *Yes = Box.addButton(YesCaption, QMessageBox::YesRole);
+    QPushButton *No = Box.addButton(NoCaption, QMessageBox::NoRole);
     QPushButton *Cancel = Box.addButton(QString::fromUtf8(u8"キャンセル"), QMessageBox::RejectRole);
     Box.setDefaultButton(Yes);
     Box.setEscapeButton(Cancel);
@@ -51,6 +73,12 @@ public:
       return TConfirmAnswer::Yes;
     }
     return Box.clickedButton() == No ? TConfirmAnswer::No : TConfirmAnswer::Cancel;
+  }
+  int Choose(QWidget *Parent, const QString &Caption, const QString &Text,
+             const QStringList &Items) override {
+    bool Ok = false;
+    const QString Item = QInputDialog::getItem(Parent, Caption, Text, Items, 0, false, &Ok);
+    return Ok ? int(Items.indexOf(Item)) : -1;
   }
   bool Ask(QWidget *Parent, const QString &Caption, const QString &Text) override {
     QMessageBox Box(QMessageBox::Information, Caption, Text, QMessageBox::NoButton, Parent);

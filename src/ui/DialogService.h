@@ -4,6 +4,7 @@
 // them without a person at the screen.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,13 +17,21 @@ public:
   virtual ~TDialogService();
 
   // The chosen file, or an empty text when the dialog was cancelled. Filter is in Qt's form
-  // ("SRC Map File(*.map)"); DefaultSuffix is added to a name typed without one.
+  // ("SRC Map File(*.map)"); DefaultSuffix is added to a name typed without one. Initial, when
+  // given, is the file the dialog starts on: its folder, with its name filled in.
   virtual QString OpenFile(QWidget *Parent, const QString &Title, const QString &Filter,
-                           const QString &DefaultSuffix) = 0;
+                           const QString &DefaultSuffix, const QString &Initial = QString()) = 0;
   virtual QString SaveFile(QWidget *Parent, const QString &Title, const QString &Filter,
-                           const QString &DefaultSuffix) = 0;
+                           const QString &DefaultSuffix, const QString &Initial = QString()) = 0;
   // A question with the buttons "はい(&Y)", "いいえ(&N)" and "キャンセル".
   virtual TConfirmAnswer Confirm(QWidget *Parent, const QString &Caption, const QString &Text) = 0;
+  // The same question with other captions for the first two buttons (Yes and No).
+  virtual TConfirmAnswer ConfirmWith(QWidget *Parent, const QString &Caption, const QString &Text,
+                                     const QString &YesCaption, const QString &NoCaption);
+  // A choice from a list: the index chosen, or -1 when the dialog was cancelled. A service that
+  // does not answer it cancels.
+  virtual int Choose(QWidget *Parent, const QString &Caption, const QString &Text,
+                     const QStringList &Items);
   // An information box with the buttons OK and "キャンセル": true for OK. A service that does
   // not answer it declines.
   virtual bool Ask(QWidget *Parent, const QString &Caption, const QString &Text);

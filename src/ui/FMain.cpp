@@ -8,6 +8,7 @@
 #include "core/render/ABitmapFilters32.h"
 #include "core/text/IniFile.h"
 #include "core/view/CMapUndo.h"
+#include "core/view/CRecovery.h"
 #include "ui/DialogService.h"
 #include "ui/FMapSize.h"
 #include "ui/FSRCDir.h"
@@ -36,6 +37,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -366,20 +368,26 @@ void TOrvMapEditForm::SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeFor
     T->setIconSize(QSize(16, 16));
     return T;
   };
-  Bar("Toolbar971", QStringLiteral("Toolbar971"))
-      ->addActions({NewFile1, ReLoad1, Save1, SaveAs1, E.Option1()});
-  Bar("Toolbar972", QStringLiteral("Toolbar972"))
+  // Each bar has a caption of its own: Qt's tool bar menu lists them by it.
+  Bar("Toolbar971", U(u8"ファイル"))->addActions({NewFile1, ReLoad1, Save1, SaveAs1, E.Option1()});
+  Bar("Toolbar972", U(u8"編集"))
       ->addActions({E.Undo1(), E.Redo1(), E.Cut1(), E.Copy1(), E.Paste1()});
-  Bar("Toolbar973", QStringLiteral("Toolbar973"))->addActions({Ground1, Air1, Event1});
-  Bar("Toolbar974", QStringLiteral("Toolbar974"))
-      ->addActions({Pen1, Rect1, Fill1, Select1, Delete1});
-  QToolBar *Zoom = Bar("Toolbar975", U(u8"シーンIDの選択"));
+  Bar("Toolbar973", U(u8"レイヤー"))->addActions({Ground1, Air1, Event1});
+  Bar("Toolbar974", U(u8"ペン"))->addActions({Pen1, Rect1, Fill1, Select1, Delete1});
+  QToolBar *Zoom = Bar("Toolbar975", U(u8"画面"));
   Zoom->addActions({E.ZoomIn1(), E.ZoomOut1(), E.RightZoom1()});
   Zoom->addSeparator();
   Zoom->addActions({E.Zoom1(), E.Zoom2(), E.Zoom4(), E.Zoom8()});
   addToolBarBreak();
   addToolBar(FSceneToolBar);
   FSceneToolBar->hide();
+  // Shown from the tool bar menu on a map layer, its scenes would draw markers there.
+  connect(FSceneToolBar, &QToolBar::visibilityChanged, this, [this](bool Visible) {
+    if (Visible && !OnUnitLayer()) {
+      FSceneToolBar->hide();
+    }
+  });
+  FSceneToolBar->toggleViewAction()->setEnabled(false);
 
   // The module's paste key pastes like the window's command, with any tool.
   connect(E.Paste1(), &QAction::triggered, this, &TOrvMapEditForm::Paste1Execute);
@@ -393,7 +401,9 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
   FSettingsFile = SettingsFile;
   TIniFile File(FSettingsFile);
   FPlacements = std::make_unique<TOrvCreateCommandList>();
+  FUnitHistory = std::make_unique<TOrvCommandHistory>(FPlacements.get());
   FMapUndo = std::make_unique<TSRCMapUndoList>();
+  FEventFiles.ReadFrom(File);
   // A chip or terrain file that does not load is drawn white; say which one, once.
   FMapModule->SetOnLoadError([this](const std::filesystem::path &Name, const std::string &Text) {
     statusBar()->showMessage(PathToQString(Name) + QStringLiteral(": ") + SjisToQString(Text));
@@ -441,6 +451,21 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
     ShowError(E);
   }
   setAcceptDrops(true);
+  if (FRecovery) {
+    FRecoveryTimer = new QTimer(this);
+    FRecoveryTimer->setInterval(30000);
+    connect(FRecoveryTimer, &QTimer::timeout, this, [this] {
+      if (FRecoveryPending) {
+        KeepRecovery();
+      }
+    });
+    FRecoveryTimer->start();
+    // A quiet moment after an edit: the author has stopped for a while.
+    FQuietTimer = new QTimer(this);
+    FQuietTimer->setSingleShot(true);
+    FQuietTimer->setInterval(1500);
+    connect(FQuietTimer, &QTimer::timeout, this, [this] { KeepRecovery(); });
+  }
   FStarted = true;
   return true;
 }
@@ -481,6 +506,17 @@ void TOrvMapEditForm::WireModules() {
       [this](QObject *S, Qt::MouseButton B, TShiftState, int X, int Y) { NoPenMapUp(S, B, X, Y); });
   E.SetOnZoomChange([this](QObject *) { FClipModule->SetZoom(FEditModule->ZoomPixel()); });
   E.SetOnChangeChip([this](QObject *S) { ChangeChip(S); });
+  E.SetOnChange([this](QObject *) {
+    UpdateUndoCommands();
+    WorkEdited();
+  });
+  E.SetOnUndo([this](QObject *S) { return UndoCommand(S); });
+  // A new size recomposes the whole picture, markers and all.
+  E.SetOnMapResize([this](QObject *) {
+    if (OnUnitLayer()) {
+      SceneChange();
+    }
+  });
 }
 
 void TOrvMapEditForm::RunCommandLine(const QStringList &Args) {
@@ -558,12 +594,19 @@ void TOrvMapEditForm::UpdateCaption() {
 }
 
 bool TOrvMapEditForm::AskDiscardPlacements() {
-  if (!FPlacementsChanged) {
+  if (!PlacementsChanged()) {
     return true;
   }
-  return Dialogs().Confirm(this, U(u8"確認"),
-                           U(u8"ユニットの配置は書き込まれていません。破棄しますか？")) ==
-         TConfirmAnswer::Yes;
+  switch (Dialogs().ConfirmWith(this, U(u8"確認"), U(u8"ユニットの配置は書き込まれていません。"),
+                                U(u8"書き込む(&W)"), U(u8"破棄(&D)"))) {
+  case TConfirmAnswer::Yes:
+    return FEventFile.empty() ? SavePrint1Execute() : WriteEvents(FEventFile);
+  case TConfirmAnswer::No:
+    return true;
+  case TConfirmAnswer::Cancel:
+    break;
+  }
+  return false;
 }
 
 bool TOrvMapEditForm::CloseQuery() {
@@ -616,13 +659,14 @@ void TOrvMapEditForm::NewFile1Execute() {
   FMapUndo->SetLayer(0);
   MarkSaved();
   // The history went with the old map.
-  FEditModule->UpdateActions(this);
   FPlacements->Clear();
-  FPlacementsChanged = false;
+  FUnitHistory->Clear();
+  FEventFile.clear();
+  FEditModule->UpdateActions(this);
   MapAreaResized();
   FEditModule->SetZoomPixel(FEditModule->ZoomPixel());
   GenreClick();
-  Event1->setEnabled(false);
+  SetUnitLayerUnavailable();
   if (Event1->isChecked()) {
     Ground1->setChecked(true);
     LayerExecute(Ground1);
@@ -653,12 +697,38 @@ bool TOrvMapEditForm::OpenMap(const std::filesystem::path &Path) {
     return false;
   }
   FFileName = Path;
+  TakeMap(OldGameDir, nullptr);
+  AddRecentFile(FFileName);
+  return true;
+}
+
+// The view holds a map read afresh (opened or restored), named FFileName: the window follows
+// it, with Work's placements or else those of the map's event file.
+void TOrvMapEditForm::TakeMap(const std::filesystem::path &OldGameDir, const TRecoveryWork *Work) {
   MarkSaved();
   FEditModule->UpdateActions(this);
-  FindScenarioFolder(FFileName);
+  if (FFileName.empty()) {
+    FMapModule->SetGameDir({});
+    FPlacements->Clear();
+    FUnitHistory->Clear();
+    FEventFile.clear();
+    SetUnitLayerUnavailable();
+  } else {
+    FindScenarioFolder(FFileName);
+  }
   // The pictures were painted with the chips known before the scenario folder was found.
   if (FMapModule->GameDir() != OldGameDir) {
     FMapUndo->RebuildPictures();
+  }
+  if (!Work) {
+    ReadMapPlacements();
+  } else if (!FFileName.empty()) {
+    FPlacements->Assign(&Work->Placements);
+    FUnitHistory->Clear();
+    if (Work->UnitsChanged) {
+      FUnitHistory->MarkUnwritten();
+    }
+    FEventFile = Work->EventFile;
   }
   if (Event1->isChecked() && !Event1->isEnabled()) {
     Ground1->setChecked(true);
@@ -670,18 +740,22 @@ bool TOrvMapEditForm::OpenMap(const std::filesystem::path &Path) {
   UpdateCaption();
   FEditModule->SetTurnEditStop(true);
   GenreClick();
-  AddRecentFile(FFileName);
-  SetFileDialogFolder(PathToQString(FFileName.parent_path()));
-  return true;
+  if (!FFileName.empty()) {
+    SetFileDialogFolder(PathToQString(FFileName.parent_path()));
+  }
 }
 
 void TOrvMapEditForm::FindScenarioFolder(const std::filesystem::path &Path) {
   const std::optional<std::filesystem::path> Folder = ::orv::FindScenarioFolder(Path);
   FPlacements->Clear();
-  FPlacementsChanged = false;
+  FUnitHistory->Clear();
+  FEventFile.clear();
+  UpdateUndoCommands();
   if (Folder) {
     FMapModule->SetGameDir(*Folder / "");
     Event1->setEnabled(true);
+    Event1->setToolTip(QString());
+    Event1->setStatusTip(QString());
     ScenarioFolderFound(*Folder);
     const bool Selected = FListBox1->currentItem() != nullptr;
     FillGenres(Selected);
@@ -690,7 +764,7 @@ void TOrvMapEditForm::FindScenarioFolder(const std::filesystem::path &Path) {
     }
     return;
   }
-  Event1->setEnabled(false);
+  SetUnitLayerUnavailable();
   if (!FMapModule->SRCDir().empty()) {
     FillGenres(true);
   }
@@ -705,6 +779,7 @@ bool TOrvMapEditForm::SaveTo(const std::filesystem::path &Path) {
   }
   MarkSaved();
   AddRecentFile(Path);
+  KeepRecovery();
   return true;
 }
 
@@ -753,6 +828,10 @@ void TOrvMapEditForm::closeEvent(QCloseEvent *Event) {
     Event->ignore();
     return;
   }
+  // Everything was saved or given up on purpose: nothing is left to recover.
+  if (FRecovery) {
+    FRecovery->Remove();
+  }
   Event->accept();
 }
 
@@ -761,6 +840,10 @@ void TOrvMapEditForm::closeEvent(QCloseEvent *Event) {
 bool TOrvMapEditForm::OnUnitLayer() const { return Event1->isChecked(); }
 
 void TOrvMapEditForm::LayerExecute(QObject *Sender) {
+  // A floating block lands on the layer it floats over before another one is shown.
+  if (FClipModule && FClipModule->Floating()) {
+    FClipModule->Drop();
+  }
   if (auto *A = qobject_cast<QAction *>(Sender); A && FLayerGroup->actions().contains(A)) {
     A->setChecked(true);
   }
@@ -793,7 +876,9 @@ void TOrvMapEditForm::LayerExecute(QObject *Sender) {
     // Leaving the unit layer always recomposes: its markers live in the composed picture.
     LayerShowExecute(this);
   }
+  FSceneToolBar->toggleViewAction()->setEnabled(OnUnitLayer());
   UpdatePasteEnabled();
+  UpdateUndoCommands();
 }
 
 void TOrvMapEditForm::LayerShowExecute(QObject *Sender) {
@@ -1140,6 +1225,9 @@ void TOrvMapEditForm::SrcDir1Execute() {
   GenreClick();
   FMapUndo->RebuildPictures();
   FEditModule->RedrawMap();
+  if (OnUnitLayer()) {
+    SceneChange();
+  }
 }
 
 } // namespace orv

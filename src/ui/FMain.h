@@ -5,6 +5,8 @@
 // new, open, save, save as, the close query, the active layer and how the others are shown,
 // the drawing tool, the palette layout, the options, pasting and dropped files.
 
+#include "core/events/COrvEventFiles.h"
+#include "core/events/COrvHistory.h"
 #include "core/map/CMap.h"
 
 #include <QMainWindow>
@@ -23,6 +25,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QToolBar;
 
 namespace orv {
@@ -40,6 +43,8 @@ class TPaintBox;
 class TScrollBox;
 class TSRCMapUndoList;
 class TFormPosition;
+class TRecoveryStore;
+struct TRecoveryWork;
 
 class TOrvMapEditForm : public QMainWindow {
   Q_OBJECT
@@ -97,13 +102,33 @@ public:
   void UnitMapDown(Qt::MouseButton Button, int X, int Y);
   void UnitMapUp(Qt::MouseButton Button, int X, int Y);
   void ScenarioFolderFound(const std::filesystem::path &Folder);
-  void LoadPlacements(const std::filesystem::path &EventFile);
+  // Reads the placements of EventFile as one undo step; false when the file did not read.
+  bool LoadPlacements(const std::filesystem::path &EventFile);
   void Print1Execute();
   void LoadPrint1Execute();
-  void SavePrint1Execute();
+  // False when nothing was written (cancelled or failed).
+  bool SavePrint1Execute();
   // Placements changed since they were last read or written (asked before they are lost).
-  bool PlacementsChanged() const { return FPlacementsChanged; }
-  void SetPlacementsChanged(bool Value) { FPlacementsChanged = Value; }
+  bool PlacementsChanged() const;
+  void SetPlacementsChanged(bool Value);
+  // Records the placement list's change as one step of the unit history.
+  void UnitEdited(TOrvEditKind Kind);
+  TOrvCommandHistory *UnitHistory() const { return FUnitHistory.get(); }
+  // The event file of the map in hand: the one its placements were read from or written to.
+  const std::filesystem::path &EventFile() const { return FEventFile; }
+  const TOrvEventFileMemory &EventFiles() const { return FEventFiles; }
+  // Enables undo and redo, with status tips naming the step, for the layer shown.
+  void UpdateUndoCommands();
+
+  // --- Crash recovery ---
+  // Where unsaved work is kept; set before Startup (the editor gives the per-user folder).
+  void SetRecoveryFolder(const std::filesystem::path &Folder);
+  TRecoveryStore *Recovery() const { return FRecovery.get(); }
+  // Keeps the unsaved work now, or removes the kept copy when nothing is unsaved.
+  void KeepRecovery();
+  // Lists the work editors that ended abnormally left and restores what the author chooses.
+  void OfferRecovery();
+  bool RestoreWork(const TRecoveryWork &Work);
 
   // --- State ---
   const std::filesystem::path &FileName() const { return FFileName; }
@@ -187,6 +212,16 @@ private:
   bool SaveTo(const std::filesystem::path &Path);
   void MarkSaved();
   bool AskDiscardPlacements();
+  void ReadMapPlacements();
+  void SetUnitLayerUnavailable();
+  void TakeMap(const std::filesystem::path &OldGameDir, const TRecoveryWork *Work);
+  bool WriteEvents(const std::filesystem::path &File);
+  std::filesystem::path ChooseMapEventFile();
+  void RememberEventFile(const std::filesystem::path &EventFile);
+  QString EventFileDialogStart() const;
+  void WorkEdited();
+  void UnitUndo(bool Redo);
+  bool UndoCommand(QObject *Sender);
   void NoPenMapDown(QObject *Sender, Qt::MouseButton Button, int X, int Y);
   void NoPenMapUp(QObject *Sender, Qt::MouseButton Button, int X, int Y);
   void ChangeChip(QObject *Sender);
@@ -214,7 +249,13 @@ private:
   std::filesystem::path FSettingsFile;
   TPoint FPickedCell;
   bool FSavedOldFormat = false;
-  bool FPlacementsChanged = false;
+  std::unique_ptr<TOrvCommandHistory> FUnitHistory;
+  TOrvEventFileMemory FEventFiles;
+  std::filesystem::path FEventFile;
+  std::unique_ptr<TRecoveryStore> FRecovery;
+  QTimer *FRecoveryTimer = nullptr;
+  QTimer *FQuietTimer = nullptr;
+  bool FRecoveryPending = false;
   bool FStarted = false;
   bool FClosing = false;
   bool FClipboardHasBlock = false;

@@ -3,8 +3,11 @@
 
 #include "core/chips/MMap.h"
 #include "core/events/COrv.h"
+#include "core/events/COrvEventFiles.h"
 #include "core/events/COrvPrintEvent.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/ScenarioFolder.h"
+#include "core/text/IniFile.h"
 #include "core/text/StringList.h"
 #include "core/view/CMapUndo.h"
 #include "ui/DialogService.h"
@@ -14,6 +17,7 @@
 #include "ui/MMapEdit.h"
 #include "ui/PaintBox.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -105,9 +109,74 @@ void UpdateSceneCount(TOrvMapEditForm &Form) {
   Label->setText(QString::number(Count) + U(u8" 体"));
 }
 
-void PlacementsEdited(TOrvMapEditForm &Form) {
-  Form.SetPlacementsChanged(true);
-  UpdateSceneCount(Form);
+// What each kind of unit step is called in the undo and redo status tips.
+QString StepName(TOrvEditKind Kind) {
+  switch (Kind) {
+  case oekPlace:
+    return U(u8"ユニットの配置");
+  case oekEdit:
+    return U(u8"ユニットの編集");
+  case oekDelete:
+    return U(u8"ユニットの削除");
+  case oekMove:
+    return U(u8"ユニットの移動");
+  case oekCopy:
+    return U(u8"ユニットのコピー");
+  case oekRead:
+    return U(u8"ユニット読込");
+  case oekImport:
+    return U(u8"イベントの書き出し");
+  }
+  return QString();
+}
+
+// What a map step is called, by its record.
+QString MapStepName(const TSRCMapUndo &Record) {
+  const std::string Class = Record.ClassName();
+  if (Class == "TSRCPenUndo") {
+    return U(u8"鉛筆");
+  }
+  if (Class == "TSRCFillUndo") {
+    return U(u8"塗りつぶし");
+  }
+  if (Class == "TSRCAreaRectUndo") {
+    return U(u8"貼り付け");
+  }
+  if (Class == "TSRCRectUndo") {
+    return U(u8"範囲");
+  }
+  return U(u8"マップのサイズ変更");
+}
+
+// Reads the placements of this map's scene routines from EventFile into Read; the error is
+// shown and false returned when the file does not read.
+bool ReadEventFile(TOrvMapEditForm &Form, const std::filesystem::path &EventFile,
+                   TOrvCreateCommandList &Read, QString &Error) {
+  try {
+    TOrvEventPrinter Printer;
+    Printer.SetMapName(Form.FileName());
+    Printer.SetCommands(&Read);
+    Printer.LoadFromFile(EventFile);
+  } catch (const std::exception &E) {
+    Error = ErrorText(E);
+    return false;
+  }
+  return true;
+}
+
+// Said after what the status bar already says (a chip that did not load, for instance).
+void ShowReadMessage(TOrvMapEditForm &Form, const std::filesystem::path &EventFile) {
+  const QString Read = PathToQString(EventFile.filename()) + U(u8" から ") +
+                       QString::number(Form.Placements()->Count()) +
+                       U(u8" 体のユニットを読み込みました");
+  QString Text = Form.statusBar()->currentMessage();
+  Text += (Text.isEmpty() ? QString() : QStringLiteral("  ")) + Read;
+  // Lines of the scene routines that are no placements stay in the file; say so.
+  const QString Kept = KeptLinesWarning(*Form.Placements(), 1);
+  if (!Kept.isEmpty()) {
+    Text += QStringLiteral("  ") + QString(Kept).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  }
+  Form.statusBar()->showMessage(Text);
 }
 
 // Refills the scene bar; when the chosen scene is gone (its last placement went to another
@@ -150,7 +219,7 @@ void CopyPlacement(TOrvMapEditForm &Form, TPoint Cell) {
   Copy->Assign(Source);
   Copy->SetX(Cell.X);
   Copy->SetY(Cell.Y);
-  PlacementsEdited(Form);
+  Form.UnitEdited(oekCopy);
   Paint.Marker(*Copy);
 }
 
@@ -175,7 +244,7 @@ void ClickPlacement(TOrvMapEditForm &Form, TOrvUnitForm &Dialog, TPoint Cell) {
     C->Assign(Dialog.Placement());
     C->SetX(Cell.X);
     C->SetY(Cell.Y);
-    PlacementsEdited(Form);
+    Form.UnitEdited(oekPlace);
     if (RefillScenesFresh(Form)) {
       return;
     }
@@ -195,10 +264,11 @@ void ClickPlacement(TOrvMapEditForm &Form, TOrvUnitForm &Dialog, TPoint Cell) {
     // The dialog edits everything but the cell.
     P->SetX(Cell.X);
     P->SetY(Cell.Y);
+    Form.UnitEdited(oekEdit);
   } else {
     List.Delete(Found);
+    Form.UnitEdited(oekDelete);
   }
-  PlacementsEdited(Form);
   if (!RefillScenesFresh(Form)) {
     TUnitLayerPainter(Form).Cell(Cell);
   }
@@ -225,7 +295,7 @@ void MovePlacement(TOrvMapEditForm &Form, TPoint Cell) {
   const TPoint From{Moved->X(), Moved->Y()};
   Moved->SetX(Cell.X);
   Moved->SetY(Cell.Y);
-  PlacementsEdited(Form);
+  Form.UnitEdited(oekMove);
   Paint.Cell(From);
   Paint.Marker(*Moved);
 }
@@ -266,7 +336,8 @@ void TOrvMapEditForm::RefillScenes(const TStringList *List) {
 
 void TOrvMapEditForm::SceneChange() {
   UpdateSceneCount(*this);
-  if (!FMapUndo) {
+  // Markers belong to the unit layer's picture only.
+  if (!FMapUndo || !OnUnitLayer()) {
     return;
   }
   // Recomposing drops the markers of the scene shown before.
@@ -336,7 +407,7 @@ void TOrvMapEditForm::Print1Execute() {
   }
   FPrintForm->SetCommands(FPlacements.get());
   if (FPrintForm->Execute()) {
-    FPlacementsChanged = true;
+    UnitEdited(oekImport);
     RefillScenes();
     SceneChange();
   }
@@ -346,42 +417,188 @@ void TOrvMapEditForm::LoadPrint1Execute() {
   if (!AskDiscardPlacements()) {
     return;
   }
-  const QString File =
-      Dialogs().OpenFile(this, U(u8"イベントからデータを読み込む"), EventFilter(), "eve");
+  const QString File = Dialogs().OpenFile(this, U(u8"イベントからデータを読み込む"), EventFilter(),
+                                          "eve", EventFileDialogStart());
   if (!File.isEmpty()) {
     LoadPlacements(QStringToPath(File));
   }
 }
 
 // A file that does not read leaves the placements as they were.
-void TOrvMapEditForm::LoadPlacements(const std::filesystem::path &EventFile) {
+bool TOrvMapEditForm::LoadPlacements(const std::filesystem::path &EventFile) {
   TOrvCreateCommandList Read;
-  try {
-    TOrvEventPrinter Printer;
-    Printer.SetMapName(FFileName);
-    Printer.SetCommands(&Read);
-    Printer.LoadFromFile(EventFile);
-  } catch (const std::exception &E) {
-    ShowError(E);
-    return;
+  QString Error;
+  if (!ReadEventFile(*this, EventFile, Read, Error)) {
+    Dialogs().Error(this, Error);
+    return false;
   }
   FPlacements->Assign(&Read);
-  FPlacementsChanged = false;
-  // Lines of the scene routines that are no placements stay in the file; say so.
-  const QString Kept = KeptLinesWarning(*FPlacements, 1);
-  if (!Kept.isEmpty()) {
-    statusBar()->showMessage(QString(Kept).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-  }
+  UnitEdited(oekRead);
+  FUnitHistory->MarkWritten();
+  RememberEventFile(EventFile);
+  ShowReadMessage(*this, EventFile);
   RefillScenes();
   // On the unit layer this draws the scene's markers again.
   LayerExecute(this);
+  return true;
 }
 
-void TOrvMapEditForm::SavePrint1Execute() {
-  const QString File =
-      Dialogs().SaveFile(this, U(u8"イベントにデータを保存"), EventFilter(), "eve");
-  if (File.isEmpty() || !FMapUndo) {
+// The placements of a map just opened: from its remembered event file, else from the one event
+// file of its scenario that holds its routines (the author picks when there are several).
+void TOrvMapEditForm::ReadMapPlacements() {
+  const std::optional<std::filesystem::path> Scenario = ::orv::FindScenarioFolder(FFileName);
+  if (!Scenario) {
     return;
+  }
+  std::filesystem::path File = FEventFiles.EventFileOf(FFileName);
+  std::error_code Missing;
+  if (File.empty() || !std::filesystem::is_regular_file(File, Missing)) {
+    File = ChooseMapEventFile();
+  }
+  if (File.empty()) {
+    return;
+  }
+  TOrvCreateCommandList Read;
+  QString Error;
+  if (!ReadEventFile(*this, File, Read, Error)) {
+    statusBar()->showMessage(Error);
+    return;
+  }
+  FPlacements->Assign(&Read);
+  // What the map opened with is where its history starts.
+  FUnitHistory->Clear();
+  FEventFile = File;
+  ShowReadMessage(*this, File);
+  UpdateUndoCommands();
+}
+
+std::filesystem::path TOrvMapEditForm::ChooseMapEventFile() {
+  const std::optional<std::filesystem::path> Scenario = ::orv::FindScenarioFolder(FFileName);
+  const std::vector<std::filesystem::path> Found =
+      Scenario ? FindMapEventFiles(*Scenario, FFileName) : std::vector<std::filesystem::path>{};
+  if (Found.size() <= 1) {
+    return Found.empty() ? std::filesystem::path() : Found.front();
+  }
+  QStringList Items;
+  for (const std::filesystem::path &F : Found) {
+    Items << PathToQString(F.lexically_relative(*Scenario));
+  }
+  const int Chosen =
+      Dialogs().Choose(this, U(u8"ユニット読込"),
+                       PathToQString(FFileName.filename()) +
+                           U(u8" のユニット配置を持つイベントファイルが複数あります。"
+                             u8"読み込むファイルを選んでください。"),
+                       Items);
+  return Chosen >= 0 && Chosen < int(Found.size()) ? Found[size_t(Chosen)]
+                                                   : std::filesystem::path();
+}
+
+void TOrvMapEditForm::RememberEventFile(const std::filesystem::path &EventFile) {
+  FEventFile = EventFile;
+  if (FFileName.empty()) {
+    return;
+  }
+  FEventFiles.Remember(FFileName, EventFile);
+  // Kept at once, so that a crash does not lose which file belongs to the map.
+  std::error_code Error;
+  std::filesystem::create_directories(FSettingsFile.parent_path(), Error);
+  try {
+    TIniFile File(FSettingsFile);
+    FEventFiles.WriteTo(File);
+  } catch (const std::exception &E) {
+    statusBar()->showMessage(ErrorText(E));
+  }
+}
+
+// The event file dialogs start on the map's event file, with its name filled in.
+QString TOrvMapEditForm::EventFileDialogStart() const {
+  return FEventFile.empty() ? QString() : PathToQString(FEventFile);
+}
+
+bool TOrvMapEditForm::PlacementsChanged() const { return FUnitHistory && FUnitHistory->Modified(); }
+
+void TOrvMapEditForm::SetPlacementsChanged(bool Value) {
+  if (Value) {
+    FUnitHistory->MarkUnwritten();
+  } else {
+    FUnitHistory->MarkWritten();
+  }
+}
+
+void TOrvMapEditForm::UnitEdited(TOrvEditKind Kind) {
+  FUnitHistory->Commit(Kind);
+  UpdateSceneCount(*this);
+  UpdateUndoCommands();
+  WorkEdited();
+}
+
+bool TOrvMapEditForm::UndoCommand(QObject *Sender) {
+  if (!OnUnitLayer()) {
+    return false;
+  }
+  UnitUndo(Sender == FEditModule->Redo1());
+  return true;
+}
+
+// A unit step taken back or brought back redraws the whole unit layer: it may have touched any
+// cell and any scene.
+void TOrvMapEditForm::UnitUndo(bool Redo) {
+  if (Redo) {
+    FUnitHistory->Redo();
+  } else {
+    FUnitHistory->Undo();
+  }
+  RefillScenes();
+  SceneChange();
+  UpdateUndoCommands();
+  WorkEdited();
+}
+
+void TOrvMapEditForm::UpdateUndoCommands() {
+  if (!FEditModule || !FMapUndo || !FUnitHistory) {
+    return;
+  }
+  QAction *Undo = FEditModule->Undo1();
+  QAction *Redo = FEditModule->Redo1();
+  QString UndoStep, RedoStep;
+  if (OnUnitLayer()) {
+    Undo->setEnabled(FUnitHistory->CanUndo());
+    Redo->setEnabled(FUnitHistory->CanRedo());
+    UndoStep = FUnitHistory->CanUndo() ? StepName(FUnitHistory->UndoKind()) : QString();
+    RedoStep = FUnitHistory->CanRedo() ? StepName(FUnitHistory->RedoKind()) : QString();
+  } else {
+    const TSRCMapUndoList &View = *FMapUndo;
+    Undo->setEnabled(View.CanUndo());
+    Redo->setEnabled(View.CanRedo());
+    UndoStep = View.CanUndo() ? MapStepName(*View.Records(View.Pointer() - 1)) : QString();
+    RedoStep = View.CanRedo() ? MapStepName(*View.Records(View.Pointer())) : QString();
+  }
+  const auto Tip = [](QAction *A, const QString &Verb, const QString &Step) {
+    const QString Text = Step.isEmpty() ? Verb : Verb + U(u8": ") + Step;
+    A->setStatusTip(Text);
+    A->setToolTip(Text);
+  };
+  Tip(Undo, U(u8"元に戻す"), UndoStep);
+  Tip(Redo, U(u8"やり直す"), RedoStep);
+}
+
+void TOrvMapEditForm::SetUnitLayerUnavailable() {
+  Event1->setEnabled(false);
+  const QString Why = U(u8"ユニットレイヤーは、シナリオフォルダ (\"Data\" フォルダを持つフォルダ) "
+                        u8"の中に保存したマップでのみ使えます");
+  Event1->setToolTip(Why);
+  Event1->setStatusTip(Why);
+}
+
+bool TOrvMapEditForm::SavePrint1Execute() {
+  const QString File = Dialogs().SaveFile(this, U(u8"イベントにデータを保存"), EventFilter(), "eve",
+                                          EventFileDialogStart());
+  return !File.isEmpty() && WriteEvents(QStringToPath(File));
+}
+
+bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
+  if (!FMapUndo) {
+    return false;
   }
   TOrvEventPrinter Printer;
   try {
@@ -389,12 +606,14 @@ void TOrvMapEditForm::SavePrint1Execute() {
     Printer.SetMap(&FMapUndo->Map());
     Printer.SetCommands(FPlacements.get());
     Printer.SetMapModule(FMapModule);
-    Printer.SaveToFile(QStringToPath(File));
+    Printer.SaveToFile(File);
   } catch (const std::exception &E) {
     ShowError(E);
-    return;
+    return false;
   }
-  FPlacementsChanged = false;
+  FUnitHistory->MarkWritten();
+  RememberEventFile(File);
+  KeepRecovery();
   if (!Printer.SkippedCells().empty()) {
     Dialogs().Message(this, U(u8"上部レイヤの描画から外したセルがあります "
                               u8"(地形名かファイル名がありません): ") +
@@ -409,6 +628,7 @@ void TOrvMapEditForm::SavePrint1Execute() {
                                 U(u8"_上部レイヤ描画実行』") + "\r\n\t" + U(u8" ・再開時に『") +
                                 Name + U(u8"_上部レイヤ描画実行 再開』"));
   }
+  return true;
 }
 
 } // namespace orv

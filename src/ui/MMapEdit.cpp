@@ -638,7 +638,7 @@ void TMapEditModule::Cut1Execute() {
 }
 
 void TMapEditModule::UndoProc(QObject *Sender) {
-  if (!FMapUndo) {
+  if (!FMapUndo || (FOnUndo && FOnUndo(Sender))) {
     return;
   }
   const int32_t Width = FMapUndo->Bitmap().Width();

@@ -85,6 +85,9 @@ public:
   void SetOnAfterSizeChange(TNotifyEvent Value) { FOnAfterSizeChange = std::move(Value); }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   void SetOnMapResize(TNotifyEvent Value) { FOnMapResize = std::move(Value); }
+  // Asked first by undo and redo (Sender is the command); true when it took the command, so
+  // the map's history is left alone (the unit layer has a history of its own).
+  void SetOnUndo(std::function<bool(QObject *Sender)> Value) { FOnUndo = std::move(Value); }
   void SetOnMapSizeOptimize(TMapSizeOptimizer Value) { FOnMapSizeOptimize = std::move(Value); }
   void SetOnNoPenMapDown(TMouseEvent Value) { FOnNoPenMapDown = std::move(Value); }
   void SetOnNoPenMapUp(TMouseEvent Value) { FOnNoPenMapUp = std::move(Value); }
@@ -183,6 +186,7 @@ private:
   TNotifyEvent FOnAfterSizeChange;
   TNotifyEvent FOnChange;
   TNotifyEvent FOnMapResize;
+  std::function<bool(QObject *Sender)> FOnUndo;
   TMapSizeOptimizer FOnMapSizeOptimize;
   TMouseEvent FOnNoPenMapDown;
   TMouseEvent FOnNoPenMapUp;

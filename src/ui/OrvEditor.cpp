@@ -79,8 +79,16 @@ TOrvEditor::~TOrvEditor() {
 
 TOrvEditor *TOrvEditor::Instance() { return TheEditor; }
 
+std::filesystem::path DefaultRecoveryFolder() {
+  const QString Data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  return QStringToPath(Data) / "Recovery";
+}
+
 bool TOrvEditor::Startup(const QStringList &Args, const std::filesystem::path &SettingsFile) {
   const TCommandLine Line = ParseCommandLine(Args);
+  if (!FMainForm->Recovery()) {
+    FMainForm->SetRecoveryFolder(DefaultRecoveryFolder());
+  }
   return FMainForm->Startup(Line.MapArgs, SettingsFile, Line.SrcDir);
 }
 

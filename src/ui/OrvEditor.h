@@ -23,6 +23,9 @@ class TPrintForm;
 // folder.
 std::filesystem::path DefaultSettingsFile();
 
+// Where unsaved work is kept against a crash: "Recovery" in the per-user data folder.
+std::filesystem::path DefaultRecoveryFolder();
+
 // The command line with "--src DIR" taken out: the remaining arguments name the map.
 struct TCommandLine {
   QStringList MapArgs;

@@ -301,25 +301,26 @@ TEST_F(MainWindow, ChangedPlacementsAreAskedForBeforeTheyAreLost) {
   ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
   Form().Placements()->Add();
   Form().SetPlacementsChanged(true);
-  E.Dialogs.Answers = {TConfirmAnswer::No};
+  const int32_t Count = Form().Placements()->Count();
+  E.Dialogs.Answers = {TConfirmAnswer::Cancel};
   Form().NewFile1->trigger();
-  EXPECT_EQ(E.Dialogs.Questions.last(),
-            U(u8"ユニットの配置は書き込まれていません。破棄しますか？"));
+  EXPECT_EQ(E.Dialogs.Questions.last(), U(u8"ユニットの配置は書き込まれていません。"));
+  EXPECT_EQ(E.Dialogs.Buttons.last(), U(u8"書き込む(&W)/破棄(&D)"));
   EXPECT_EQ(Form().FileName(), E.Scratch.Map("village.map"));
-  EXPECT_EQ(Form().Placements()->Count(), 1);
+  EXPECT_EQ(Form().Placements()->Count(), Count);
 
   // Save as into the same folder keeps them without asking.
   E.Dialogs.Files = {Q(E.Scratch.Map("copy.map"))};
   EXPECT_TRUE(Form().SaveAs1Execute());
-  EXPECT_EQ(Form().Placements()->Count(), 1);
-  // Into another folder: asked, and "いいえ" saves nothing.
+  EXPECT_EQ(Form().Placements()->Count(), Count);
+  // Into another folder: asked, and "キャンセル" saves nothing.
   const auto Elsewhere = E.Scratch.Root / "other.map";
   E.Dialogs.Files = {Q(Elsewhere)};
   E.Dialogs.Answers = {TConfirmAnswer::Cancel};
   EXPECT_FALSE(Form().SaveAs1Execute());
   EXPECT_FALSE(std::filesystem::exists(Elsewhere));
 
-  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  E.Dialogs.Answers = {TConfirmAnswer::No};
   Form().NewFile1->trigger();
   EXPECT_TRUE(Form().FileName().empty());
   EXPECT_EQ(Form().Placements()->Count(), 0);

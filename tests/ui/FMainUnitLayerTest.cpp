@@ -453,14 +453,13 @@ TEST_F(UnitLayer, WritingEventsEqualsTheCommandLineTool) {
 TEST_F(UnitLayer, ChangedPlacementsAreAskedForBeforeAReadReplacesThem) {
   Drag(kKei, kFree);
   ASSERT_TRUE(Form().PlacementsChanged());
-  E.Dialogs.Answers = {TConfirmAnswer::No};
+  E.Dialogs.Answers = {TConfirmAnswer::Cancel};
   Form().LoadPrint1->trigger();
-  EXPECT_EQ(E.Dialogs.Questions.last(),
-            U(u8"ユニットの配置は書き込まれていません。破棄しますか？"));
+  EXPECT_EQ(E.Dialogs.Questions.last(), U(u8"ユニットの配置は書き込まれていません。"));
   EXPECT_EQ(On(kFree).size(), 1); // kept, no file dialog shown
   EXPECT_TRUE(E.Dialogs.Titles.isEmpty());
 
-  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  E.Dialogs.Answers = {TConfirmAnswer::No};
   E.Dialogs.Files = {Q(E.Scratch.Root / "Scenario" / "village.eve")};
   Form().LoadPrint1->trigger();
   EXPECT_TRUE(On(kFree).isEmpty());

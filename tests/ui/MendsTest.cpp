@@ -136,11 +136,11 @@ TEST_F(Mends, UnwrittenPlacementsAreAskedForBeforeOpeningAnotherMap) {
   ASSERT_TRUE(E.Started);
   OpenVillage(E.Scratch.Map("village.map"));
   MoveAPlacement();
-  const QString Question = U(u8"ユニットの配置は書き込まれていません。破棄しますか？");
+  const QString Question = U(u8"ユニットの配置は書き込まれていません。");
 
-  // いいえ and キャンセル keep the map, the placements and the layer; no file dialog opens.
-  for (TConfirmAnswer Keep : {TConfirmAnswer::No, TConfirmAnswer::Cancel}) {
-    E.Dialogs.Answers = {Keep};
+  // キャンセル keeps the map, the placements and the layer; no file dialog opens.
+  {
+    E.Dialogs.Answers = {TConfirmAnswer::Cancel};
     Form().ReLoad1->trigger();
     EXPECT_EQ(E.Dialogs.Questions.value(E.Dialogs.Questions.size() - 1), Question);
     EXPECT_TRUE(E.Dialogs.Titles.isEmpty());
@@ -150,14 +150,14 @@ TEST_F(Mends, UnwrittenPlacementsAreAskedForBeforeOpeningAnotherMap) {
     EXPECT_TRUE(Form().Event1->isChecked());
   }
   // A map dropped on the window asks the same.
-  E.Dialogs.Answers = {TConfirmAnswer::No};
+  E.Dialogs.Answers = {TConfirmAnswer::Cancel};
   Form().DropFiles({Q(E.Scratch.Map("castle.map"))});
-  EXPECT_EQ(E.Dialogs.Questions.size(), 3);
+  EXPECT_EQ(E.Dialogs.Questions.size(), 2);
   EXPECT_EQ(Form().FileName(), E.Scratch.Map("village.map"));
   EXPECT_EQ(PlacementsAt(0, 0), 1);
 
-  // はい discards them and opens the map.
-  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  // 破棄 discards them and opens the map.
+  E.Dialogs.Answers = {TConfirmAnswer::No};
   E.Dialogs.Files = {Q(E.Scratch.Map("castle.map"))};
   Form().ReLoad1->trigger();
   EXPECT_EQ(E.Dialogs.Questions.value(E.Dialogs.Questions.size() - 1), Question);
@@ -171,9 +171,9 @@ TEST_F(Mends, UnwrittenPlacementsAreAskedForBeforeTheWindowCloses) {
   Form().show();
   OpenVillage(E.Scratch.Map("village.map"));
   MoveAPlacement();
-  const QString Question = U(u8"ユニットの配置は書き込まれていません。破棄しますか？");
+  const QString Question = U(u8"ユニットの配置は書き込まれていません。");
 
-  for (TConfirmAnswer Keep : {TConfirmAnswer::No, TConfirmAnswer::Cancel}) {
+  for (TConfirmAnswer Keep : {TConfirmAnswer::Cancel}) {
     E.Dialogs.Answers = {Keep};
     Form().Close1->trigger();
     EXPECT_TRUE(Form().isVisible());
@@ -183,12 +183,12 @@ TEST_F(Mends, UnwrittenPlacementsAreAskedForBeforeTheWindowCloses) {
     EXPECT_EQ(PlacementsAt(0, 0), 1);
     EXPECT_TRUE(Form().PlacementsChanged());
   }
-  EXPECT_EQ(E.Dialogs.Questions, QStringList(4, Question));
+  EXPECT_EQ(E.Dialogs.Questions, QStringList(2, Question));
 
-  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  E.Dialogs.Answers = {TConfirmAnswer::No};
   EXPECT_TRUE(Form().close());
   EXPECT_FALSE(Form().isVisible());
-  EXPECT_EQ(E.Dialogs.Questions.size(), 5);
+  EXPECT_EQ(E.Dialogs.Questions.size(), 3);
 }
 
 // Upper-layer cells no line of the routine can paint are left out and named to the user.

@@ -21,6 +21,7 @@ void WriteSettings(const std::filesystem::path &File, const std::string &Extra) 
 TStartedEditor::TStartedEditor(const QStringList &Args, const std::string &ExtraSettings) {
   WriteSettings(Scratch.Settings, ExtraSettings);
   Editor = std::make_unique<TOrvEditor>();
+  Editor->MainForm()->SetRecoveryFolder(Scratch.Root / "Recovery");
   Started = Editor->Startup(Args, Scratch.Settings);
 }
 

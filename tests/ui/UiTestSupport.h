@@ -30,16 +30,40 @@ public:
   std::deque<QString> Files;          // answers of open and save dialogs ("" cancels)
   std::deque<TConfirmAnswer> Answers; // answers of questions
   std::deque<bool> Asks;              // answers of OK / cancel boxes
+  std::deque<int> Choices;            // answers of list choices (-1 cancels)
+  QStringList Initials;               // the file each file dialog started on, in order
+  QStringList Buttons;                // "yes/no" captions of questions asked with others
+  QList<QStringList> ChoiceItems;     // the items of each list choice
   QStringList Titles;                 // file dialog titles, in order
   QStringList Questions;              // question texts, in order
   QStringList Messages;               // plain messages
   QStringList Errors;                 // error texts
 
-  QString OpenFile(QWidget *, const QString &Title, const QString &, const QString &) override {
+  QString OpenFile(QWidget *, const QString &Title, const QString &, const QString &,
+                   const QString &Initial) override {
+    Initials << Initial;
     return NextFile(Title);
   }
-  QString SaveFile(QWidget *, const QString &Title, const QString &, const QString &) override {
+  QString SaveFile(QWidget *, const QString &Title, const QString &, const QString &,
+                   const QString &Initial) override {
+    Initials << Initial;
     return NextFile(Title);
+  }
+  TConfirmAnswer ConfirmWith(QWidget *Parent, const QString &Caption, const QString &Text,
+                             const QString &YesCaption, const QString &NoCaption) override {
+    Buttons << YesCaption + QLatin1Char('/') + NoCaption;
+    return Confirm(Parent, Caption, Text);
+  }
+  int Choose(QWidget *, const QString &, const QString &Text, const QStringList &Items) override {
+    Questions << Text;
+    ChoiceItems << Items;
+    if (Choices.empty()) {
+      ADD_FAILURE() << "unexpected choice: " << Text.toStdString();
+      return -1;
+    }
+    const int C = Choices.front();
+    Choices.pop_front();
+    return C;
   }
   TConfirmAnswer Confirm(QWidget *, const QString &Caption, const QString &Text) override {
     EXPECT_EQ(Caption, QString::fromUtf8(u8"確認"));

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@ int main(int argc, char **argv) {
   }
   QApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tiravo Orv"));
+  // Editors the tests start keep their recovery files away from the user's own.
+  QStandardPaths::setTestModeEnabled(true);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

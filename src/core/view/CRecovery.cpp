@@ -187,7 +187,9 @@ std::string MapFileBytes(const TSRCMapData &Map) {
 }
 
 void LoadRecoveredMap(TSRCMapUndoList &View, const std::string &MapBytes,
-                      const std::filesystem::path &Scratch) {
+                      const std::filesystem::path &Scratch, bool Unsaved) {
+  std::error_code Made;
+  std::filesystem::create_directories(Scratch.parent_path(), Made);
   WriteFileAtomically(Scratch, MapBytes);
   try {
     View.LoadFromFile(Scratch);
@@ -198,7 +200,9 @@ void LoadRecoveredMap(TSRCMapUndoList &View, const std::string &MapBytes,
   }
   std::error_code Error;
   std::filesystem::remove(Scratch, Error);
-  View.MarkUnsaved();
+  if (Unsaved) {
+    View.MarkUnsaved();
+  }
 }
 
 std::string TRecoveryStore::Encode(const TRecoveryWork &Work) {

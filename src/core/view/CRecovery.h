@@ -34,10 +34,10 @@ struct TRecoveryWork {
 // The bytes a save writes for Map (trailing empty upper layers left out).
 std::string MapFileBytes(const TSRCMapData &Map);
 
-// Loads kept map bytes into View as unsaved work; Scratch is a file name it may use for the
-// read and removes. Throws as reading a map file does.
+// Loads kept map bytes into View, as unsaved work when Unsaved; Scratch is a file name it may
+// use for the read and removes. Throws as reading a map file does.
 void LoadRecoveredMap(TSRCMapUndoList &View, const std::string &MapBytes,
-                      const std::filesystem::path &Scratch);
+                      const std::filesystem::path &Scratch, bool Unsaved = true);
 
 class TRecoveryStore {
 public:

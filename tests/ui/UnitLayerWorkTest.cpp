@@ -1,0 +1,375 @@
+// The unit layer as an author works with it: placements that stay with their map, undo of unit
+// edits, the picture keeping its markers, and work kept against a crash.
+
+#include "ui/FMain.h"
+
+#include "UiTestSupport.h"
+#include "core/chips/MMap.h"
+#include "core/events/COrv.h"
+#include "core/map/CMap.h"
+#include "core/view/CMapUndo.h"
+#include "core/view/CRecovery.h"
+#include "ui/FMapSize.h"
+#include "ui/FOrvUnit.h"
+#include "ui/MClip.h"
+#include "ui/MMapEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Q;
+using test::U;
+
+TCellRect CellOf(TPoint Cell) { return TCellRect{Cell.X, Cell.Y, Cell.X + 1, Cell.Y + 1}; }
+
+std::string ReadBytes(const fs::path &File) {
+  std::ifstream In(File, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+class UnitWork : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(E.Started); }
+  TOrvMapEditForm &Form() { return *E.Form(); }
+  TOrvCreateCommandList &List() { return *Form().Placements(); }
+  TSRCMapUndoList &View() { return *Form().MapUndo(); }
+  TMapEditModule &Edit() { return *E.Editor->EditModule(); }
+  TOrvUnitForm &UnitForm() { return *E.Editor->OrvUnitForm(); }
+  fs::path Scenario() const { return E.Scratch.Root / "Scenario"; }
+  int32_t Zoom() { return Edit().ZoomPixel(); }
+
+  void Press(TPoint Cell) {
+    Form().UnitMapDown(Qt::LeftButton, Cell.X * Zoom() + 1, Cell.Y * Zoom() + 1);
+  }
+  void Release(TPoint Cell) {
+    Form().UnitMapUp(Qt::LeftButton, Cell.X * Zoom() + 1, Cell.Y * Zoom() + 1);
+  }
+  void Drag(TPoint From, TPoint To) {
+    Press(From);
+    Release(To);
+  }
+  // A click on a free cell, confirming the unit dialog after Fill.
+  void Place(TPoint Cell, std::function<void()> Fill) {
+    QTimer::singleShot(0, &UnitForm(), [this, Fill] {
+      Fill();
+      UnitForm().Button2->click();
+      if (UnitForm().isVisible()) {
+        ADD_FAILURE() << "the unit dialog stayed open";
+        UnitForm().reject();
+      }
+    });
+    Press(Cell);
+    Release(Cell);
+  }
+  // One ground stroke on a cell, as the pencil makes it.
+  void PaintGround(TPoint Cell, TPoint Chip) {
+    View().BeginPen(Cell.X, Cell.Y, Chip);
+    View().EndPen();
+    Edit().UpdateActions(&Edit());
+  }
+  int32_t At(TPoint Cell) {
+    int32_t N = 0;
+    for (int32_t I = 0; I < List().Count(); ++I) {
+      N += List()[I]->X() == Cell.X && List()[I]->Y() == Cell.Y ? 1 : 0;
+    }
+    return N;
+  }
+  void OpenVillageOnUnitLayer() {
+    ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+    Form().Event1->trigger();
+    ASSERT_EQ(List().Count(), 8);
+  }
+
+  test::TStartedEditor E;
+};
+
+const TPoint kKei{2, 11}; // a placement of the village's event file
+const TPoint kFree{0, 0};
+
+// The author's first task from start to end: the units come back with the map.
+TEST_F(UnitWork, PlacementsWrittenForANewMapComeBackWhenItOpensAgain) {
+  Form().NewFile1->trigger();
+  EXPECT_FALSE(Form().Event1->isEnabled());
+  EXPECT_TRUE(Form().Event1->statusTip().contains(QStringLiteral("\"Data\"")));
+  EXPECT_EQ(Form().Event1->toolTip(), Form().Event1->statusTip());
+  PaintGround(TPoint{3, 3}, TPoint{1, 2});
+  const fs::path Map = E.Scratch.Map("first.map");
+  E.Dialogs.Files = {Q(Map)};
+  ASSERT_TRUE(Form().SaveAs1Execute());
+  ASSERT_TRUE(Form().Event1->isEnabled());
+  EXPECT_TRUE(Form().Event1->statusTip().isEmpty());
+
+  Form().Event1->trigger();
+  Place(TPoint{1, 1}, [this] { UnitForm().RadioButton1->setChecked(true); });
+  Place(TPoint{2, 1}, [this] { UnitForm().RadioButton4->setChecked(true); });
+  Place(TPoint{5, 6}, [this] {
+    UnitForm().RadioButton4->setChecked(true);
+    UnitForm().ComboBox6->setEditText(QStringLiteral("Wave2"));
+  });
+  ASSERT_EQ(List().Count(), 3);
+  EXPECT_EQ(Form().ComboBox1()->count(), 3); // all, デフォルト, Wave2
+
+  const fs::path Eve = Scenario() / "first.eve";
+  E.Dialogs.Files = {Q(Eve)};
+  E.Dialogs.Messages.clear();
+  ASSERT_TRUE(Form().SavePrint1Execute());
+  EXPECT_TRUE(E.Dialogs.Initials.last().isEmpty()) << "no event file yet";
+  const std::string Written = ReadBytes(Eve);
+
+  Form().NewFile1->trigger();
+  EXPECT_EQ(List().Count(), 0);
+  // Another file holding the map's routines: the remembered one is still read, unasked.
+  fs::create_directories(Scenario() / "old");
+  fs::copy_file(Eve, Scenario() / "old" / "first.eve");
+  ASSERT_TRUE(Form().OpenMap(Map));
+  EXPECT_EQ(List().Count(), 3);
+  EXPECT_FALSE(Form().PlacementsChanged());
+  EXPECT_EQ(Form().EventFile(), Eve);
+  EXPECT_TRUE(Form().statusBar()->currentMessage().contains(U(u8"first.eve から 3 体")));
+  Form().Event1->trigger();
+  EXPECT_EQ(Form().ComboBox1()->count(), 3);
+
+  // The event file dialogs start on it; writing again changes nothing in it.
+  E.Dialogs.Files = {Q(Eve)};
+  ASSERT_TRUE(Form().SavePrint1Execute());
+  EXPECT_EQ(E.Dialogs.Initials.last(), Q(Eve));
+  EXPECT_EQ(ReadBytes(Eve), Written);
+
+  // A later editor reads the settings file the first one wrote.
+  E.Dialogs.Answers.clear();
+  TOrvEditor Later;
+  Later.MainForm()->SetRecoveryFolder(E.Scratch.Root / "Recovery2");
+  ASSERT_TRUE(Later.Startup({Q(Map)}, E.Scratch.Settings));
+  EXPECT_EQ(Later.MainForm()->Placements()->Count(), 3);
+  EXPECT_EQ(Later.MainForm()->EventFile(), Eve);
+}
+
+TEST_F(UnitWork, AMapWithoutARememberedFileReadsTheOneFileHoldingItsRoutinesOrAsks) {
+  // The demo scenario has one: read without a question.
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  EXPECT_EQ(List().Count(), 8);
+  EXPECT_TRUE(E.Dialogs.Questions.isEmpty());
+
+  // Two of them: the author chooses, or reads none.
+  fs::create_directories(Scenario() / "Sub");
+  std::ofstream(Scenario() / "Sub" / "short.eve", std::ios::binary)
+      << "\x93\x6f\x8f\xea[village,x]:\r\nCreate \x96\xa1\x95\xfb A 0 B 1 1 1\r\nReturn\r\n";
+  Form().NewFile1->trigger();
+  E.Dialogs.Choices = {0};
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  ASSERT_EQ(E.Dialogs.ChoiceItems.size(), 1);
+  EXPECT_EQ(E.Dialogs.ChoiceItems[0],
+            (QStringList{QStringLiteral("Sub/short.eve"), QStringLiteral("village.eve")}));
+  EXPECT_EQ(List().Count(), 1);
+  EXPECT_EQ(Form().EventFile(), Scenario() / "Sub" / "short.eve");
+
+  Form().NewFile1->trigger();
+  E.Dialogs.Choices = {-1};
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  EXPECT_EQ(List().Count(), 0);
+  EXPECT_TRUE(Form().EventFile().empty());
+}
+
+TEST_F(UnitWork, UndoOnTheUnitLayerTakesBackUnitStepsOnlyAndOnTheGroundMapStepsOnly) {
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  const TPoint Ground{4, 4};
+  const TPoint Before = View().Map().Layers(0)->Cells(Ground.X, Ground.Y);
+  PaintGround(Ground, TPoint{1, 2});
+  const int32_t MapSteps = View().Pointer();
+  Form().Event1->trigger();
+  QAction *Undo = Edit().Undo1();
+  QAction *Redo = Edit().Redo1();
+  EXPECT_FALSE(Undo->isEnabled()) << "reading the map's own event file is where it starts";
+
+  Drag(kKei, kFree);
+  ASSERT_EQ(At(kFree), 1);
+  EXPECT_TRUE(Undo->isEnabled());
+  EXPECT_EQ(Undo->statusTip(), U(u8"元に戻す: ユニットの移動"));
+  Undo->trigger();
+  EXPECT_EQ(At(kFree), 0);
+  EXPECT_EQ(At(kKei), 1);
+  EXPECT_EQ(View().Pointer(), MapSteps) << "the map's history was left alone";
+  EXPECT_EQ(View().Map().Layers(0)->Cells(Ground.X, Ground.Y), (TPoint{1, 2}));
+  EXPECT_FALSE(Form().PlacementsChanged());
+  EXPECT_FALSE(Undo->isEnabled());
+  EXPECT_EQ(Redo->statusTip(), U(u8"やり直す: ユニットの移動"));
+  Redo->trigger();
+  EXPECT_EQ(At(kFree), 1);
+  // The marker is drawn where the step put the placement.
+  const TABitmap Shown = View().Bitmap();
+  View().ComposeRect(CellOf(kFree));
+  EXPECT_FALSE(Shown == View().Bitmap());
+  View().Bitmap() = Shown;
+
+  Form().Ground1->trigger();
+  EXPECT_EQ(Undo->statusTip(), U(u8"元に戻す: 鉛筆"));
+  Undo->trigger();
+  EXPECT_EQ(View().Map().Layers(0)->Cells(Ground.X, Ground.Y), Before);
+  EXPECT_EQ(At(kFree), 1) << "the ground's undo moved no unit";
+}
+
+TEST_F(UnitWork, EveryUnitEditIsAStep) {
+  OpenVillageOnUnitLayer();
+  TOrvCommandHistory &History = *Form().UnitHistory();
+  Place(kFree, [] {});
+  EXPECT_EQ(History.UndoKind(), oekPlace);
+  Form().Rect1->trigger();
+  Press(kKei);
+  Release(kKei);
+  Release(TPoint{1, 0});
+  EXPECT_EQ(History.UndoKind(), oekCopy);
+  EXPECT_EQ(At(TPoint{1, 0}), 1);
+  Form().Pen1->trigger();
+  E.Dialogs.Files = {Q(Scenario() / "village.eve")};
+  E.Dialogs.Answers = {TConfirmAnswer::No}; // 破棄
+  Form().LoadPrint1Execute();
+  EXPECT_EQ(History.UndoKind(), oekRead);
+  EXPECT_EQ(List().Count(), 8);
+  Edit().Undo1()->trigger();
+  EXPECT_EQ(List().Count(), 10) << "the read is taken back";
+}
+
+TEST_F(UnitWork, TheQuestionWritesToTheEventFileWithoutAskingForIt) {
+  OpenVillageOnUnitLayer();
+  Drag(kKei, kFree);
+  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  Form().NewFile1->trigger();
+  EXPECT_TRUE(E.Dialogs.Titles.isEmpty()) << "the map's event file is known";
+  EXPECT_TRUE(Form().FileName().empty());
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  EXPECT_EQ(At(kFree), 1);
+  EXPECT_EQ(At(kKei), 0);
+}
+
+TEST_F(UnitWork, AFloatingBlockLandsOnItsLayerBeforeTheUnitLayerShows) {
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  TSRCMapLayer Block;
+  Block.SetSize(1, 1);
+  Block.SetCells(0, 0, TPoint{1, 2});
+  QGuiApplication::clipboard()->setText(SjisToQString(Block.SizedText()));
+  Form().Paste1Execute();
+  ASSERT_TRUE(E.Editor->ClipModule()->Floating());
+  const int32_t Steps = View().Pointer();
+  Form().Event1->trigger();
+  EXPECT_FALSE(E.Editor->ClipModule()->Floating());
+  EXPECT_EQ(View().Pointer(), Steps + 1) << "dropped onto the ground as one step";
+  Form().Ground1->trigger();
+  Form().Pen1->trigger();
+  EXPECT_EQ(View().Pointer(), Steps + 1) << "nothing pasted later";
+}
+
+TEST_F(UnitWork, MarkersStayAfterTheMapIsResized) {
+  OpenVillageOnUnitLayer();
+  QTimer::singleShot(0, [this] {
+    E.Editor->MapSizeForm()->WSE1()->setValue(View().Map().Width() + 2);
+    E.Editor->MapSizeForm()->accept();
+  });
+  Edit().Option1()->trigger();
+  const TABitmap Shown = View().Bitmap();
+  View().ComposeRect(CellOf(kKei));
+  EXPECT_FALSE(Shown == View().Bitmap()) << "the marker was drawn again";
+}
+
+TEST_F(UnitWork, ToolBarsHaveTheirOwnCaptionsAndTheSceneBarStaysWithTheUnitLayer) {
+  std::set<QString> Captions;
+  for (QToolBar *Bar : Form().findChildren<QToolBar *>()) {
+    EXPECT_TRUE(Captions.insert(Bar->windowTitle()).second) << Bar->windowTitle().toStdString();
+  }
+  Form().show();
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  Form().SceneToolBar()->show();
+  EXPECT_FALSE(Form().SceneToolBar()->isVisible());
+  Form().Event1->trigger();
+  EXPECT_TRUE(Form().SceneToolBar()->isVisible());
+  Form().Air1->trigger();
+  EXPECT_FALSE(Form().SceneToolBar()->isVisible());
+}
+
+// --- Crash recovery ---------------------------------------------------------------------------
+
+// The recovery file of an editor that was killed: this editor's own file, left unlocked.
+fs::path LeaveAsCrashed(const TOrvMapEditForm &Form) {
+  const fs::path Own = Form.Recovery()->OwnFile();
+  const fs::path Left = Own.parent_path() / "99999-1.orvrec";
+  fs::copy_file(Own, Left);
+  return Left;
+}
+
+TEST_F(UnitWork, KeptWorkIsOfferedAndRestoredAsUnsavedWorkUnderItsName) {
+  OpenVillageOnUnitLayer();
+  Drag(kKei, kFree);
+  Form().Ground1->trigger();
+  PaintGround(TPoint{4, 4}, TPoint{1, 2});
+  Form().KeepRecovery();
+  ASSERT_TRUE(fs::exists(Form().Recovery()->OwnFile()));
+  const fs::path Left = LeaveAsCrashed(Form());
+  // What an editor that was never killed saves.
+  const fs::path Unkilled = E.Scratch.Root / "unkilled.map";
+  View().SaveToFile(Unkilled);
+
+  test::TStartedEditor Next;
+  Next.Form()->SetRecoveryFolder(Left.parent_path());
+  Next.Dialogs.Choices = {0};
+  Next.Form()->OfferRecovery();
+  ASSERT_EQ(Next.Dialogs.ChoiceItems.size(), 1);
+  EXPECT_TRUE(Next.Dialogs.ChoiceItems[0][0].startsWith(QStringLiteral("village.map  ")));
+  EXPECT_TRUE(Next.Dialogs.ChoiceItems[0][0].endsWith(U(u8"マップとユニット配置")));
+  EXPECT_FALSE(fs::exists(Left));
+  TOrvMapEditForm &Restored = *Next.Form();
+  EXPECT_EQ(Restored.FileName(), E.Scratch.Map("village.map"));
+  EXPECT_TRUE(Restored.MapEdited());
+  EXPECT_TRUE(Restored.PlacementsChanged());
+  EXPECT_EQ(Restored.EventFile(), Scenario() / "village.eve");
+  EXPECT_TRUE(SamePlacements(*Restored.Placements(), List()));
+  Restored.Save1Execute();
+  EXPECT_EQ(ReadBytes(E.Scratch.Map("village.map")), ReadBytes(Unkilled));
+}
+
+TEST_F(UnitWork, DecliningRemovesTheKeptWorkAndANormalEndLeavesNone) {
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  PaintGround(TPoint{4, 4}, TPoint{1, 2});
+  Form().KeepRecovery();
+  const fs::path Left = LeaveAsCrashed(Form());
+
+  {
+    test::TStartedEditor Next;
+    Next.Form()->SetRecoveryFolder(Left.parent_path());
+    Next.Dialogs.Choices = {-1};
+    Next.Form()->OfferRecovery();
+    EXPECT_FALSE(fs::exists(Left));
+    EXPECT_FALSE(Next.Form()->MapEdited());
+  }
+  SetDialogs(&E.Dialogs);
+
+  // Saving leaves nothing to recover; so does closing after giving the edits up.
+  Form().Save1Execute();
+  EXPECT_FALSE(fs::exists(Form().Recovery()->OwnFile()));
+  PaintGround(TPoint{5, 5}, TPoint{1, 2});
+  Form().KeepRecovery();
+  ASSERT_TRUE(fs::exists(Form().Recovery()->OwnFile()));
+  Form().show();
+  E.Dialogs.Answers = {TConfirmAnswer::No};
+  EXPECT_TRUE(Form().close());
+  EXPECT_FALSE(fs::exists(Form().Recovery()->OwnFile()));
+}
+
+} // namespace
+} // namespace orv
