@@ -689,6 +689,8 @@ void TOrvMapEditForm::ReLoad1Execute() {
 
 bool TOrvMapEditForm::OpenMap(const std::filesystem::path &Path) {
   FClipModule->Cancel();
+  // What the status bar says next is about this map.
+  statusBar()->clearMessage();
   const std::filesystem::path OldGameDir = FMapModule->GameDir();
   try {
     FMapUndo->LoadFromFile(Path);

@@ -164,19 +164,18 @@ bool ReadEventFile(TOrvMapEditForm &Form, const std::filesystem::path &EventFile
   return true;
 }
 
-// Said after what the status bar already says (a chip that did not load, for instance).
+// Said after what the status bar says about the same read (a chip of the map that did not
+// load); the kept lines of the routines come first.
 void ShowReadMessage(TOrvMapEditForm &Form, const std::filesystem::path &EventFile) {
-  const QString Read = PathToQString(EventFile.filename()) + U(u8" から ") +
-                       QString::number(Form.Placements()->Count()) +
-                       U(u8" 体のユニットを読み込みました");
-  QString Text = Form.statusBar()->currentMessage();
-  Text += (Text.isEmpty() ? QString() : QStringLiteral("  ")) + Read;
+  QString Text = PathToQString(EventFile.filename()) + U(u8" から ") +
+                 QString::number(Form.Placements()->Count()) + U(u8" 体のユニットを読み込みました");
   // Lines of the scene routines that are no placements stay in the file; say so.
   const QString Kept = KeptLinesWarning(*Form.Placements(), 1);
   if (!Kept.isEmpty()) {
-    Text += QStringLiteral("  ") + QString(Kept).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Text = QString(Kept).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QStringLiteral("  ") + Text;
   }
-  Form.statusBar()->showMessage(Text);
+  const QString Before = Form.statusBar()->currentMessage();
+  Form.statusBar()->showMessage(Before.isEmpty() ? Text : Before + QStringLiteral("  ") + Text);
 }
 
 // Refills the scene bar; when the chosen scene is gone (its last placement went to another
@@ -433,6 +432,7 @@ bool TOrvMapEditForm::LoadPlacements(const std::filesystem::path &EventFile) {
     return false;
   }
   FPlacements->Assign(&Read);
+  statusBar()->clearMessage();
   UnitEdited(oekRead);
   FUnitHistory->MarkWritten();
   RememberEventFile(EventFile);
