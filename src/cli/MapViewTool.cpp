@@ -2,15 +2,11 @@
 
 #include "cli/OrvCommand.h"
 #include "core/platform/AppInfo.h"
-#include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/ScenarioFolder.h"
 #include "core/render/ABitmapFilters32.h"
+#include "core/render/PngWriter.h"
 #include "core/text/Errors.h"
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
 
 namespace orv::cli {
 
@@ -105,13 +101,9 @@ void WritePng(const TABitmap &Bitmap, const std::filesystem::path &FileName) {
   static const std::string kEmpty = Sjis(u8"画像が空です");
   if (!Bitmap.HasPixels())
     throw EOrvError(kEmpty);
-  const QImage image = Bitmap.ToQImage().convertToFormat(QImage::Format_RGB888);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG"))
-    throw EWriteError(FileName);
-  WriteFileAtomically(FileName, std::string_view(bytes.constData(), size_t(bytes.size())));
+  TPngWriter writer(FileName, Bitmap.Width(), Bitmap.Height());
+  writer.WriteRows(Bitmap, 0, Bitmap.Height());
+  writer.Finish();
 }
 
 } // namespace orv::cli

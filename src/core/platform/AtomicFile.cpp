@@ -26,11 +26,26 @@ bool Injected(TAtomicFileStep step) {
   return true;
 }
 
+void SyncFolder(const std::filesystem::path &folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+std::filesystem::path Folder(const std::filesystem::path &target) {
+  std::filesystem::path folder = target.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+} // namespace
+
 // Closes and removes the temporary file unless the save got through.
-class TempFile {
+class TAtomicFile::TTemp {
 public:
   // Made with the usual mode (0666 less the umask), like any new file.
-  explicit TempFile(const std::filesystem::path &folder, const std::string &stem) {
+  explicit TTemp(const std::filesystem::path &folder, const std::string &stem) {
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
       char suffix[16];
@@ -43,14 +58,14 @@ public:
     }
     FCreated = FFd >= 0;
   }
-  ~TempFile() {
+  ~TTemp() {
     Close();
     if (FCreated) {
       ::unlink(FName.c_str());
     }
   }
-  TempFile(const TempFile &) = delete;
-  TempFile &operator=(const TempFile &) = delete;
+  TTemp(const TTemp &) = delete;
+  TTemp &operator=(const TTemp &) = delete;
 
   int Fd() const { return FFd; }
   const std::string &Name() const { return FName; }
@@ -70,72 +85,70 @@ private:
   bool FCreated = false;
 };
 
-void SyncFolder(const std::filesystem::path &folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-} // namespace
-
 void InjectAtomicFileError(TAtomicFileStep step, int error) {
   InjectedStep = step;
   InjectedError = error;
 }
 
-void WriteFileAtomically(const std::filesystem::path &file, std::string_view bytes) {
+TAtomicFile::TAtomicFile(const std::filesystem::path &file) : FFile(file), FTarget(file) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path target = file;
   if (fs::is_symlink(file, ec)) {
     const fs::path resolved = fs::weakly_canonical(file, ec);
     if (!ec) {
-      target = resolved;
+      FTarget = resolved;
     }
   }
-  if (fs::is_directory(target, ec)) {
+  if (fs::is_directory(FTarget, ec)) {
     throw EFCreateError(file, std::make_error_code(std::errc::is_a_directory));
   }
-  fs::path folder = target.parent_path();
-  if (folder.empty()) {
-    folder = ".";
-  }
-  TempFile temp(folder, target.filename().string());
-  if (temp.Fd() < 0 || Injected(TAtomicFileStep::Create)) {
+  FTemp = std::make_unique<TTemp>(Folder(FTarget), FTarget.filename().string());
+  if (FTemp->Fd() < 0 || Injected(TAtomicFileStep::Create)) {
     throw EFCreateError(file, LastError());
   }
   // Keep the mode and, where allowed, the owner of the file being replaced.
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    ::fchmod(temp.Fd(), st.st_mode & 07777);
-    if (::fchown(temp.Fd(), st.st_uid, st.st_gid) != 0) {
+  if (::stat(FTarget.c_str(), &st) == 0) {
+    ::fchmod(FTemp->Fd(), st.st_mode & 07777);
+    if (::fchown(FTemp->Fd(), st.st_uid, st.st_gid) != 0) {
       // Only an administrator may give a file away; otherwise the new file is the saver's.
     }
   }
+}
 
+TAtomicFile::~TAtomicFile() = default;
+
+void TAtomicFile::Write(std::string_view bytes) {
   const char *data = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t n = Injected(TAtomicFileStep::Write) ? -1 : ::write(temp.Fd(), data, left);
+    const ssize_t n = Injected(TAtomicFileStep::Write) ? -1 : ::write(FTemp->Fd(), data, left);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
       }
-      throw EFCreateError(file, LastError());
+      throw EFCreateError(FFile, LastError());
     }
     data += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fsync(temp.Fd()) != 0 || !temp.Close()) {
-    throw EFCreateError(file, LastError());
+}
+
+void TAtomicFile::Commit() {
+  if (::fsync(FTemp->Fd()) != 0 || !FTemp->Close()) {
+    throw EFCreateError(FFile, LastError());
   }
-  if (Injected(TAtomicFileStep::Rename) || ::rename(temp.Name().c_str(), target.c_str()) != 0) {
-    throw EFCreateError(file, LastError());
+  if (Injected(TAtomicFileStep::Rename) || ::rename(FTemp->Name().c_str(), FTarget.c_str()) != 0) {
+    throw EFCreateError(FFile, LastError());
   }
-  temp.Keep();
-  SyncFolder(folder);
+  FTemp->Keep();
+  SyncFolder(Folder(FTarget));
+}
+
+void WriteFileAtomically(const std::filesystem::path &file, std::string_view bytes) {
+  TAtomicFile out(file);
+  out.Write(bytes);
+  out.Commit();
 }
 
 } // namespace orv
