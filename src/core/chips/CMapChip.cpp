@@ -4,8 +4,14 @@
 #include "core/platform/SrcPath.h"
 #include "core/text/Errors.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace orv::CMapChip {
 namespace {
@@ -184,6 +190,104 @@ TABitmap *TSRCMapChipList::GetChipBitmap(int32_t GenreIndex, int32_t Number) {
     // Drawn as an empty chip rather than failing the edit or the map that asked for it.
     ReportLoadError(file, e.what());
     return cache.Add(Number, WhiteChip());
+  }
+}
+
+// One chip to load ahead: found and decoded on a worker, stored in its cache afterwards.
+struct TSRCMapChipList::TChipLoad {
+  int32_t Genre;
+  int32_t Number;
+  std::filesystem::path File;
+  std::unique_ptr<TABitmap> Bitmap;
+  std::string Error;          // a file that does not load as a picture
+  std::exception_ptr Failure; // anything else (memory), raised as GetChipBitmap would
+};
+
+std::vector<TSRCMapChipList::TChipLoad> TSRCMapChipList::ChipsToLoad(const TSRCMapData &Map) const {
+  std::unordered_map<int32_t, int32_t> genreOfID;
+  std::unordered_set<uint64_t> seen;
+  std::vector<std::vector<int32_t>> wanted(FGenres.size());
+  TPoint last = EmptyCell;
+  for (int32_t i = 0; i < Map.Count(); ++i) {
+    const TSRCMapLayer &layer = *Map.Layers(i);
+    for (int32_t x = 0; x < layer.Width(); ++x)
+      for (int32_t y = 0; y < layer.Height(); ++y) {
+        const TPoint cell = layer.Cells(x, y);
+        if (cell == last || cell.X == 10000 || cell.Y == 10000)
+          continue;
+        last = cell;
+        if (!seen.insert(uint64_t(uint32_t(cell.X)) << 32 | uint32_t(cell.Y)).second)
+          continue;
+        auto [it, added] = genreOfID.try_emplace(cell.X, 0);
+        if (added)
+          it->second = IndexOfID(cell.X);
+        const int32_t genre = it->second;
+        if (genre < 0)
+          continue;
+        const TSRCLandBitmaps &cache = *Bitmaps(genre);
+        if (!cache.Find(cell.Y) && !cache.IsMissing(cell.Y))
+          wanted[size_t(genre)].push_back(cell.Y);
+      }
+  }
+  std::vector<TChipLoad> loads;
+  for (size_t g = 0; g < wanted.size(); ++g) {
+    const size_t held = size_t(Bitmaps(int32_t(g))->Count());
+    if (FMaxJanreBitmaps != 0 && held + wanted[g].size() > FMaxJanreBitmaps)
+      continue;
+    for (const int32_t number : wanted[g])
+      loads.push_back({int32_t(g), number, {}, nullptr, {}, nullptr});
+  }
+  return loads;
+}
+
+void TSRCMapChipList::LoadChipBitmaps(const TSRCMapData &Map) {
+  std::vector<TChipLoad> loads = ChipsToLoad(Map);
+  // Finding a file is a dozen system calls and decoding one a few more: both run on workers,
+  // which share nothing but the next job's number.
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < loads.size(); i = next++) {
+      TChipLoad &load = loads[i];
+      try {
+        load.File = ChipFile(load.Genre, load.Number);
+        if (load.File.empty())
+          continue;
+        auto bitmap = std::make_unique<TABitmap>();
+        bitmap->LoadFromFile(load.File);
+        load.Bitmap = std::move(bitmap);
+      } catch (const EOrvError &e) {
+        load.Error = e.what();
+      } catch (...) {
+        load.Failure = std::current_exception();
+      }
+    }
+  };
+  const size_t workers = std::min<size_t>(
+      {std::max(1u, std::thread::hardware_concurrency()), 8, loads.size() / 16 + 1});
+  {
+    std::vector<std::jthread> threads;
+    try {
+      for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    } catch (const std::system_error &) {
+      // No more threads to be had: the ones started and this one share the work.
+    }
+    work();
+  }
+  // Stored here in a fixed order, so that the caches and the error reports come out the same
+  // on every run.
+  for (TChipLoad &load : loads) {
+    if (load.Failure)
+      std::rethrow_exception(load.Failure);
+    TSRCLandBitmaps &cache = *Bitmaps(load.Genre);
+    if (load.File.empty()) {
+      cache.AddMissing(load.Number);
+    } else if (load.Bitmap) {
+      cache.Add(load.Number, std::move(load.Bitmap));
+    } else {
+      ReportLoadError(load.File, load.Error);
+      cache.Add(load.Number, WhiteChip());
+    }
   }
 }
 

@@ -70,6 +70,12 @@ public:
   TABitmap *FindChipBitmap(int32_t TerrainID, int32_t Number);
   TABitmap *FindChipCanvas(TPoint Cell) { return FindChipBitmap(Cell.X, Cell.Y); }
 
+  // Loads ahead the bitmaps of every chip Map's cells name that no cache holds yet: the files
+  // are found and decoded in parallel, each once, and the caches then hold exactly what
+  // GetChipBitmap would have loaded (white chips and one OnLoadError for files that do not
+  // load). A genre whose MaxJanreBitmaps would not hold all of them is left to load on use.
+  void LoadChipBitmaps(const TSRCMapData &Map);
+
   // The chip file that GetChipBitmap would load, or empty when there is none.
   std::filesystem::path ChipFile(int32_t GenreIndex, int32_t Number) const;
 
@@ -78,6 +84,8 @@ public:
 
 private:
   void ApplyTerrains(const TSRCTerrainList &List);
+  struct TChipLoad;
+  std::vector<TChipLoad> ChipsToLoad(const TSRCMapData &Map) const;
   void ReportLoadError(const std::filesystem::path &FileName, const std::string &Message);
 
   std::vector<std::unique_ptr<TSRCLandData>> FGenres;

@@ -1,19 +1,13 @@
 #include "core/chips/CMapChipBMP.h"
 
-#include <algorithm>
-
 namespace orv {
 
 TSRCLandBitmaps::TSRCLandBitmaps() = default;
 TSRCLandBitmaps::~TSRCLandBitmaps() = default;
 
 TABitmap *TSRCLandBitmaps::Find(int32_t Number) const {
-  for (size_t i = 0; i < FNumbers.size(); ++i) {
-    if (FNumbers[i] == Number) {
-      return FBitmaps[i].get();
-    }
-  }
-  return nullptr;
+  const auto it = FIndex.find(Number);
+  return it == FIndex.end() ? nullptr : FBitmaps[it->second].get();
 }
 
 TABitmap *TSRCLandBitmaps::Add(int32_t Number, const std::filesystem::path &FileName) {
@@ -23,24 +17,21 @@ TABitmap *TSRCLandBitmaps::Add(int32_t Number, const std::filesystem::path &File
 }
 
 TABitmap *TSRCLandBitmaps::Add(int32_t Number, std::unique_ptr<TABitmap> Bitmap) {
+  // The first entry of a number is the one found, as a search from the front finds it.
+  FIndex.try_emplace(Number, FBitmaps.size());
   FNumbers.push_back(Number);
   FBitmaps.push_back(std::move(Bitmap));
   return FBitmaps.back().get();
 }
 
-bool TSRCLandBitmaps::IsMissing(int32_t Number) const {
-  return std::find(FMissing.begin(), FMissing.end(), Number) != FMissing.end();
-}
+bool TSRCLandBitmaps::IsMissing(int32_t Number) const { return FMissing.count(Number) != 0; }
 
-void TSRCLandBitmaps::AddMissing(int32_t Number) {
-  if (!IsMissing(Number)) {
-    FMissing.push_back(Number);
-  }
-}
+void TSRCLandBitmaps::AddMissing(int32_t Number) { FMissing.insert(Number); }
 
 void TSRCLandBitmaps::Clear() {
   FBitmaps.clear();
   FNumbers.clear();
+  FIndex.clear();
   FMissing.clear();
 }
 

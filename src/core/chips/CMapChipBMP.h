@@ -1,7 +1,8 @@
 #pragma once
 
 // The bitmap cache of one chip genre. Cells hold 32-bit chip numbers, so the cache is keyed by
-// the full number (a 16-bit key would give chip 70000 the picture of chip 4464).
+// the full number (a 16-bit key would give chip 70000 the picture of chip 4464). Lookups are
+// hashed: a map of thousands of chips of one genre looks one up for every cell it draws.
 
 #include "core/render/ABitmap.h"
 #include "core/text/CQerl3List.h"
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace orv {
@@ -41,8 +44,9 @@ public:
 
 private:
   std::vector<std::unique_ptr<TABitmap>> FBitmaps;
-  std::vector<int32_t> FNumbers; // parallel to FBitmaps
-  std::vector<int32_t> FMissing;
+  std::vector<int32_t> FNumbers;              // parallel to FBitmaps
+  std::unordered_map<int32_t, size_t> FIndex; // number -> position
+  std::unordered_set<int32_t> FMissing;
 };
 
 } // namespace orv

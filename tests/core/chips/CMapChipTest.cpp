@@ -173,5 +173,83 @@ TEST(ChipRegistry, StemsThatLeaveTheChipFolderFindNothing) {
   EXPECT_EQ(r.chips.FindChipBitmap(1, 1), nullptr);
 }
 
+// A map whose cells name every chip of Cells, each on several cells of both layers.
+std::unique_ptr<TSRCMapData> MapOf(const std::vector<TPoint> &Cells) {
+  auto owned = std::make_unique<TSRCMapData>();
+  TSRCMapData &map = *owned;
+  map.AddLayer();
+  map.AddLayer();
+  const int32_t side = 2 + int32_t(Cells.size());
+  map.SetSize(side, 3);
+  for (int32_t i = 0; i < 2; ++i)
+    map.Layers(i)->Fill(EmptyCell);
+  for (size_t k = 0; k < Cells.size(); ++k) {
+    map.Layers(0)->SetCells(int32_t(k), 0, Cells[k]);
+    map.Layers(0)->SetCells(int32_t(k), 2, Cells[k]);
+    map.Layers(1)->SetCells(int32_t(Cells.size() - 1 - k), 1, Cells[k]);
+  }
+  return owned;
+}
+
+TEST(ChipRegistry, LoadingAheadGivesWhatLoadingOnUseGivesAndReadsNoFileAgain) {
+  // Every naming form of the demo, a missing chip, an unknown genre, empty halves, unreadable
+  // files.
+  TChipTree t;
+  std::filesystem::copy(DemoDir(), t.Root(), std::filesystem::copy_options::recursive);
+  t.File("SRC/Bitmap/Map/plain0090.bmp", "");
+  t.File("SRC/Bitmap/Map/plain0091.bmp", "BM\x10\x00");
+  const std::vector<TPoint> cells = {{0, 0},  {1, 2},  {2, 1},     {3, -1},    {3, -2},
+                                     {4, 1},  {20, 2}, {0, 100},   {0, 7},     {99, 0},
+                                     {0, 90}, {0, 91}, {10000, 1}, {1, 10000}, {0, -10000}};
+  const auto map = MapOf(cells);
+  Registry ahead(t.Path("SRC"), t.Path("Scenario"));
+  Registry onUse(t.Path("SRC"), t.Path("Scenario"));
+  ahead.chips.LoadChipBitmaps(*map);
+  for (const TPoint c : cells)
+    onUse.chips.FindChipBitmap(c.X, c.Y);
+  EXPECT_EQ(ahead.errors, onUse.errors);
+  EXPECT_EQ(ahead.errors.size(), 2u);
+  // Nothing is looked up again: the files can go.
+  std::filesystem::remove_all(t.Path("SRC/Bitmap"));
+  std::filesystem::remove_all(t.Path("Scenario/Bitmap"));
+  for (const TPoint c : cells) {
+    const TABitmap *a = ahead.chips.FindChipBitmap(c.X, c.Y);
+    const TABitmap *b = onUse.chips.FindChipBitmap(c.X, c.Y);
+    ASSERT_EQ(a == nullptr, b == nullptr) << c.X << "," << c.Y;
+    if (a) {
+      EXPECT_TRUE(*a == *b) << c.X << "," << c.Y;
+    }
+  }
+  for (int32_t g = 0; g < ahead.chips.Count(); ++g)
+    EXPECT_EQ(ahead.chips.Bitmaps(g)->Count(), onUse.chips.Bitmaps(g)->Count()) << g;
+  EXPECT_EQ(ahead.errors.size(), 2u) << "reported once";
+}
+
+TEST(ChipRegistry, LoadingAheadManyChipsKeepsEachPictureWithItsNumberWithinTheCacheLimit) {
+  TChipTree t;
+  t.Installation("SRC",
+                 {u8"1", u8"道, road", u8"陸,1,0,0", u8"", u8"2", u8"森, wood", u8"陸,1,0,0"});
+  std::vector<TPoint> cells;
+  for (int32_t n = 0; n < 300; ++n) {
+    t.Chip("SRC/Bitmap/Map/road" + std::to_string(n) + ".bmp", 0x200000u + 0x0101u * uint32_t(n));
+    cells.push_back({1, n});
+  }
+  for (int32_t n = 0; n < 3; ++n) {
+    t.Chip("SRC/Bitmap/Map/wood" + std::to_string(n) + ".bmp", 0x123456);
+    cells.push_back({2, n});
+  }
+  Registry r(t.Path("SRC"), {});
+  r.chips.SetMaxJanreBitmaps(2); // both genres would pass it: left to load on use
+  r.chips.LoadChipBitmaps(*MapOf(cells));
+  EXPECT_EQ(r.chips.Bitmaps(0)->Count() + r.chips.Bitmaps(1)->Count(), 0);
+  r.chips.SetMaxJanreBitmaps(0);
+  r.chips.LoadChipBitmaps(*MapOf(cells));
+  ASSERT_EQ(r.chips.Bitmaps(0)->Count(), 300);
+  std::filesystem::remove_all(t.Path("SRC/Bitmap"));
+  for (int32_t n = 0; n < 300; ++n)
+    EXPECT_EQ(Rgb(r.chips.FindChipBitmap(1, n)), 0x200000u + 0x0101u * uint32_t(n)) << n;
+  EXPECT_EQ(Rgb(r.chips.FindChipBitmap(2, 1)), 0x123456u);
+}
+
 } // namespace
 } // namespace orv::CMapChip
