@@ -511,6 +511,16 @@ void TOrvMapEditForm::WireModules() {
     WorkEdited();
   });
   E.SetOnUndo([this](QObject *S) { return UndoCommand(S); });
+  E.SetOnNoPenMapMove([this](QObject *, TShiftState, int X, int Y) {
+    if (OnUnitLayer()) {
+      UnitMapMove(X, Y);
+    }
+  });
+  E.SetOnPaintOver([this](QPainter &Canvas) {
+    if (OnUnitLayer()) {
+      PaintUnitFeedback(Canvas);
+    }
+  });
   // A new size recomposes the whole picture, markers and all.
   E.SetOnMapResize([this](QObject *) {
     if (OnUnitLayer()) {

@@ -24,6 +24,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPainter;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -101,6 +102,8 @@ public:
   void EnterUnitLayer();
   void UnitMapDown(Qt::MouseButton Button, int X, int Y);
   void UnitMapUp(Qt::MouseButton Button, int X, int Y);
+  // The mouse moving over the map on the unit layer: what a drag or a copy would do follows it.
+  void UnitMapMove(int X, int Y);
   void ScenarioFolderFound(const std::filesystem::path &Folder);
   // Reads the placements of EventFile as one undo step; false when the file did not read.
   bool LoadPlacements(const std::filesystem::path &EventFile);
@@ -220,6 +223,7 @@ private:
   void RememberEventFile(const std::filesystem::path &EventFile);
   QString EventFileDialogStart() const;
   void WorkEdited();
+  void PaintUnitFeedback(QPainter &Canvas);
   void UnitUndo(bool Redo);
   bool UndoCommand(QObject *Sender);
   void NoPenMapDown(QObject *Sender, Qt::MouseButton Button, int X, int Y);
@@ -248,6 +252,8 @@ private:
   std::filesystem::path FFileName;
   std::filesystem::path FSettingsFile;
   TPoint FPickedCell;
+  TPoint FHoverCell{-1, -1};
+  bool FUnitPressed = false;
   bool FSavedOldFormat = false;
   std::unique_ptr<TOrvCommandHistory> FUnitHistory;
   TOrvEventFileMemory FEventFiles;

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
@@ -375,9 +376,93 @@ void TOrvMapEditForm::UnitMapDown(Qt::MouseButton, int X, int Y) {
     return;
   }
   FPickedCell = TPoint{X / Zoom, Y / Zoom};
+  FHoverCell = FPickedCell;
+  FUnitPressed = true;
+}
+
+void TOrvMapEditForm::UnitMapMove(int X, int Y) {
+  const int32_t Zoom = FEditModule->ZoomPixel();
+  if (!FMapUndo || Zoom <= 0) {
+    return;
+  }
+  const TPoint Cell = X < 0 || Y < 0 ? TPoint{-1, -1} : TPoint{X / Zoom, Y / Zoom};
+  if (!(Cell == FHoverCell)) {
+    FHoverCell = Cell;
+    FMapPB->update();
+  }
+}
+
+// While a placement is dragged its marker follows the mouse, framed red over a cell it cannot
+// go to; the range tool frames the picked placement and, over a free cell, the copy it would
+// make there.
+void TOrvMapEditForm::PaintUnitFeedback(QPainter &Canvas) {
+  const int32_t Zoom = FEditModule->ZoomPixel();
+  const bool Copying = Rect1->isChecked();
+  if (!FMapUndo || Zoom <= 0 || (!Copying && !FUnitPressed)) {
+    return;
+  }
+  const TSRCMapData &Map = FMapUndo->Map();
+  const auto Inside = [&Map](TPoint C) {
+    return C.X >= 0 && C.Y >= 0 && C.X < Map.Width() && C.Y < Map.Height();
+  };
+  const TShownScenes Shown(*FComboBox1);
+  const TOrvCreateCommand *Source = nullptr;
+  bool HoverTaken = false;
+  for (int32_t I = 0; I < FPlacements->Count(); ++I) {
+    const TOrvCreateCommand &C = *FPlacements->Items(I);
+    // A drag moves the last shown placement of the cell, a copy takes the first.
+    if (StandsOn(C, FPickedCell) && Shown.Shows(C) && (!Copying || !Source)) {
+      Source = &C;
+    }
+    HoverTaken = HoverTaken || StandsOn(C, FHoverCell);
+  }
+  if (!Source || !Inside(FPickedCell)) {
+    return;
+  }
+  // Frames lie inside their cells: the pen's width would reach into the next one.
+  const QRect From(FPickedCell.X * Zoom + 1, FPickedCell.Y * Zoom + 1, Zoom - 2, Zoom - 2);
+  Canvas.setBrush(Qt::NoBrush);
+  if (Copying) {
+    Canvas.setPen(QPen(QColor(0, 90, 255), 2));
+    Canvas.drawRect(From);
+  }
+  if (!Inside(FHoverCell) || FHoverCell == FPickedCell) {
+    return;
+  }
+  const QRect To(FHoverCell.X * Zoom + 1, FHoverCell.Y * Zoom + 1, Zoom - 2, Zoom - 2);
+  if (!HoverTaken) {
+    TOrvCreateCommand Ghost;
+    Ghost.Assign(Source);
+    Ghost.SetX(0);
+    Ghost.SetY(0);
+    TABitmap Marker(32, 32);
+    Marker.SetBrushColor(clWhite);
+    Marker.FillRect(0, 0, 32, 32);
+    FMapModule->DrawUnitMarker(Ghost, Marker);
+    QImage Image = Marker.AsQImage().convertToFormat(QImage::Format_ARGB32);
+    // White is the transparent colour of markers.
+    for (int Y = 0; Y < Image.height(); ++Y) {
+      auto *Line = reinterpret_cast<QRgb *>(Image.scanLine(Y));
+      for (int X = 0; X < Image.width(); ++X) {
+        if ((Line[X] & 0xFFFFFF) == 0xFFFFFF) {
+          Line[X] = 0;
+        }
+      }
+    }
+    Canvas.setOpacity(0.7);
+    Canvas.drawImage(QRect(FHoverCell.X * Zoom, FHoverCell.Y * Zoom, Zoom, Zoom), Image);
+    Canvas.setOpacity(1.0);
+  }
+  Canvas.setPen(QPen(HoverTaken ? QColor(230, 0, 0) : QColor(0, 90, 255), 2,
+                     Copying ? Qt::DashLine : Qt::SolidLine));
+  Canvas.drawRect(To);
 }
 
 void TOrvMapEditForm::UnitMapUp(Qt::MouseButton, int X, int Y) {
+  if (FUnitPressed) {
+    FUnitPressed = false;
+    FMapPB->update();
+  }
   const int32_t Zoom = FEditModule->ZoomPixel();
   if (!FMapUndo || Zoom <= 0 || X < 0 || Y < 0) {
     return;

@@ -300,6 +300,9 @@ void TMapEditModule::PaintMap(QObject *Sender, QPainter &Canvas, const QRect &Di
     // The frame's right and bottom lines lie on the last pixels of the cells.
     Canvas.drawRect(Drag.adjusted(0, 0, -1, -1));
   }
+  if (FOnPaintOver) {
+    FOnPaintOver(Canvas);
+  }
 }
 
 // --- The zoomed picture -------------------------------------------------------------------

@@ -85,6 +85,10 @@ public:
   void SetOnAfterSizeChange(TNotifyEvent Value) { FOnAfterSizeChange = std::move(Value); }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   void SetOnMapResize(TNotifyEvent Value) { FOnMapResize = std::move(Value); }
+  // Raised at the end of each paint of the map box, to draw over the map (in box pixels).
+  void SetOnPaintOver(std::function<void(QPainter &Canvas)> Value) {
+    FOnPaintOver = std::move(Value);
+  }
   // Asked first by undo and redo (Sender is the command); true when it took the command, so
   // the map's history is left alone (the unit layer has a history of its own).
   void SetOnUndo(std::function<bool(QObject *Sender)> Value) { FOnUndo = std::move(Value); }
@@ -187,6 +191,7 @@ private:
   TNotifyEvent FOnChange;
   TNotifyEvent FOnMapResize;
   std::function<bool(QObject *Sender)> FOnUndo;
+  std::function<void(QPainter &Canvas)> FOnPaintOver;
   TMapSizeOptimizer FOnMapSizeOptimize;
   TMouseEvent FOnNoPenMapDown;
   TMouseEvent FOnNoPenMapUp;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -245,6 +246,37 @@ TEST_F(UnitWork, EveryUnitEditIsAStep) {
   EXPECT_EQ(List().Count(), 8);
   Edit().Undo1()->trigger();
   EXPECT_EQ(List().Count(), 10) << "the read is taken back";
+}
+
+TEST_F(UnitWork, ADraggedMarkerFollowsTheMouseAndTheRangeToolFramesSourceAndTarget) {
+  OpenVillageOnUnitLayer();
+  const auto Pixels = [this](TPoint Cell) {
+    return Form().MapPB()->grab().toImage().copy(Cell.X * Zoom(), Cell.Y * Zoom(), Zoom(), Zoom());
+  };
+  const auto MoveTo = [this](TPoint Cell) {
+    Form().UnitMapMove(Cell.X * Zoom() + 1, Cell.Y * Zoom() + 1);
+  };
+  const TPoint Other{1, 0};
+  const QImage Free = Pixels(kFree);
+  const QImage Kei = Pixels(kKei);
+  Press(kKei);
+  MoveTo(kFree);
+  EXPECT_NE(Pixels(kFree), Free) << "the marker follows the mouse";
+  MoveTo(Other);
+  EXPECT_EQ(Pixels(kFree), Free) << "and leaves the cell it left";
+  Release(Other);
+  EXPECT_EQ(At(Other), 1);
+  Edit().Undo1()->trigger();
+
+  Form().Rect1->trigger();
+  MoveTo(kKei);
+  Press(kKei);
+  Release(kKei);
+  EXPECT_NE(Pixels(kKei), Kei) << "the source is framed";
+  MoveTo(kFree);
+  EXPECT_NE(Pixels(kFree), Free) << "the copy it would make";
+  Form().Pen1->trigger();
+  EXPECT_EQ(Pixels(kKei), Kei);
 }
 
 TEST_F(UnitWork, TheQuestionWritesToTheEventFileWithoutAskingForIt) {
