@@ -235,7 +235,7 @@ void TEditScript::Load(const QStringList &w) {
 void TEditScript::Save(const QStringList &w) { FView.SaveToFile(QStringToPath(FileAfter(w, 0))); }
 
 void TEditScript::Render(const QStringList &w) {
-  WritePng(FView.Bitmap(), QStringToPath(FileAfter(w, 0)));
+  WritePng(FView.WholePicture(), QStringToPath(FileAfter(w, 0)));
 }
 
 void TEditScript::Print(const QStringList &w) {

@@ -98,7 +98,7 @@ int RunRender(const QStringList &args) {
     SelectLayer(view, layer);
     view.SetMapShower(*mode);
     // Markers go over a copy: the view's own picture stays the composed map.
-    TABitmap picture = view.Bitmap();
+    TABitmap picture = view.WholePicture();
     tool.Module().DrawUnitMarkers(&placements, &picture, scene);
     WritePng(ZoomedPicture(picture, view.Map().Width(), view.Map().Height(), zoom,
                            parser.isSet(QStringLiteral("smooth"))),

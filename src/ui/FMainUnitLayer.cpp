@@ -59,7 +59,7 @@ public:
   std::string Scene;
 };
 
-// The unit layer's drawing: markers go straight into the view's composed picture, and only the
+// The unit layer's drawing: markers go straight over the view's composed picture, and only the
 // cells that changed are rescaled to the screen.
 class TUnitLayerPainter {
 public:
@@ -67,19 +67,23 @@ public:
       : FForm(Form), FShown(*Form.ComboBox1()), FList(*Form.Placements()) {}
 
   void Marker(const TOrvCreateCommand &C) {
-    FForm.MapModule()->DrawUnitMarker(C, FForm.MapUndo()->Bitmap());
+    FForm.MapUndo()->PaintOver({TPoint{C.X(), C.Y()}}, [&](TABitmap &Tile, TPoint Origin) {
+      FForm.MapModule()->DrawUnitMarker(C, Tile, Origin);
+    });
     Rescale(CellRect(C.X(), C.Y()));
   }
   // The cell's chips without markers, then the shown placements still on it, the first in
   // the list on top.
   void Cell(TPoint Cell) {
     FForm.MapUndo()->ComposeRect(CellRect(Cell.X, Cell.Y));
-    for (int32_t I = FList.Count() - 1; I >= 0; --I) {
-      const TOrvCreateCommand &C = *FList.Items(I);
-      if (StandsOn(C, Cell) && FShown.Shows(C)) {
-        FForm.MapModule()->DrawUnitMarker(C, FForm.MapUndo()->Bitmap());
+    FForm.MapUndo()->PaintOver({Cell}, [&](TABitmap &Tile, TPoint Origin) {
+      for (int32_t I = FList.Count() - 1; I >= 0; --I) {
+        const TOrvCreateCommand &C = *FList.Items(I);
+        if (StandsOn(C, Cell) && FShown.Shows(C)) {
+          FForm.MapModule()->DrawUnitMarker(C, Tile, Origin);
+        }
       }
-    }
+    });
     Rescale(CellRect(Cell.X, Cell.Y));
   }
   const TShownScenes &Shown() const { return FShown; }
@@ -342,18 +346,25 @@ void TOrvMapEditForm::SceneChange() {
   }
   // Recomposing drops the markers of the scene shown before.
   FMapUndo->SetMapShower(dlmShow);
-  TABitmap &Bitmap = FMapUndo->Bitmap();
   const TShownScenes Shown(*FComboBox1);
-  if (Shown.All || !Shown.Scene.empty()) {
-    FMapModule->DrawUnitMarkers(FPlacements.get(), &Bitmap, Shown.Scene);
-  } else {
+  std::vector<TPoint> Cells;
+  for (int32_t I = 0; I < FPlacements->Count(); ++I) {
+    if (Shown.Shows(*FPlacements->Items(I))) {
+      Cells.push_back(TPoint{FPlacements->Items(I)->X(), FPlacements->Items(I)->Y()});
+    }
+  }
+  FMapUndo->PaintOver(Cells, [&](TABitmap &Tile, TPoint Origin) {
+    if (Shown.All || !Shown.Scene.empty()) {
+      FMapModule->DrawUnitMarkers(FPlacements.get(), &Tile, Shown.Scene, Origin);
+      return;
+    }
     // An empty scene ID would draw every scene.
     for (int32_t I = FPlacements->Count() - 1; I >= 0; --I) {
       if (Shown.Shows(*FPlacements->Items(I))) {
-        FMapModule->DrawUnitMarker(*FPlacements->Items(I), Bitmap);
+        FMapModule->DrawUnitMarker(*FPlacements->Items(I), Tile, Origin);
       }
     }
-  }
+  });
   FEditModule->RedrawMap();
 }
 

@@ -201,7 +201,7 @@ void TMapClipModule::Cancel() {
   }
   FDragging = false;
   FBlock.reset();
-  FPreview.SetSource(nullptr, false, 0, 0);
+  FPreview.SetSource(static_cast<const TABitmap *>(nullptr), false, 0, 0);
   FBlockBitmap.reset();
   if (FOnPasteEnd) {
     FOnPasteEnd(this);

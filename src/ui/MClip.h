@@ -7,7 +7,7 @@
 #include "core/map/CMap.h"
 #include "core/render/ABitmap.h"
 #include "ui/PaintBox.h"
-#include "ui/ZoomedPicture.h"
+#include "core/render/ZoomedPicture.h"
 
 #include <QObject>
 

@@ -310,7 +310,7 @@ void TMapEditModule::PaintMap(QObject *Sender, QPainter &Canvas, const QRect &Di
 // Rebuilds the scaling when the view's picture, the zoom or the stretch changed; answers
 // whether it did.
 bool TMapEditModule::SyncPicture() {
-  const TABitmap *Source = FMapUndo ? &FMapUndo->Bitmap() : nullptr;
+  TPictureSource *Source = FMapUndo;
   const int32_t W = FMapUndo ? FMapUndo->Map().Width() * FZoomPixel : 0;
   const int32_t H = FMapUndo ? FMapUndo->Map().Height() * FZoomPixel : 0;
   if (FVisible.SameSource(Source, FUseMMX, W, H)) {
@@ -354,8 +354,8 @@ void TMapEditModule::DrawGrid(const QRect &Part) {
   }
   const uint32_t Pen = Bitmap.PenColor();
   const int32_t Z = FZoomPixel;
-  const int32_t Columns = FMapUndo->Bitmap().Width() / kChipSize;
-  const int32_t Rows = FMapUndo->Bitmap().Height() / kChipSize;
+  const int32_t Columns = FMapUndo->Map().Width();
+  const int32_t Rows = FMapUndo->Map().Height();
   for (int32_t K = std::max(1, (Area.left() + 1 + Z - 1) / Z);
        K <= Columns && K * Z - 1 <= Area.right(); ++K) {
     const int32_t X = K * Z - 1 - Window.left();
@@ -383,7 +383,7 @@ void TMapEditModule::MapSizeChanged() {
 void TMapEditModule::RedrawMap() {
   FPendingCells = {};
   SyncPicture();
-  if (FMapUndo && FMapUndo->Bitmap().HasPixels()) {
+  if (FMapUndo && FMapUndo->PictureWidth() > 0 && FMapUndo->PictureHeight() > 0) {
     FVisible.Cover(QRect(), WantedArea());
     FVisible.RenderAll();
     DrawGrid(FVisible.Window());
@@ -644,8 +644,8 @@ void TMapEditModule::UndoProc(QObject *Sender) {
   if (!FMapUndo || (FOnUndo && FOnUndo(Sender))) {
     return;
   }
-  const int32_t Width = FMapUndo->Bitmap().Width();
-  const int32_t Height = FMapUndo->Bitmap().Height();
+  const int32_t Width = FMapUndo->Map().Width();
+  const int32_t Height = FMapUndo->Map().Height();
   if (Sender == FUndo1) {
     FMapUndo->Undo();
   } else if (Sender == FRedo1) {
@@ -653,7 +653,7 @@ void TMapEditModule::UndoProc(QObject *Sender) {
   }
   UpdateActions(this);
   // The view's OnChange rescaled what the step changed; only a new size needs more.
-  if (Width != FMapUndo->Bitmap().Width() || Height != FMapUndo->Bitmap().Height()) {
+  if (Width != FMapUndo->Map().Width() || Height != FMapUndo->Map().Height()) {
     MapSizeChanged();
     Raise(FOnMapResize);
   }

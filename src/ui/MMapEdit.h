@@ -10,7 +10,7 @@
 #include "core/render/ABitmap.h"
 #include "core/view/CMapUndoRecords.h"
 #include "ui/PaintBox.h"
-#include "ui/ZoomedPicture.h"
+#include "core/render/ZoomedPicture.h"
 
 #include <QObject>
 

@@ -44,7 +44,7 @@ TABitmap Expected(const fs::path &map, int32_t layer, TDeActiveLayerMode mode) {
     view.AddEmptyLayer();
   view.SetLayer(layer);
   view.SetMapShower(mode);
-  return view.Bitmap();
+  return view.WholePicture();
 }
 
 ::testing::AssertionResult SamePicture(const QImage &png, const TABitmap &bitmap) {

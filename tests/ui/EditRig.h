@@ -132,8 +132,8 @@ inline void Drag(QWidget *W, QPoint From, const std::vector<QPoint> &Through, QP
 }
 
 // The whole map at the zoom, as one full rescale with the grid gives it.
-inline TABitmap FullRescale(const TSRCMapUndoList &View, int32_t Zoom, bool Bilinear, bool Grid) {
-  const TABitmap &Source = View.Bitmap();
+inline TABitmap FullRescale(TSRCMapUndoList &View, int32_t Zoom, bool Bilinear, bool Grid) {
+  const TABitmap Source = View.WholePicture();
   const int32_t W = View.Map().Width() * Zoom, H = View.Map().Height() * Zoom;
   TABitmap Full(W, H);
   if (Bilinear) {

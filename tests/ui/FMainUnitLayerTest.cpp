@@ -118,10 +118,10 @@ protected:
   }
   // What the composed picture shows at Cell: the chips alone (Top null) or Top's marker.
   bool Shows(TPoint Cell, const TOrvCreateCommand *Top) {
-    const TABitmap Shown = View().Bitmap();
-    View().ComposeRect(OneCell(Cell));
-    TABitmap Expected = View().Bitmap();
-    View().Bitmap() = Shown;
+    const TABitmap Shown = View().WholePicture();
+    TABitmap Expected(Shown.Width(), Shown.Height());
+    ComposeMapCells(View().Map(), OneCell(Cell), View().MapShower(), View().Layer(), View().Chips(),
+                    Expected, Cell.X * 32, Cell.Y * 32);
     if (Top) {
       E.Editor->MapModule()->DrawUnitMarker(*Top, Expected);
     }

@@ -41,6 +41,15 @@ using test::U;
 
 TCellRect CellOf(TPoint Cell) { return TCellRect{Cell.X, Cell.Y, Cell.X + 1, Cell.Y + 1}; }
 
+// Whether the composed picture shows more than the chips at Cell: a marker drawn over them.
+bool DrawnOver(TSRCMapUndoList &View, TPoint Cell) {
+  const TABitmap Shown = View.WholePicture();
+  TABitmap Plain = Shown;
+  ComposeMapCells(View.Map(), CellOf(Cell), View.MapShower(), View.Layer(), View.Chips(), Plain,
+                  Cell.X * 32, Cell.Y * 32);
+  return !(Shown == Plain);
+}
+
 std::string ReadBytes(const fs::path &File) {
   std::ifstream In(File, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(In), {});
@@ -215,10 +224,7 @@ TEST_F(UnitWork, UndoOnTheUnitLayerTakesBackUnitStepsOnlyAndOnTheGroundMapStepsO
   Redo->trigger();
   EXPECT_EQ(At(kFree), 1);
   // The marker is drawn where the step put the placement.
-  const TABitmap Shown = View().Bitmap();
-  View().ComposeRect(CellOf(kFree));
-  EXPECT_FALSE(Shown == View().Bitmap());
-  View().Bitmap() = Shown;
+  EXPECT_TRUE(DrawnOver(View(), kFree));
 
   Form().Ground1->trigger();
   EXPECT_EQ(Undo->statusTip(), U(u8"元に戻す: 鉛筆"));
@@ -315,9 +321,7 @@ TEST_F(UnitWork, MarkersStayAfterTheMapIsResized) {
     E.Editor->MapSizeForm()->accept();
   });
   Edit().Option1()->trigger();
-  const TABitmap Shown = View().Bitmap();
-  View().ComposeRect(CellOf(kKei));
-  EXPECT_FALSE(Shown == View().Bitmap()) << "the marker was drawn again";
+  EXPECT_TRUE(DrawnOver(View(), kKei)) << "the marker was drawn again";
 }
 
 TEST_F(UnitWork, ToolBarsHaveTheirOwnCaptionsAndTheSceneBarStaysWithTheUnitLayer) {

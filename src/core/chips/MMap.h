@@ -85,15 +85,16 @@ public:
   const TABitmap &CampIcons() const { return FCampIcons; }
 
   // Draws one placement at its cell: the camp's marker, with the unit's picture from the
-  // scenario's Bitmap\Unit\ over it (white is transparent).
-  void DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap);
+  // scenario's Bitmap\Unit\ over it (white is transparent). Origin is the map cell at the
+  // bitmap's top left (a tile or a band of the map's picture).
+  void DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap, TPoint Origin = {});
   // Draws the placements of SceneID (of every scene when it is empty), last to first, so that
   // an earlier placement shows on top. The unit files are read once per call.
   void DrawUnitMarkers(const TOrvCreateCommandList *Commands, TABitmap *Bitmap,
-                       std::string_view SceneID);
+                       std::string_view SceneID, TPoint Origin = {});
 
 private:
-  void DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap,
+  void DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap, TPoint Origin,
                       TUnitGraphicFinder &Finder);
   void ReloadTerrains();
   // Numeric followed by Local of genre g.

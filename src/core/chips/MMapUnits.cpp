@@ -109,15 +109,15 @@ private:
   std::map<std::string, std::optional<TABitmap>> FPictures;
 };
 
-void TMapModule::DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap) {
+void TMapModule::DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap, TPoint Origin) {
   TUnitGraphicFinder finder(FGameDir);
-  DrawUnitMarker(Command, Bitmap, finder);
+  DrawUnitMarker(Command, Bitmap, Origin, finder);
 }
 
-void TMapModule::DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap,
+void TMapModule::DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap, TPoint Origin,
                                 TUnitGraphicFinder &Finder) {
-  const int64_t x = int64_t(Command.X()) * kChipSize;
-  const int64_t y = int64_t(Command.Y()) * kChipSize;
+  const int64_t x = (int64_t(Command.X()) - Origin.X) * kChipSize;
+  const int64_t y = (int64_t(Command.Y()) - Origin.Y) * kChipSize;
   if (x < 0 || y < 0 || x >= Bitmap.Width() || y >= Bitmap.Height())
     return;
   const int32_t camp = std::min<int32_t>(Command.Camp(), ocpNeutral);
@@ -127,7 +127,7 @@ void TMapModule::DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitm
 }
 
 void TMapModule::DrawUnitMarkers(const TOrvCreateCommandList *Commands, TABitmap *Bitmap,
-                                 std::string_view SceneID) {
+                                 std::string_view SceneID, TPoint Origin) {
   if (Commands == nullptr || Bitmap == nullptr)
     return;
   TUnitGraphicFinder finder(FGameDir);
@@ -135,7 +135,7 @@ void TMapModule::DrawUnitMarkers(const TOrvCreateCommandList *Commands, TABitmap
   for (int32_t i = Commands->Count() - 1; i >= 0; --i) {
     const TOrvCreateCommand &command = *Commands->Items(i);
     if (SceneID.empty() || command.SceneID() == SceneID)
-      DrawUnitMarker(command, *Bitmap, finder);
+      DrawUnitMarker(command, *Bitmap, Origin, finder);
   }
 }
 

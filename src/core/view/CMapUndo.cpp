@@ -1,7 +1,6 @@
 #include "core/view/CMapUndo.h"
 
 #include "core/chips/CMapChip.h"
-#include "core/render/ABitmapFilters32.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,7 +10,6 @@ namespace orv {
 namespace {
 
 constexpr int32_t kCellPixels = 32;
-constexpr uint8_t kHalf = 128;
 
 // Pictures are addressed in 32-bit pixels: a map whose picture would not fit is
 // refused.
@@ -21,57 +19,21 @@ void CheckPictureSize(int32_t Width, int32_t Height) {
     throw EMapSizeError(Width, Height);
 }
 
-std::unique_ptr<TABitmap> WhitePicture(int32_t Width, int32_t Height) {
-  auto picture = std::make_unique<TABitmap>();
-  picture->SetBrushColor(clWhite);
-  picture->SetSize(Width * kCellPixels, Height * kCellPixels);
-  return picture;
-}
+int64_t TileKey(int32_t TX, int32_t TY) { return (int64_t(TX) << 32) | uint32_t(TY); }
 
-// Every layer picture drawn cell by cell from the document (new pictures are
-// all white).
-TLayerBitmaps BuildLayerPictures(const TSRCMapData &Map, CMapChip::TSRCMapChipList *Chips) {
-  TLayerBitmaps pictures;
-  for (int32_t i = 0; i < Map.Count(); ++i) {
-    pictures.push_back(WhitePicture(Map.Width(), Map.Height()));
-    const TSRCMapLayer &layer = *Map.Layers(i);
-    if (!Chips)
-      continue;
-    for (int32_t y = 0; y < layer.Height(); ++y)
-      for (int32_t x = 0; x < layer.Width(); ++x) {
-        const TPoint cell = layer.Cells(x, y);
-        if (!(cell == EmptyCell))
-          PaintMapCell(pictures, i, x, y, cell, Chips);
-      }
-  }
-  return pictures;
-}
+constexpr int32_t kTilePixels = TSRCMapUndoList::kTileCells * kCellPixels;
 
 } // namespace
 
-TSRCMapUndoList::TSRCMapUndoList()
-    : FMap(std::make_unique<TSRCMapData>()), FBitmap(std::make_unique<TABitmap>()) {
-  FBitmap->SetBrushColor(clWhite);
-}
+TSRCMapUndoList::TSRCMapUndoList() : FMap(std::make_unique<TSRCMapData>()) {}
 
 TSRCMapUndoList::~TSRCMapUndoList() = default;
 
-const TABitmap *TSRCMapUndoList::LayerBitmap(int32_t Index) const {
-  if (Index < 0 || Index >= LayerBitmapCount())
-    return nullptr;
-  return FLayerBitmaps[Index].get();
-}
-
 // --- Document ---
 
-void TSRCMapUndoList::ResetDocument() {
-  ClearHistory();
-  FLayerBitmaps.clear();
-  FBitmap->Clear();
-}
-
 void TSRCMapUndoList::NewMap(int32_t LayerCount) {
-  ResetDocument();
+  ClearHistory();
+  DropTiles();
   // A fresh document, so that a new map is never written in the old form of the
   // last one.
   FMap = std::make_unique<TSRCMapData>();
@@ -80,28 +42,21 @@ void TSRCMapUndoList::NewMap(int32_t LayerCount) {
   FMap->SetSize(20, 15);
   for (int32_t i = 1; i < FMap->Count(); ++i)
     FMap->Layers(i)->Fill(EmptyCell);
-  BuildPictures();
   FLayer = 0;
-  Compose();
 }
 
 void TSRCMapUndoList::LoadFromFile(const std::filesystem::path &FileName) {
-  // Everything is read and drawn aside first; the view changes only once
-  // nothing can fail.
+  // Everything is read aside first; the view changes only once nothing can fail.
   std::unique_ptr<TSRCMapData> map = ReadMapFile(FileName);
   while (FLayer >= map->Count())
     map->AddLayer()->Fill(EmptyCell);
   CheckPictureSize(map->Width(), map->Height());
   if (FChips)
     FChips->ClearBitmaps();
-  TLayerBitmaps pictures = BuildLayerPictures(*map, FChips);
-  auto bitmap = WhitePicture(map->Width(), map->Height());
 
   ClearHistory();
+  DropTiles();
   FMap = std::move(map);
-  FLayerBitmaps = std::move(pictures);
-  FBitmap = std::move(bitmap);
-  Compose();
   Changed(WholeMap(), true);
 }
 
@@ -112,118 +67,156 @@ void TSRCMapUndoList::SaveToFile(const std::filesystem::path &FileName) {
   FSavedPointer = FPointer;
 }
 
-// --- Pictures and composition ---
+// --- The picture ---
 
-void TSRCMapUndoList::BuildPictures() {
-  CheckPictureSize(FMap->Width(), FMap->Height());
-  FLayerBitmaps = BuildLayerPictures(*FMap, FChips);
-  FBitmap->SetSize(FMap->Width() * kCellPixels, FMap->Height() * kCellPixels);
+int32_t TSRCMapUndoList::PictureWidth() const { return FMap->Width() * kCellPixels; }
+
+int32_t TSRCMapUndoList::PictureHeight() const { return FMap->Height() * kCellPixels; }
+
+TCellRect TSRCMapUndoList::TileCells(int32_t TX, int32_t TY) const {
+  return TCellRect{TX * kTileCells, TY * kTileCells, TX * kTileCells + kTileCells,
+                   TY * kTileCells + kTileCells}
+      .Clipped(FMap->Width(), FMap->Height());
 }
 
-std::unique_ptr<TABitmap> TSRCMapUndoList::NewPicture() const {
-  return WhitePicture(FMap->Width(), FMap->Height());
+TSRCMapUndoList::TTile *TSRCMapUndoList::HeldTile(int32_t TX, int32_t TY) {
+  const auto found = FTiles.find(TileKey(TX, TY));
+  return found == FTiles.end() ? nullptr : found->second.get();
 }
+
+TSRCMapUndoList::TTile &TSRCMapUndoList::Tile(int32_t TX, int32_t TY) {
+  if (TTile *held = HeldTile(TX, TY)) {
+    held->Used = ++FTileClock;
+    return *held;
+  }
+  const TCellRect cells = TileCells(TX, TY);
+  auto tile = std::make_unique<TTile>();
+  tile->Pixels.SetSize(cells.Width() * kCellPixels, cells.Height() * kCellPixels);
+  ComposeMapCells(*FMap, cells, FMapShower, FLayer, FChips, tile->Pixels, 0, 0);
+  tile->Used = ++FTileClock;
+  TTile &added = *tile;
+  FHeldTileBytes += int64_t(added.Pixels.BytesPerLine()) * added.Pixels.Height();
+  FTiles.emplace(TileKey(TX, TY), std::move(tile));
+  Evict(&added);
+  return added;
+}
+
+// The least recently read tiles go first; drawn-over tiles and Keep stay.
+void TSRCMapUndoList::Evict(const TTile *Keep) {
+  while (FHeldTileBytes > FTileCacheBytes) {
+    auto oldest = FTiles.end();
+    for (auto it = FTiles.begin(); it != FTiles.end(); ++it)
+      if (it->second.get() != Keep && !it->second->DrawnOver &&
+          (oldest == FTiles.end() || it->second->Used < oldest->second->Used))
+        oldest = it;
+    if (oldest == FTiles.end())
+      return;
+    const TABitmap &pixels = oldest->second->Pixels;
+    FHeldTileBytes -= int64_t(pixels.BytesPerLine()) * pixels.Height();
+    FTiles.erase(oldest);
+  }
+}
+
+void TSRCMapUndoList::DropTiles() {
+  FTiles.clear();
+  FHeldTileBytes = 0;
+}
+
+void TSRCMapUndoList::SetTileCacheBytes(int64_t Value) {
+  FTileCacheBytes = std::max<int64_t>(Value, 0);
+  Evict(nullptr);
+}
+
+void TSRCMapUndoList::ReadPicture(int32_t X, int32_t Y, TABitmap &Into) {
+  if (!Into.HasPixels())
+    return;
+  const int32_t firstX = std::max(X, 0) / kTilePixels;
+  const int32_t firstY = std::max(Y, 0) / kTilePixels;
+  const int64_t right = std::min<int64_t>(int64_t(X) + Into.Width(), PictureWidth());
+  const int64_t bottom = std::min<int64_t>(int64_t(Y) + Into.Height(), PictureHeight());
+  for (int32_t ty = firstY; int64_t(ty) * kTilePixels < bottom; ++ty)
+    for (int32_t tx = firstX; int64_t(tx) * kTilePixels < right; ++tx) {
+      const TABitmap &pixels = Tile(tx, ty).Pixels;
+      Into.CopyRect(tx * kTilePixels - X, ty * kTilePixels - Y, pixels, 0, 0, pixels.Width(),
+                    pixels.Height());
+    }
+}
+
+TABitmap TSRCMapUndoList::WholePicture() {
+  TABitmap picture(PictureWidth(), PictureHeight());
+  ReadPicture(0, 0, picture);
+  return picture;
+}
+
+TABitmap TSRCMapUndoList::LayerPicture(int32_t Index) const {
+  TABitmap picture(PictureWidth(), PictureHeight());
+  ComposeLayerCells(*FMap, Index, WholeMap(), FChips, picture, 0, 0);
+  return picture;
+}
+
+void TSRCMapUndoList::PaintOver(const std::vector<TPoint> &Cells, const TPaintOver &Paint) {
+  std::vector<int64_t> done;
+  for (const TPoint cell : Cells) {
+    if (!InsideMap(cell.X, cell.Y))
+      continue;
+    const int32_t tx = cell.X / kTileCells;
+    const int32_t ty = cell.Y / kTileCells;
+    if (std::find(done.begin(), done.end(), TileKey(tx, ty)) != done.end())
+      continue;
+    done.push_back(TileKey(tx, ty));
+    TTile &tile = Tile(tx, ty);
+    tile.DrawnOver = true;
+    Paint(tile.Pixels, TPoint{tx * kTileCells, ty * kTileCells});
+  }
+}
+
+void TSRCMapUndoList::Compose() { DropTiles(); }
+
+void TSRCMapUndoList::ComposeRect(const TCellRect &Cells) { ComposeCells(Cells); }
 
 void TSRCMapUndoList::RebuildPictures() {
-  BuildPictures();
-  Compose();
+  CheckPictureSize(FMap->Width(), FMap->Height());
+  DropTiles();
 }
 
-void TSRCMapUndoList::AddEmptyLayer() {
-  FMap->AddLayer()->Fill(EmptyCell);
-  FLayerBitmaps.resize(static_cast<size_t>(FMap->Count()));
-  FLayerBitmaps.back() = NewPicture();
-}
+void TSRCMapUndoList::AddEmptyLayer() { FMap->AddLayer()->Fill(EmptyCell); }
 
 void TSRCMapUndoList::EnsureLayer(int32_t Index) {
   while (Index >= FMap->Count())
     AddEmptyLayer();
 }
 
-void TSRCMapUndoList::PaintCell(int32_t LayerIndex, int32_t X, int32_t Y, TPoint Chip) {
-  PaintMapCell(FLayerBitmaps, LayerIndex, X, Y, Chip, FChips);
-}
-
 void TSRCMapUndoList::SetLayer(int32_t Value) {
   FLayer = std::max(Value, 0);
-  Compose();
+  DropTiles();
 }
 
 void TSRCMapUndoList::SetMapShower(TDeActiveLayerMode Value) {
   FMapShower = Value;
-  Compose();
+  DropTiles();
 }
 
-// The whole picture with the whole-picture routines; ComposeCells must give the
-// same bytes.
-void TSRCMapUndoList::Compose() {
-  TABitmap &bitmap = *FBitmap;
-  FillColor(bitmap, 255, 255, 255);
-  const int32_t count = LayerBitmapCount();
-  for (int32_t i = 0; i < count; ++i) {
-    const TABitmap *picture = FLayerBitmaps[i].get();
-    if (!picture)
-      continue;
-    const int32_t w = picture->Width();
-    const int32_t h = picture->Height();
-    switch (FMapShower) {
-    case dlmHide:
-      if (i == FLayer)
-        bitmap.CopyRect(0, 0, *picture, 0, 0, w, h);
-      break;
-    case dlmDark:
-      if (i == FLayer)
-        Tint(bitmap, 0, 0, bitmap.Width(), bitmap.Height(), clBlack, kHalf);
-      if (i <= FLayer)
-        DrawTransparent(*picture, 0, 0, w, h, 0, 0, bitmap, clWhite);
-      else
-        DrawBlended(*picture, 0, 0, w, h, 0, 0, bitmap, clWhite, kHalf);
-      break;
-    case dlmShow:
-      DrawTransparent(*picture, 0, 0, w, h, 0, 0, bitmap, clWhite);
-      break;
-    }
-  }
-}
-
-void TSRCMapUndoList::ComposeRect(const TCellRect &Cells) { ComposeCells(Cells); }
-
+// Only the tiles held are composed again; the others are drawn afresh when read.
 void TSRCMapUndoList::ComposeCells(const TCellRect &Cells) {
   const TCellRect area = Cells.Clipped(FMap->Width(), FMap->Height());
-  if (area.IsEmpty())
+  if (area.IsEmpty() || FTiles.empty())
     return;
-  TABitmap &bitmap = *FBitmap;
-  const int32_t x = area.Left * kCellPixels;
-  const int32_t y = area.Top * kCellPixels;
-  const int32_t w = area.Width() * kCellPixels;
-  const int32_t h = area.Height() * kCellPixels;
-  bitmap.FillRect(x, y, w, h); // white, fourth byte 0, as FillColor writes
-  const int32_t count = LayerBitmapCount();
-  for (int32_t i = 0; i < count; ++i) {
-    const TABitmap *picture = FLayerBitmaps[i].get();
-    if (!picture)
-      continue;
-    switch (FMapShower) {
-    case dlmHide:
-      if (i == FLayer)
-        bitmap.CopyRect(x, y, *picture, x, y, w, h);
-      break;
-    case dlmDark:
-      if (i == FLayer)
-        Tint(bitmap, x, y, w, h, clBlack, kHalf);
-      if (i <= FLayer)
-        DrawTransparent(*picture, x, y, w, h, x, y, bitmap, clWhite);
-      else
-        DrawBlended(*picture, x, y, w, h, x, y, bitmap, clWhite, kHalf);
-      break;
-    case dlmShow:
-      DrawTransparent(*picture, x, y, w, h, x, y, bitmap, clWhite);
-      break;
+  for (int32_t ty = area.Top / kTileCells; ty <= (area.Bottom - 1) / kTileCells; ++ty)
+    for (int32_t tx = area.Left / kTileCells; tx <= (area.Right - 1) / kTileCells; ++tx) {
+      TTile *tile = HeldTile(tx, ty);
+      if (!tile)
+        continue;
+      const TCellRect part{std::max(area.Left, tx * kTileCells),
+                           std::max(area.Top, ty * kTileCells),
+                           std::min(area.Right, (tx + 1) * kTileCells),
+                           std::min(area.Bottom, (ty + 1) * kTileCells)};
+      ComposeMapCells(*FMap, part, FMapShower, FLayer, FChips, tile->Pixels,
+                      (part.Left - tx * kTileCells) * kCellPixels,
+                      (part.Top - ty * kTileCells) * kCellPixels);
     }
-  }
 }
 
-// Recomposes what a record changed: cell by cell when its cells cover little of their bounds
+// Composes what a record changed: cell by cell when its cells cover little of their bounds
 // (a long diagonal stroke), so that the cost follows the cells, not the rectangle.
 void TSRCMapUndoList::ComposeRecord(const TSRCMapUndo &Record) {
   const TCellRect bounds = Record.Bounds();
@@ -274,17 +267,34 @@ void TSRCMapUndoList::PrepareRecord() {
   }
 }
 
-void TSRCMapUndoList::AddRecord(std::unique_ptr<TSRCMapUndo> Record) {
+void TSRCMapUndoList::Push(std::unique_ptr<TSRCMapUndo> Record, bool Applied) {
+  if (!Applied)
+    Record->Redo(*FMap);
+  TSRCMapUndo &record = *Record;
   FRecords.push_back(std::move(Record));
   FPointer = Count();
+  if (record.IsSizeRecord()) {
+    DropTiles();
+    Changed(WholeMap(), true);
+  } else {
+    ComposeRecord(record);
+    Changed(record.Bounds(), false);
+  }
 }
 
 void TSRCMapUndoList::Step(TSRCMapUndo &Record, bool Forward) {
   EnsureLayer(Record.LayerIndex());
   if (Forward)
-    Record.Redo(*FMap, FLayerBitmaps, FChips);
+    Record.Redo(*FMap);
   else
-    Record.Undo(*FMap, FLayerBitmaps, FChips);
+    Record.Undo(*FMap);
+  if (Record.IsSizeRecord()) {
+    DropTiles();
+    Changed(WholeMap(), true);
+  } else {
+    ComposeRecord(Record);
+    Changed(Record.Bounds(), false);
+  }
 }
 
 void TSRCMapUndoList::Undo() {
@@ -292,33 +302,15 @@ void TSRCMapUndoList::Undo() {
     return;
   FOpenPen = nullptr;
   --FPointer;
-  TSRCMapUndo &record = *FRecords[FPointer];
-  Step(record, false);
-  if (record.IsSizeRecord()) {
-    FBitmap->SetSize(FMap->Width() * kCellPixels, FMap->Height() * kCellPixels);
-    Compose();
-    Changed(WholeMap(), true);
-  } else {
-    ComposeRecord(record);
-    Changed(record.Bounds(), false);
-  }
+  Step(*FRecords[FPointer], false);
 }
 
 void TSRCMapUndoList::Redo() {
   if (FPointer >= Count())
     return;
   FOpenPen = nullptr;
-  TSRCMapUndo &record = *FRecords[FPointer];
-  Step(record, true);
   ++FPointer;
-  if (record.IsSizeRecord()) {
-    FBitmap->SetSize(FMap->Width() * kCellPixels, FMap->Height() * kCellPixels);
-    Compose();
-    Changed(WholeMap(), true);
-  } else {
-    ComposeRecord(record);
-    Changed(record.Bounds(), false);
-  }
+  Step(*FRecords[FPointer - 1], true);
 }
 
 // --- Edits ---
@@ -333,12 +325,9 @@ void TSRCMapUndoList::BeginPen(int32_t X, int32_t Y, TPoint Chip) {
   PrepareRecord();
   EnsureLayer(FLayer);
   auto record = std::make_unique<TSRCPenUndo>(*FMap, FLayer, X, Y, Chip);
-  PaintCell(FLayer, X, Y, Chip);
-  FOpenPen = record.get();
-  AddRecord(std::move(record));
-  const TCellRect cell{X, Y, X + 1, Y + 1};
-  ComposeCells(cell);
-  Changed(cell, false);
+  TSRCPenUndo *pen = record.get();
+  Push(std::move(record), true);
+  FOpenPen = pen;
 }
 
 void TSRCMapUndoList::ContinuePen(int32_t X, int32_t Y) {
@@ -347,7 +336,6 @@ void TSRCMapUndoList::ContinuePen(int32_t X, int32_t Y) {
   if (!FOpenPen || FPointer != Count() || FRecords.back().get() != FOpenPen || !InsideMap(X, Y))
     return;
   FOpenPen->Continue(*FMap, X, Y);
-  PaintCell(FOpenPen->LayerIndex(), X, Y, FOpenPen->Chip());
   const TCellRect cell{X, Y, X + 1, Y + 1};
   ComposeCells(cell);
   Changed(cell, false);
@@ -369,12 +357,9 @@ void TSRCMapUndoList::PaintRect(int32_t Left, int32_t Top, int32_t Right, int32_
     return;
   PrepareRecord();
   EnsureLayer(FLayer);
-  auto record = std::make_unique<TSRCRectUndo>(*FMap, FLayer, area.Left, area.Top, area.Right,
-                                               area.Bottom, Chip);
-  record->Redo(*FMap, FLayerBitmaps, FChips);
-  AddRecord(std::move(record));
-  ComposeCells(area);
-  Changed(area, false);
+  Push(std::make_unique<TSRCRectUndo>(*FMap, FLayer, area.Left, area.Top, area.Right, area.Bottom,
+                                      Chip),
+       false);
 }
 
 void TSRCMapUndoList::FloodFill(int32_t X, int32_t Y, TPoint Chip) {
@@ -384,12 +369,8 @@ void TSRCMapUndoList::FloodFill(int32_t X, int32_t Y, TPoint Chip) {
   if (FMap->Layers(FLayer)->Cells(X, Y) == Chip)
     return;
   PrepareRecord();
-  auto record = std::make_unique<TSRCFillUndo>(*FMap, FLayer, X, Y, Chip);
-  record->Redo(*FMap, FLayerBitmaps, FChips);
-  const TCellRect bounds = record->Bounds();
-  ComposeRecord(*record);
-  AddRecord(std::move(record));
-  Changed(bounds, false);
+  // The fill writes its cells as it finds them.
+  Push(std::make_unique<TSRCFillUndo>(*FMap, FLayer, X, Y, Chip), true);
 }
 
 void TSRCMapUndoList::ChangeSize(int32_t Width, int32_t Height, TPoint FillChip) {
@@ -409,11 +390,7 @@ void TSRCMapUndoList::ChangeSize(int32_t Width, int32_t Height, TPoint FillChip)
     record = std::make_unique<TSRCOneSmallSetSizeUndo>(*FMap, Width, Height, FillChip);
   else
     record = std::make_unique<TSRCSmallerSetSizeUndo>(*FMap, Width, Height);
-  record->Redo(*FMap, FLayerBitmaps, FChips);
-  AddRecord(std::move(record));
-  FBitmap->SetSize(Width * kCellPixels, Height * kCellPixels);
-  Compose();
-  Changed(WholeMap(), true);
+  Push(std::move(record), false);
 }
 
 void TSRCMapUndoList::PasteBlock(int32_t Left, int32_t Top, int32_t /*Right*/, int32_t /*Bottom*/,
@@ -422,12 +399,7 @@ void TSRCMapUndoList::PasteBlock(int32_t Left, int32_t Top, int32_t /*Right*/, i
   // it.
   PrepareRecord();
   EnsureLayer(FLayer);
-  auto record = std::make_unique<TSRCAreaRectUndo>(*FMap, FLayer, Left, Top, Block);
-  record->Redo(*FMap, FLayerBitmaps, FChips);
-  const TCellRect bounds = record->Bounds();
-  AddRecord(std::move(record));
-  ComposeCells(bounds);
-  Changed(bounds, false);
+  Push(std::make_unique<TSRCAreaRectUndo>(*FMap, FLayer, Left, Top, Block), false);
 }
 
 } // namespace orv

@@ -1,11 +1,13 @@
 #pragma once
 
-// The map view: the open document, one picture per layer, the composed picture the edit
-// module scales onto the screen, the active layer and the edit history. Every change to the
-// map goes through it.
+// The map view: the open document, the composed picture the edit module scales onto the
+// screen, the active layer and the edit history. Every change to the map goes through it. The
+// picture is held as tiles of cells drawn from the cells when first read, in a cache of
+// bounded size: a map costs the pixels that are looked at, not its whole picture.
 
 #include "core/map/CMap.h"
 #include "core/render/ABitmap.h"
+#include "core/render/ZoomedPicture.h"
 #include "core/view/CMapUndoRecords.h"
 #include "core/view/MapCompose.h"
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace orv {
@@ -21,10 +24,10 @@ namespace CMapChip {
 class TSRCMapChipList;
 }
 
-class TSRCMapUndoList : public TPersistent {
+class TSRCMapUndoList : public TPersistent, public TPictureSource {
 public:
   using TNotifyEvent = std::function<void(TPersistent *Sender)>;
-  // Cells is the part of Bitmap that was recomposed, in cells.
+  // Cells is the part of the picture that was composed again, in cells.
   using TRectNotifyEvent = std::function<void(TPersistent *Sender, const TCellRect &Cells)>;
 
   TSRCMapUndoList();
@@ -58,25 +61,35 @@ public:
   TDeActiveLayerMode MapShower() const { return FMapShower; }
   void SetMapShower(TDeActiveLayerMode Value);
 
-  // The composed picture, map width times 32 by map height times 32 pixels. The unit layer
-  // draws its markers straight into it; the next composition of those cells removes them.
-  TABitmap &Bitmap() { return *FBitmap; }
-  const TABitmap &Bitmap() const { return *FBitmap; }
-  // Picture i shows layer i at 32 pixels per cell (null when the slot is empty).
-  const TABitmap *LayerBitmap(int32_t Index) const;
-  int32_t LayerBitmapCount() const { return static_cast<int32_t>(FLayerBitmaps.size()); }
+  // The composed picture, map width times 32 by map height times 32 pixels, read in parts.
+  int32_t PictureWidth() const override;
+  int32_t PictureHeight() const override;
+  void ReadPicture(int32_t X, int32_t Y, TABitmap &Into) override;
+  // The whole composed picture at once (small maps, tests).
+  TABitmap WholePicture();
+  // The picture of layer Index alone over the whole map (white where it has no layer).
+  TABitmap LayerPicture(int32_t Index) const;
+  // Draws over the composed picture around the given cells: Paint gets, once, every tile that
+  // holds one of them, with the cell at the tile's top left. The drawing stays, and its tiles
+  // stay held, until those cells are composed again (the unit layer's markers).
+  using TPaintOver = std::function<void(TABitmap &Tile, TPoint Origin)>;
+  void PaintOver(const std::vector<TPoint> &Cells, const TPaintOver &Paint);
 
-  // Rebuilds Bitmap from the layer pictures by MapShower.
+  // Drops every tile: the whole picture is composed again as it is read.
   void Compose();
-  // Rebuilds only the given cells of Bitmap (byte for byte what Compose gives there).
+  // Composes the given cells again wherever their tiles are held.
   void ComposeRect(const TCellRect &Cells);
-  // Repaints every layer picture from the document and composes the whole Bitmap (after
-  // the chip folders changed, for instance).
+  // After the chip folders changed, for instance: the same as Compose.
   void RebuildPictures();
-  // Appends a layer of EmptyCell with its white picture (outside the history).
+  // Appends a layer of EmptyCell (outside the history).
   void AddEmptyLayer();
-  // Paints one cell square of a layer picture (see PaintMapCell).
-  void PaintCell(int32_t LayerIndex, int32_t X, int32_t Y, TPoint Chip);
+
+  // Tiles are this many cells square.
+  static constexpr int32_t kTileCells = 16;
+  // The most bytes of tiles held, drawn-over tiles aside (at least one tile is always held).
+  int64_t TileCacheBytes() const { return FTileCacheBytes; }
+  void SetTileCacheBytes(int64_t Value);
+  int64_t HeldTileBytes() const { return FHeldTileBytes; }
 
   CMapChip::TSRCMapChipList *Chips() const { return FChips; }
   void SetChips(CMapChip::TSRCMapChipList *Value) { FChips = Value; }
@@ -116,7 +129,7 @@ public:
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   // The map's size changed (before OnChange).
   void SetOnSizeChange(TNotifyEvent Value) { FOnSizeChange = std::move(Value); }
-  // Raised right before OnChange whenever Bitmap was recomposed, with the cells that were:
+  // Raised right before OnChange whenever the picture changed, with the cells that did:
   // the touched rectangle after an edit, undo or redo, the whole map after a load or resize.
   // A screen can rescale just those cells.
   void SetOnChangeRect(TRectNotifyEvent Value) { FOnChangeRect = std::move(Value); }
@@ -124,12 +137,22 @@ public:
   const TCellRect &LastChangedRect() const { return FLastChangedRect; }
 
 private:
-  void ResetDocument();
-  void BuildPictures();
-  std::unique_ptr<TABitmap> NewPicture() const;
+  struct TTile {
+    TABitmap Pixels;
+    uint64_t Used = 0;
+    bool DrawnOver = false;
+  };
+  TTile &Tile(int32_t TX, int32_t TY);
+  TTile *HeldTile(int32_t TX, int32_t TY);
+  TCellRect TileCells(int32_t TX, int32_t TY) const;
+  void Evict(const TTile *Keep);
+  void DropTiles();
+
   void EnsureLayer(int32_t Index);
+  // Runs a new edit: the history is cut and trimmed, the record applied and kept, its cells
+  // composed and the listeners told.
+  void Push(std::unique_ptr<TSRCMapUndo> Record, bool Applied);
   void PrepareRecord();
-  void AddRecord(std::unique_ptr<TSRCMapUndo> Record);
   void Step(TSRCMapUndo &Record, bool Forward);
   void ComposeCells(const TCellRect &Cells);
   void ComposeRecord(const TSRCMapUndo &Record);
@@ -138,7 +161,6 @@ private:
   void Changed(const TCellRect &Cells, bool SizeChanged);
 
   std::unique_ptr<TSRCMapData> FMap;
-  TLayerBitmaps FLayerBitmaps;
   TDeActiveLayerMode FMapShower = dlmHide;
   int32_t FLayer = 0;
   CMapChip::TSRCMapChipList *FChips = nullptr;
@@ -151,7 +173,10 @@ private:
   TNotifyEvent FOnSizeChange;
   TRectNotifyEvent FOnChangeRect;
   TCellRect FLastChangedRect;
-  std::unique_ptr<TABitmap> FBitmap;
+  std::unordered_map<int64_t, std::unique_ptr<TTile>> FTiles;
+  int64_t FTileCacheBytes = int64_t(128) << 20;
+  int64_t FHeldTileBytes = 0;
+  uint64_t FTileClock = 0;
 };
 
 } // namespace orv

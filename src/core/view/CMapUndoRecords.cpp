@@ -1,14 +1,10 @@
 #include "core/view/CMapUndoRecords.h"
 
-#include "core/chips/CMapChip.h"
-
 #include <algorithm>
 
 namespace orv {
 
 namespace {
-
-constexpr int32_t kCellPixels = 32;
 
 TSRCMapLayer &LayerOf(TSRCMapData &Map, int32_t Index) { return *Map.Layers(Index); }
 
@@ -17,23 +13,6 @@ std::unique_ptr<TSRCMapLayer> CopyOf(const TSRCMapLayer &Source, int32_t Left, i
   auto block = std::make_unique<TSRCMapLayer>();
   block->CopyRect(Source, Left, Top, Right, Bottom);
   return block;
-}
-
-// Repaints every cell of Area on one layer from the document.
-void PaintArea(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps, CMapChip::TSRCMapChipList *Chips,
-               int32_t LayerIndex, const TCellRect &Area) {
-  const TSRCMapLayer &layer = LayerOf(Map, LayerIndex);
-  for (int32_t y = Area.Top; y < Area.Bottom; ++y)
-    for (int32_t x = Area.Left; x < Area.Right; ++x)
-      PaintMapCell(LayerBitmaps, LayerIndex, x, y, layer.Cells(x, y), Chips);
-}
-
-// Sets every cell of Area to Value, for layers that had no strip when a shrink
-// was recorded.
-void FillArea(TSRCMapLayer &Layer, const TCellRect &Area, TPoint Value) {
-  for (int32_t x = Area.Left; x < Area.Right; ++x)
-    for (int32_t y = Area.Top; y < Area.Bottom; ++y)
-      Layer.SetCells(x, y, Value);
 }
 
 } // namespace
@@ -63,31 +42,12 @@ TCellRect TCellRect::Clipped(int32_t Width, int32_t Height) const {
   return r;
 }
 
-// --- Painting ---
+// --- Cells ---
 
-void PaintMapCell(TLayerBitmaps &LayerBitmaps, int32_t LayerIndex, int32_t X, int32_t Y,
-                  TPoint Chip, CMapChip::TSRCMapChipList *Chips) {
-  if (LayerIndex < 0 || LayerIndex >= static_cast<int32_t>(LayerBitmaps.size()))
-    return;
-  TABitmap *picture = LayerBitmaps[LayerIndex].get();
-  if (!picture)
-    return;
-  const TABitmap *chip = nullptr;
-  if (Chips && !(Chip == EmptyCell)) {
-    // A chip file that exists but does not read is drawn as a missing chip:
-    // failing here would leave a changed cell outside the history.
-    try {
-      chip = Chips->FindChipCanvas(Chip);
-    } catch (const std::exception &) {
-      chip = nullptr;
-    }
-  }
-  const int32_t px = X * kCellPixels;
-  const int32_t py = Y * kCellPixels;
-  if (chip && chip->HasPixels())
-    picture->CopyRect(px, py, *chip, 0, 0, kCellPixels, kCellPixels);
-  else
-    picture->FillRect(px, py, kCellPixels, kCellPixels);
+void WriteCells(TSRCMapLayer &Layer, const TCellRect &Area, TPoint Value) {
+  for (int32_t x = Area.Left; x < Area.Right; ++x)
+    for (int32_t y = Area.Top; y < Area.Bottom; ++y)
+      Layer.SetCells(x, y, Value);
 }
 
 // --- TSRCMapUndo ---
@@ -119,25 +79,20 @@ void TSRCPenUndo::End() {
   FOldCells.shrink_to_fit();
 }
 
-void TSRCPenUndo::Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                       CMapChip::TSRCMapChipList *Chips) {
+void TSRCPenUndo::Undo(TSRCMapData &Map) {
   TSRCMapLayer &layer = LayerOf(Map, FLayerIndex);
   // The edit module sends each cell once, so the order of the entries does not
   // matter.
   for (size_t i = 0; i < FPositions.size(); ++i) {
     const TPoint p = FPositions[i];
     layer.SetCells(p.X, p.Y, FOldCells[i]);
-    PaintMapCell(LayerBitmaps, FLayerIndex, p.X, p.Y, FOldCells[i], Chips);
   }
 }
 
-void TSRCPenUndo::Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                       CMapChip::TSRCMapChipList *Chips) {
+void TSRCPenUndo::Redo(TSRCMapData &Map) {
   TSRCMapLayer &layer = LayerOf(Map, FLayerIndex);
-  for (const TPoint p : FPositions) {
+  for (const TPoint p : FPositions)
     layer.SetCells(p.X, p.Y, FChip);
-    PaintMapCell(LayerBitmaps, FLayerIndex, p.X, p.Y, FChip, Chips);
-  }
 }
 
 // --- TSRCRectUndo ---
@@ -155,21 +110,12 @@ TCellRect TSRCRectUndo::Bounds() const {
   return {FLeft, FTop, FLeft + FOldBlock->Width(), FTop + FOldBlock->Height()};
 }
 
-void TSRCRectUndo::Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                        CMapChip::TSRCMapChipList *Chips) {
-  TSRCMapLayer &layer = LayerOf(Map, FLayerIndex);
-  const TCellRect area = Bounds().Clipped(Map.Width(), Map.Height());
-  for (int32_t y = area.Top; y < area.Bottom; ++y)
-    for (int32_t x = area.Left; x < area.Right; ++x) {
-      layer.SetCells(x, y, FChip);
-      PaintMapCell(LayerBitmaps, FLayerIndex, x, y, FChip, Chips);
-    }
+void TSRCRectUndo::Redo(TSRCMapData &Map) {
+  WriteCells(LayerOf(Map, FLayerIndex), Bounds().Clipped(Map.Width(), Map.Height()), FChip);
 }
 
-void TSRCRectUndo::Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                        CMapChip::TSRCMapChipList *Chips) {
+void TSRCRectUndo::Undo(TSRCMapData &Map) {
   FOldBlock->PasteInto(LayerOf(Map, FLayerIndex), FLeft, FTop);
-  PaintArea(Map, LayerBitmaps, Chips, FLayerIndex, Bounds().Clipped(Map.Width(), Map.Height()));
 }
 
 // --- TSRCFillUndo ---
@@ -218,45 +164,28 @@ void TSRCFillUndo::Search(TSRCMapLayer &Layer) {
   FPositions.shrink_to_fit();
 }
 
-void TSRCFillUndo::SetAll(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                          CMapChip::TSRCMapChipList *Chips, TPoint Value) {
+void TSRCFillUndo::SetAll(TSRCMapData &Map, TPoint Value) {
   TSRCMapLayer &layer = LayerOf(Map, FLayerIndex);
   for (const TPoint p : FPositions) {
     layer.SetCells(p.X, p.Y, Value);
-    PaintMapCell(LayerBitmaps, FLayerIndex, p.X, p.Y, Value, Chips);
   }
 }
 
-void TSRCFillUndo::Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                        CMapChip::TSRCMapChipList *Chips) {
-  SetAll(Map, LayerBitmaps, Chips, FChip);
-}
+void TSRCFillUndo::Redo(TSRCMapData &Map) { SetAll(Map, FChip); }
 
-void TSRCFillUndo::Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                        CMapChip::TSRCMapChipList *Chips) {
-  SetAll(Map, LayerBitmaps, Chips, FOldChip);
-}
+void TSRCFillUndo::Undo(TSRCMapData &Map) { SetAll(Map, FOldChip); }
 
 // --- Resize records ---
 
-void TSRCSetSizeUndo::ResizeAll(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps, int32_t Width,
-                                int32_t Height) {
+void TSRCSetSizeUndo::ResizeAll(TSRCMapData &Map, int32_t Width, int32_t Height) {
   Map.SetSize(Width, Height);
-  for (auto &picture : LayerBitmaps)
-    if (picture)
-      picture->SetSize(Width * kCellPixels, Height * kCellPixels);
 }
 
-void TSRCSetSizeUndo::FillNewCells(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                                   CMapChip::TSRCMapChipList *Chips, const TCellRect &Area,
-                                   TPoint FillChip) {
+void TSRCSetSizeUndo::FillNewCells(TSRCMapData &Map, const TCellRect &Area, TPoint FillChip) {
   if (Area.IsEmpty())
     return;
   for (int32_t i = 0; i < Map.Count(); ++i)
-    FillArea(LayerOf(Map, i), Area, i == 0 ? FillChip : EmptyCell);
-  // The other layers' new pixels are white already, as EmptyCell paints.
-  if (Map.Count() > 0)
-    PaintArea(Map, LayerBitmaps, Chips, 0, Area);
+    WriteCells(LayerOf(Map, i), Area, i == 0 ? FillChip : EmptyCell);
 }
 
 TSRCBiggerSetSizeUndo::TSRCBiggerSetSizeUndo(const TSRCMapData &Map, int32_t NewWidth,
@@ -264,17 +193,15 @@ TSRCBiggerSetSizeUndo::TSRCBiggerSetSizeUndo(const TSRCMapData &Map, int32_t New
     : FOldWidth(Map.Width()), FOldHeight(Map.Height()), FNewWidth(NewWidth), FNewHeight(NewHeight),
       FFillChip(FillChip) {}
 
-void TSRCBiggerSetSizeUndo::Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                                 CMapChip::TSRCMapChipList *Chips) {
-  ResizeAll(Map, LayerBitmaps, FNewWidth, FNewHeight);
-  FillNewCells(Map, LayerBitmaps, Chips, {FOldWidth, 0, FNewWidth, FOldHeight}, FFillChip);
-  FillNewCells(Map, LayerBitmaps, Chips, {0, FOldHeight, FNewWidth, FNewHeight}, FFillChip);
+void TSRCBiggerSetSizeUndo::Redo(TSRCMapData &Map) {
+  ResizeAll(Map, FNewWidth, FNewHeight);
+  FillNewCells(Map, {FOldWidth, 0, FNewWidth, FOldHeight}, FFillChip);
+  FillNewCells(Map, {0, FOldHeight, FNewWidth, FNewHeight}, FFillChip);
 }
 
-void TSRCBiggerSetSizeUndo::Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                                 CMapChip::TSRCMapChipList *) {
+void TSRCBiggerSetSizeUndo::Undo(TSRCMapData &Map) {
   // The cut cells held only the fill values: nothing to restore.
-  ResizeAll(Map, LayerBitmaps, FOldWidth, FOldHeight);
+  ResizeAll(Map, FOldWidth, FOldHeight);
 }
 
 TSRCOneSmallSetSizeUndo::TSRCOneSmallSetSizeUndo(const TSRCMapData &Map, int32_t NewWidth,
@@ -292,18 +219,16 @@ TSRCOneSmallSetSizeUndo::TSRCOneSmallSetSizeUndo(const TSRCMapData &Map, int32_t
 
 TSRCOneSmallSetSizeUndo::~TSRCOneSmallSetSizeUndo() = default;
 
-void TSRCOneSmallSetSizeUndo::Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                                   CMapChip::TSRCMapChipList *Chips) {
-  ResizeAll(Map, LayerBitmaps, FNewWidth, FNewHeight);
+void TSRCOneSmallSetSizeUndo::Redo(TSRCMapData &Map) {
+  ResizeAll(Map, FNewWidth, FNewHeight);
   if (WidthShrinks())
-    FillNewCells(Map, LayerBitmaps, Chips, {0, FOldHeight, FNewWidth, FNewHeight}, FFillChip);
+    FillNewCells(Map, {0, FOldHeight, FNewWidth, FNewHeight}, FFillChip);
   else
-    FillNewCells(Map, LayerBitmaps, Chips, {FOldWidth, 0, FNewWidth, FNewHeight}, FFillChip);
+    FillNewCells(Map, {FOldWidth, 0, FNewWidth, FNewHeight}, FFillChip);
 }
 
-void TSRCOneSmallSetSizeUndo::Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                                   CMapChip::TSRCMapChipList *Chips) {
-  ResizeAll(Map, LayerBitmaps, FOldWidth, FOldHeight);
+void TSRCOneSmallSetSizeUndo::Undo(TSRCMapData &Map) {
+  ResizeAll(Map, FOldWidth, FOldHeight);
   const TCellRect strip = WidthShrinks() ? TCellRect{FNewWidth, 0, FOldWidth, FOldHeight}
                                          : TCellRect{0, FNewHeight, FOldWidth, FOldHeight};
   for (int32_t i = 0; i < Map.Count(); ++i) {
@@ -313,8 +238,7 @@ void TSRCOneSmallSetSizeUndo::Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps
     if (i < static_cast<int32_t>(FStrips.size()))
       FStrips[i]->PasteInto(layer, strip.Left, strip.Top);
     else
-      FillArea(layer, strip, EmptyCell);
-    PaintArea(Map, LayerBitmaps, Chips, i, strip);
+      WriteCells(layer, strip, EmptyCell);
   }
 }
 
@@ -331,17 +255,14 @@ TSRCSmallerSetSizeUndo::TSRCSmallerSetSizeUndo(const TSRCMapData &Map, int32_t N
 
 TSRCSmallerSetSizeUndo::~TSRCSmallerSetSizeUndo() = default;
 
-void TSRCSmallerSetSizeUndo::Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                                  CMapChip::TSRCMapChipList *) {
-  ResizeAll(Map, LayerBitmaps, Map.Width() - FRightStrips[0]->Width(),
-            Map.Height() - FBottomStrips[0]->Height());
+void TSRCSmallerSetSizeUndo::Redo(TSRCMapData &Map) {
+  ResizeAll(Map, Map.Width() - FRightStrips[0]->Width(), Map.Height() - FBottomStrips[0]->Height());
 }
 
-void TSRCSmallerSetSizeUndo::Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                                  CMapChip::TSRCMapChipList *Chips) {
+void TSRCSmallerSetSizeUndo::Undo(TSRCMapData &Map) {
   const int32_t w = Map.Width();
   const int32_t h = Map.Height();
-  ResizeAll(Map, LayerBitmaps, FRightStrips[0]->Width() + w, FBottomStrips[0]->Height() + h);
+  ResizeAll(Map, FRightStrips[0]->Width() + w, FBottomStrips[0]->Height() + h);
   const TCellRect right{w, 0, Map.Width(), h};
   const TCellRect bottom{0, h, Map.Width(), Map.Height()};
   for (int32_t i = 0; i < Map.Count(); ++i) {
@@ -350,11 +271,9 @@ void TSRCSmallerSetSizeUndo::Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
       FRightStrips[i]->PasteInto(layer, w, 0);
       FBottomStrips[i]->PasteInto(layer, 0, h);
     } else {
-      FillArea(layer, right, EmptyCell);
-      FillArea(layer, bottom, EmptyCell);
+      WriteCells(layer, right, EmptyCell);
+      WriteCells(layer, bottom, EmptyCell);
     }
-    PaintArea(Map, LayerBitmaps, Chips, i, right);
-    PaintArea(Map, LayerBitmaps, Chips, i, bottom);
   }
 }
 
@@ -384,25 +303,19 @@ TCellRect TSRCAreaRectUndo::Bounds() const {
   return {left, top, left + FOldBlock->Width(), top + FOldBlock->Height()};
 }
 
-void TSRCAreaRectUndo::Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                            CMapChip::TSRCMapChipList *Chips) {
+void TSRCAreaRectUndo::Redo(TSRCMapData &Map) {
   TSRCMapLayer &layer = LayerOf(Map, FLayerIndex);
   const TCellRect area = Bounds();
   for (int32_t y = area.Top; y < area.Bottom; ++y)
-    for (int32_t x = area.Left; x < area.Right; ++x) {
-      const TPoint cell = FBlock->Cells(x - FLeft, y - FTop);
-      layer.SetCells(x, y, cell);
-      PaintMapCell(LayerBitmaps, FLayerIndex, x, y, cell, Chips);
-    }
+    for (int32_t x = area.Left; x < area.Right; ++x)
+      layer.SetCells(x, y, FBlock->Cells(x - FLeft, y - FTop));
 }
 
-void TSRCAreaRectUndo::Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                            CMapChip::TSRCMapChipList *Chips) {
+void TSRCAreaRectUndo::Undo(TSRCMapData &Map) {
   const TCellRect area = Bounds();
   if (area.IsEmpty())
     return;
   FOldBlock->PasteInto(LayerOf(Map, FLayerIndex), area.Left, area.Top);
-  PaintArea(Map, LayerBitmaps, Chips, FLayerIndex, area);
 }
 
 } // namespace orv

@@ -1,20 +1,15 @@
 #pragma once
 
-// The edit records of the map view: each one changes cells of the document, repaints their
-// squares in the layer pictures, and can be undone and redone.
+// The edit records of the map view: each one changes cells of the document and can be undone
+// and redone; the view composes the cells they name.
 
 #include "core/map/CMap.h"
-#include "core/render/ABitmap.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace orv {
-
-namespace CMapChip {
-class TSRCMapChipList;
-}
 
 // A rectangle of cells: Left and Top inclusive, Right and Bottom exclusive.
 struct TCellRect {
@@ -35,14 +30,9 @@ struct TCellRect {
   friend bool operator==(const TCellRect &, const TCellRect &) = default;
 };
 
-// One picture per layer, index = layer; a slot may be empty.
-using TLayerBitmaps = std::vector<std::unique_ptr<TABitmap>>;
-
-// Paints the 32 by 32 square of cell (X, Y) in the picture of layer LayerIndex: the chip's
-// picture, or white for EmptyCell, a chip without a picture, or a chip file that cannot be
-// read. A layer without a picture is left alone.
-void PaintMapCell(TLayerBitmaps &LayerBitmaps, int32_t LayerIndex, int32_t X, int32_t Y,
-                  TPoint Chip, CMapChip::TSRCMapChipList *Chips);
+// Writes Value into every cell of Area of Layer (Area inside the layer): the one way the
+// records set a block of cells.
+void WriteCells(TSRCMapLayer &Layer, const TCellRect &Area, TPoint Value);
 
 // The base of the seven records.
 class TSRCMapUndo : public TPersistent {
@@ -56,10 +46,8 @@ public:
   // The layer the record works on; 0 for the resize records, which work on every layer.
   int32_t LayerIndex() const { return FLayerIndex; }
 
-  virtual void Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                    CMapChip::TSRCMapChipList *Chips) = 0;
-  virtual void Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                    CMapChip::TSRCMapChipList *Chips) = 0;
+  virtual void Undo(TSRCMapData &Map) = 0;
+  virtual void Redo(TSRCMapData &Map) = 0;
 
   // The cells that Undo and Redo change (resize records change the whole map and say so
   // with IsSizeRecord instead).
@@ -85,10 +73,8 @@ public:
   // Cuts the lists to their used length.
   void End();
 
-  void Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
-  void Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
+  void Undo(TSRCMapData &Map) override;
+  void Redo(TSRCMapData &Map) override;
   TCellRect Bounds() const override { return FBounds; }
   const std::vector<TPoint> *ChangedCells() const override { return &FPositions; }
 
@@ -115,10 +101,8 @@ public:
   ~TSRCRectUndo() override;
   const char *ClassName() const override { return "TSRCRectUndo"; }
 
-  void Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
-  void Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
+  void Undo(TSRCMapData &Map) override;
+  void Redo(TSRCMapData &Map) override;
   TCellRect Bounds() const override;
 
   TPoint Chip() const { return FChip; }
@@ -140,10 +124,8 @@ public:
   TSRCFillUndo(TSRCMapData &Map, int32_t LayerIndex, int32_t X, int32_t Y, TPoint Chip);
   const char *ClassName() const override { return "TSRCFillUndo"; }
 
-  void Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
-  void Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
+  void Undo(TSRCMapData &Map) override;
+  void Redo(TSRCMapData &Map) override;
   TCellRect Bounds() const override { return FBounds; }
   const std::vector<TPoint> *ChangedCells() const override { return &FPositions; }
 
@@ -154,8 +136,7 @@ public:
 
 private:
   void Search(TSRCMapLayer &Layer);
-  void SetAll(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps, CMapChip::TSRCMapChipList *Chips,
-              TPoint Value);
+  void SetAll(TSRCMapData &Map, TPoint Value);
 
   TPoint FSeed;
   TPoint FOldChip;
@@ -170,13 +151,10 @@ public:
   bool IsSizeRecord() const override { return true; }
 
 protected:
-  // Resizes the document and every layer picture (new pixels white).
-  static void ResizeAll(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps, int32_t Width,
-                        int32_t Height);
-  // The cells of Area take FillChip on layer 0 (painted) and EmptyCell on every other layer.
-  static void FillNewCells(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-                           CMapChip::TSRCMapChipList *Chips, const TCellRect &Area,
-                           TPoint FillChip);
+  // Resizes the document.
+  static void ResizeAll(TSRCMapData &Map, int32_t Width, int32_t Height);
+  // The cells of Area take FillChip on layer 0 and EmptyCell on every other layer.
+  static void FillNewCells(TSRCMapData &Map, const TCellRect &Area, TPoint FillChip);
 };
 
 // A resize in which neither side shrinks.
@@ -186,10 +164,8 @@ public:
                         TPoint FillChip);
   const char *ClassName() const override { return "TSRCBiggerSetSizeUndo"; }
 
-  void Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
-  void Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
+  void Undo(TSRCMapData &Map) override;
+  void Redo(TSRCMapData &Map) override;
 
   int32_t OldWidth() const { return FOldWidth; }
   int32_t OldHeight() const { return FOldHeight; }
@@ -210,10 +186,8 @@ public:
   ~TSRCOneSmallSetSizeUndo() override;
   const char *ClassName() const override { return "TSRCOneSmallSetSizeUndo"; }
 
-  void Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
-  void Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
+  void Undo(TSRCMapData &Map) override;
+  void Redo(TSRCMapData &Map) override;
 
   int32_t OldWidth() const { return FOldWidth; }
   int32_t OldHeight() const { return FOldHeight; }
@@ -238,10 +212,8 @@ public:
   ~TSRCSmallerSetSizeUndo() override;
   const char *ClassName() const override { return "TSRCSmallerSetSizeUndo"; }
 
-  void Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
-  void Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
+  void Undo(TSRCMapData &Map) override;
+  void Redo(TSRCMapData &Map) override;
 
   const std::vector<std::unique_ptr<TSRCMapLayer>> &RightStrips() const { return FRightStrips; }
   const std::vector<std::unique_ptr<TSRCMapLayer>> &BottomStrips() const { return FBottomStrips; }
@@ -259,10 +231,8 @@ public:
   ~TSRCAreaRectUndo() override;
   const char *ClassName() const override { return "TSRCAreaRectUndo"; }
 
-  void Undo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
-  void Redo(TSRCMapData &Map, TLayerBitmaps &LayerBitmaps,
-            CMapChip::TSRCMapChipList *Chips) override;
+  void Undo(TSRCMapData &Map) override;
+  void Redo(TSRCMapData &Map) override;
   TCellRect Bounds() const override;
 
   const TSRCMapLayer &Block() const { return *FBlock; }

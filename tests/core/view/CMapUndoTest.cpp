@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -40,20 +41,27 @@ struct TPictures {
   bool operator==(const TPictures &) const = default;
 };
 
-TPictures Pictures(const TSRCMapUndoList &view) {
+TPictures Pictures(TSRCMapUndoList &view) {
   TPictures p;
-  for (int32_t i = 0; i < view.LayerBitmapCount(); ++i)
-    p.Layers.push_back(view.LayerBitmap(i) ? *view.LayerBitmap(i) : TABitmap());
-  p.Bitmap = view.Bitmap();
+  for (int32_t i = 0; i < view.Map().Count(); ++i)
+    p.Layers.push_back(view.LayerPicture(i));
+  p.Bitmap = view.WholePicture();
   return p;
 }
 
-// The incrementally kept pictures equal pictures drawn afresh from the
-// document.
+// The incrementally kept tiles equal pictures drawn from scratch from the same
+// cells.
 ::testing::AssertionResult MatchesFullRender(TSRCMapUndoList &view) {
   const TPictures kept = Pictures(view);
-  view.RebuildPictures();
-  const TPictures fresh = Pictures(view);
+  TPictures fresh;
+  const TSRCMapData &map = view.Map();
+  const TCellRect all{0, 0, map.Width(), map.Height()};
+  for (int32_t i = 0; i < map.Count(); ++i) {
+    fresh.Layers.emplace_back(map.Width() * 32, map.Height() * 32);
+    ComposeLayerCells(map, i, all, view.Chips(), fresh.Layers.back(), 0, 0);
+  }
+  fresh.Bitmap = TABitmap(map.Width() * 32, map.Height() * 32);
+  ComposeMapCells(map, all, view.MapShower(), view.Layer(), view.Chips(), fresh.Bitmap, 0, 0);
   if (kept.Layers.size() != fresh.Layers.size())
     return ::testing::AssertionFailure()
            << "layer picture count " << kept.Layers.size() << " vs " << fresh.Layers.size();
@@ -103,8 +111,8 @@ TEST_F(MapView, NewMapIsTwentyByFifteenUnmodifiedWithoutHistory) {
   EXPECT_EQ(view.Map().Height(), 15);
   for (const TPoint c : Cells(*view.Map().Layers(0)))
     EXPECT_EQ(c, (TPoint{0, 0}));
-  EXPECT_EQ(view.Bitmap().Width(), 640);
-  EXPECT_EQ(view.Bitmap().Height(), 480);
+  EXPECT_EQ(view.WholePicture().Width(), 640);
+  EXPECT_EQ(view.WholePicture().Height(), 480);
   EXPECT_EQ(view.Layer(), 0);
   EXPECT_FALSE(view.Modified());
   EXPECT_EQ(view.Count(), 0);
@@ -191,17 +199,17 @@ TEST_F(MapView, DarkModeHalvesWhatLiesBelowTheActiveLayer) {
   view.NewMap(1);
   view.PaintRect(0, 0, 20, 15, EmptyCell); // the ground itself white
   view.SetMapShower(dlmDark);
-  EXPECT_EQ(view.Bitmap().Pixel(5, 5) & 0xFFFFFF, 0x7F7F7Fu);
-  EXPECT_EQ(view.Bitmap().Pixel(639, 479) & 0xFFFFFF, 0x7F7F7Fu);
+  EXPECT_EQ(view.WholePicture().Pixel(5, 5) & 0xFFFFFF, 0x7F7F7Fu);
+  EXPECT_EQ(view.WholePicture().Pixel(639, 479) & 0xFFFFFF, 0x7F7F7Fu);
 }
 
 TEST_F(MapView, HideModeShowsTheUpperLayersEmptyCellsWhite) {
   view.PaintRect(0, 0, 20, 15, kA1);
   view.SetLayer(1);
   view.SetMapShower(dlmHide);
-  EXPECT_EQ(view.Bitmap().Pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(view.WholePicture().Pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu);
   view.SetMapShower(dlmShow);
-  EXPECT_NE(view.Bitmap().Pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_NE(view.WholePicture().Pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(MapView, SaveLeavesEmptyUpperLayersOutOfTheFileButKeepsThem) {
@@ -325,10 +333,56 @@ TEST_F(MapView, ChipsWithoutAPictureOrUnreadablePaintWhite) {
   view.PaintRect(1, 0, 2, 1, kBroken);
   EXPECT_EQ(view.Count(), 2);
   EXPECT_EQ(view.Map().Layers(0)->Cells(1, 0), kBroken);
-  EXPECT_EQ(view.Bitmap().Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
-  EXPECT_EQ(view.Bitmap().Pixel(42, 10) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(view.WholePicture().Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(view.WholePicture().Pixel(42, 10) & 0xFFFFFF, 0xFFFFFFu);
   view.Undo();
   EXPECT_TRUE(MatchesFullRender(view));
+}
+
+TEST_F(MapView, APencilledChipSmallerThanACellLeavesWhiteAroundIt) {
+  QImage small(20, 12, QImage::Format_RGB32);
+  small.fill(QColor(10, 20, 30));
+  ASSERT_TRUE(small.save(
+      QString::fromStdString((chips.Dir() / "Bitmap" / "Map" / "b0004.bmp").string()), "BMP"));
+  view.NewMap(1);
+  view.SetMapShower(dlmHide);
+  view.PaintRect(0, 0, 20, 15, kA1);
+  (void)view.WholePicture(); // the tiles are held: the pencil draws into them
+  view.BeginPen(2, 2, TPoint{1, 4});
+  view.EndPen();
+  const TABitmap shown = view.WholePicture();
+  EXPECT_EQ(shown.Pixel(64 + 5, 64 + 5), 0x000A141Eu);
+  EXPECT_EQ(shown.Pixel(64 + 25, 64 + 20), clWhite) << "no trace of the chip underneath";
+  EXPECT_TRUE(MatchesFullRender(view));
+}
+
+TEST_F(MapView, TilesAreDrawnWhenReadAndStayWithinTheirBound) {
+  TSRCMapData map;
+  map.AddLayer();
+  map.AddLayer()->Fill(EmptyCell);
+  map.SetSize(200, 120);
+  map.Layers(0)->Fill(kA2);
+  QTemporaryDir dir;
+  const auto file = TempFile(dir, "big.map");
+  map.SaveToFile(file);
+  view.LoadFromFile(file);
+  EXPECT_EQ(view.HeldTileBytes(), 0) << "opening draws nothing";
+  const int64_t tile =
+      int64_t(TSRCMapUndoList::kTileCells * 32) * TSRCMapUndoList::kTileCells * 32 * 4;
+  view.SetTileCacheBytes(4 * tile);
+  TABitmap band(200 * 32, 40);
+  for (int32_t y = 0; y < 120 * 32; y += 40) {
+    view.ReadPicture(0, y, band);
+    EXPECT_LE(view.HeldTileBytes(), 4 * tile);
+  }
+  view.BeginPen(199, 119, kA0);
+  view.EndPen();
+  TABitmap corner(32, 32);
+  view.ReadPicture(199 * 32, 119 * 32, corner);
+  TABitmap fresh(32, 32);
+  ComposeMapCells(view.Map(), {199, 119, 200, 120}, view.MapShower(), view.Layer(), view.Chips(),
+                  fresh, 0, 0);
+  EXPECT_TRUE(corner == fresh);
 }
 
 TEST_F(MapView, ListenersLearnTheRecomposedCells) {
@@ -362,7 +416,6 @@ protected:
   }
   TSRCMapLayer &Ground() { return *map.Layers(0); }
   TSRCMapData map;
-  TLayerBitmaps pictures; // none: records must cope
 };
 
 TEST_F(Records, PenStrokeRecordsEveryCellAndUndoesThem) {
@@ -373,10 +426,10 @@ TEST_F(Records, PenStrokeRecordsEveryCellAndUndoesThem) {
   EXPECT_EQ(pen.Used(), 25);
   EXPECT_EQ(pen.Positions().size(), 25u);
   EXPECT_EQ(pen.OldCells().size(), 25u);
-  pen.Undo(map, pictures, nullptr);
+  pen.Undo(map);
   for (const TPoint c : Cells(Ground()))
     EXPECT_EQ(c, (TPoint{0, 0}));
-  pen.Redo(map, pictures, nullptr);
+  pen.Redo(map);
   EXPECT_EQ(Ground().Cells(4, 1), kA1);
 
   Ground().SetCells(7, 7, kA2);
@@ -384,17 +437,17 @@ TEST_F(Records, PenStrokeRecordsEveryCellAndUndoesThem) {
                    kA2); // starts on a cell that already holds the chip
   same.End();
   EXPECT_EQ(same.Used(), 1);
-  same.Undo(map, pictures, nullptr);
+  same.Undo(map);
   EXPECT_EQ(Ground().Cells(7, 7), kA2);
 }
 
 TEST_F(Records, RectWithEmptyCellClearsTheUpperLayerAndUndoRestores) {
   map.Layers(1)->Fill(kB0);
   TSRCRectUndo rect(map, 1, 2, 3, 5, 4, EmptyCell);
-  rect.Redo(map, pictures, nullptr);
+  rect.Redo(map);
   EXPECT_EQ(map.Layers(1)->Cells(4, 3), EmptyCell);
   EXPECT_EQ(map.Layers(1)->Cells(5, 3), kB0);
-  rect.Undo(map, pictures, nullptr);
+  rect.Undo(map);
   EXPECT_EQ(map.Layers(1)->Cells(4, 3), kB0);
 }
 
@@ -406,11 +459,11 @@ TEST_F(Records, FillStaysInsideItsFourConnectedArea) {
     for (int x = 0; x < 5; ++x)
       Ground().SetCells(x, y, rows[y][x] == '1' ? kA1 : kA0);
   TSRCFillUndo fill(map, 0, 0, 0, kA2);
-  fill.Redo(map, pictures, nullptr);
+  fill.Redo(map);
   EXPECT_EQ(fill.Positions().size(), 7u);
   EXPECT_EQ(Ground().Cells(2, 0), kA2); // the other arm, through the bottom
   EXPECT_EQ(Ground().Cells(3, 3), kA1); // only diagonally adjacent
-  fill.Undo(map, pictures, nullptr);
+  fill.Undo(map);
   EXPECT_EQ(Ground().Cells(2, 0), kA1);
 }
 
@@ -477,7 +530,7 @@ TEST_F(MapView, ResizeRecordsFillNewCellsAndUndoRestoresEveryCell) {
     ASSERT_EQ(view.Count(), 1);
     EXPECT_STREQ(view.Records(0)->ClassName(), c.record);
     EXPECT_EQ(view.Map().Width(), c.w);
-    EXPECT_EQ(view.Bitmap().Width(), c.w * 32);
+    EXPECT_EQ(view.WholePicture().Width(), c.w * 32);
     for (int x = 0; x < c.w; ++x)
       for (int y = 0; y < c.h; ++y)
         if (x >= 20 || y >= 15) {
@@ -522,20 +575,20 @@ TEST_F(Records, PasteIsClippedToTheMap) {
     for (int y = 0; y < 3; ++y)
       block.SetCells(x, y, TPoint{x, y});
   TSRCAreaRectUndo paste(map, 0, -1, -1, block);
-  paste.Redo(map, pictures, nullptr);
+  paste.Redo(map);
   EXPECT_EQ(Ground().Cells(0, 0), (TPoint{1, 1}));
   EXPECT_EQ(Ground().Cells(1, 0), (TPoint{2, 1}));
   EXPECT_EQ(Ground().Cells(0, 1), (TPoint{1, 2}));
   EXPECT_EQ(Ground().Cells(1, 1), (TPoint{2, 2}));
   EXPECT_EQ(Ground().Cells(2, 2), (TPoint{0, 0}));
-  paste.Undo(map, pictures, nullptr);
+  paste.Undo(map);
   for (const TPoint c : Cells(Ground()))
     EXPECT_EQ(c, (TPoint{0, 0}));
 
   for (const TPoint at : {TPoint{10, 0}, TPoint{-3, 4}, TPoint{2, 2000000000}}) {
     TSRCAreaRectUndo outside(map, 0, at.X, at.Y, block);
-    outside.Redo(map, pictures, nullptr);
-    outside.Undo(map, pictures, nullptr);
+    outside.Redo(map);
+    outside.Undo(map);
     EXPECT_TRUE(outside.Bounds().IsEmpty());
   }
   for (const TPoint c : Cells(Ground()))
@@ -670,17 +723,19 @@ TEST_F(MapView, RandomEditsKeepPicturesEqualToAFullRender) {
     view.NewMap(seed % 2 ? 1 : 2);
     view.SetLayer(0);
     view.SetMaximum(0);
+    // Every third run holds one tile at a time, so that tiles are dropped and drawn again.
+    view.SetTileCacheBytes(seed % 3 == 0 ? 1 : int64_t(128) << 20);
     TCellRect reported;
     view.SetOnChangeRect([&](TPersistent *, const TCellRect &r) { reported.Include(r); });
     RandomEdits edits(view, seed);
     for (int step = 0; step < 80; ++step) {
       std::string what;
-      const TABitmap before = view.Bitmap();
+      const TABitmap before = view.WholePicture();
       reported = {};
       const bool rectOnly = edits.Step(what);
       SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what);
       if (rectOnly) {
-        ASSERT_TRUE(ChangesInsideRect(before, view.Bitmap(), reported));
+        ASSERT_TRUE(ChangesInsideRect(before, view.WholePicture(), reported));
       }
       ASSERT_TRUE(MatchesFullRender(view));
     }

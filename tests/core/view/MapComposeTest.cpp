@@ -1,5 +1,7 @@
 #include "core/view/MapCompose.h"
 
+#include "core/chips/CMapChip.h"
+#include "core/render/ABitmapFilters32.h"
 #include "core/view/CMapUndo.h"
 #include "core/view/ViewTestSupport.h"
 
@@ -15,10 +17,46 @@ namespace {
 
 using test::TChipFolder;
 
-TEST(ComposeMapCells, GivesTheViewsWholePictureForAnyRectangleModeAndLayer) {
+// The composition as whole pictures give it: one white picture per layer with every chip
+// copied in, then the layers over a white picture by the whole-picture routines.
+TABitmap WholePicturesComposition(const TSRCMapData &Map, TDeActiveLayerMode Shower, int32_t Active,
+                                  CMapChip::TSRCMapChipList &Chips) {
+  const int32_t w = Map.Width() * 32, h = Map.Height() * 32;
+  TABitmap result(w, h);
+  FillColor(result, 255, 255, 255);
+  for (int32_t i = 0; i < Map.Count(); ++i) {
+    TABitmap layer(w, h);
+    for (int32_t x = 0; x < Map.Width(); ++x)
+      for (int32_t y = 0; y < Map.Height(); ++y) {
+        const TPoint cell = Map.Layers(i)->Cells(x, y);
+        const TABitmap *chip = cell == EmptyCell ? nullptr : Chips.FindChipCanvas(cell);
+        if (chip && chip->HasPixels())
+          layer.CopyRect(x * 32, y * 32, *chip, 0, 0, 32, 32);
+      }
+    switch (Shower) {
+    case dlmHide:
+      if (i == Active)
+        result.CopyRect(0, 0, layer, 0, 0, w, h);
+      break;
+    case dlmDark:
+      if (i == Active)
+        filters_ref::Tint(result, 0, 0, w, h, clBlack, 128);
+      if (i <= Active)
+        filters_ref::DrawTransparent(layer, 0, 0, w, h, 0, 0, result, clWhite);
+      else
+        filters_ref::DrawBlended(layer, 0, 0, w, h, 0, 0, result, clWhite, 128);
+      break;
+    case dlmShow:
+      filters_ref::DrawTransparent(layer, 0, 0, w, h, 0, 0, result, clWhite);
+      break;
+    }
+  }
+  return result;
+}
+
+TEST(ComposeMapCells, GivesTheWholePicturesCompositionForAnyRectangleModeAndLayer) {
   TChipFolder chips;
   TSRCMapUndoList view;
-  view.SetChips(&chips.Chips());
   std::mt19937 rng(7);
   const auto pick = [&](int32_t lo, int32_t hi) {
     return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
@@ -35,14 +73,9 @@ TEST(ComposeMapCells, GivesTheViewsWholePictureForAnyRectangleModeAndLayer) {
       for (int32_t x = 0; x < map.Width(); ++x)
         for (int32_t y = 0; y < map.Height(); ++y)
           map.Layers(i)->SetCells(x, y, choices[size_t(pick(0, int32_t(choices.size()) - 1))]);
-    view.RebuildPictures();
     for (const TDeActiveLayerMode mode : {dlmHide, dlmDark, dlmShow})
       for (int32_t active = 0; active <= 3; ++active) {
-        if (active < map.Count())
-          view.SetLayer(active);
-        else
-          continue;
-        view.SetMapShower(mode);
+        const TABitmap whole = WholePicturesComposition(map, mode, active, chips.Chips());
         for (int trial = 0; trial < 8; ++trial) {
           const TCellRect cells{pick(-2, map.Width()), pick(-2, map.Height()),
                                 pick(-1, map.Width() + 2), pick(-1, map.Height() + 2)};
@@ -58,8 +91,8 @@ TEST(ComposeMapCells, GivesTheViewsWholePictureForAnyRectangleModeAndLayer) {
           if (!inside.IsEmpty()) {
             const int32_t ox = dx + (inside.Left - cells.Left) * 32;
             const int32_t oy = dy + (inside.Top - cells.Top) * 32;
-            want.CopyRect(ox, oy, view.Bitmap(), inside.Left * 32, inside.Top * 32,
-                          inside.Width() * 32, inside.Height() * 32);
+            want.CopyRect(ox, oy, whole, inside.Left * 32, inside.Top * 32, inside.Width() * 32,
+                          inside.Height() * 32);
           }
           SCOPED_TRACE("round " + std::to_string(round) + " mode " + std::to_string(mode) +
                        " layer " + std::to_string(active) + " trial " + std::to_string(trial));
@@ -72,16 +105,15 @@ TEST(ComposeMapCells, GivesTheViewsWholePictureForAnyRectangleModeAndLayer) {
 TEST(ComposeMapCells, LayerCellsAreThatLayerAloneAndMissingLayersWhite) {
   TChipFolder chips;
   TSRCMapUndoList view;
-  view.SetChips(&chips.Chips());
   view.NewMap(2);
   view.Map().Layers(0)->Fill(TPoint{0, 1});
   view.Map().Layers(1)->SetCells(3, 4, TPoint{1, 2});
-  view.RebuildPictures();
   const TCellRect all{0, 0, 20, 15};
   for (int32_t i = 0; i < 2; ++i) {
     TABitmap got(640, 480);
     ComposeLayerCells(view.Map(), i, all, &chips.Chips(), got, 0, 0);
-    EXPECT_TRUE(got == *view.LayerBitmap(i)) << "layer " << i;
+    EXPECT_TRUE(got == WholePicturesComposition(view.Map(), dlmHide, i, chips.Chips()))
+        << "layer " << i;
   }
   TABitmap none(64, 64);
   none.SetBrushColor(0);

@@ -1,6 +1,4 @@
-#include "ui/ZoomedPicture.h"
-
-#include "core/render/ABitmapFilters32.h"
+#include "core/render/ZoomedPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,25 +33,56 @@ inline uint32_t Blend(uint32_t P00, uint32_t P10, uint32_t P01, uint32_t P11, ui
   return ((Top * (255 - Fy) + Bottom * Fy) >> 8) & kLanes;
 }
 
+// Source rows read per band: two cell rows, so that a band never needs more than the tiles
+// of two rows of cells.
+constexpr int32_t kBandRows = 64;
+
 } // namespace
 
-void TZoomedPicture::SetSource(const TABitmap *Source, bool Bilinear, int32_t FullWidth,
+TPictureSource::~TPictureSource() = default;
+
+void TBitmapSource::ReadPicture(int32_t X, int32_t Y, TABitmap &Into) {
+  if (FBitmap)
+    Into.CopyRect(0, 0, *FBitmap, X, Y, Into.Width(), Into.Height());
+}
+
+void TZoomedPicture::SetSource(TPictureSource *Source, bool Bilinear, int32_t FullWidth,
                                int32_t FullHeight) {
   FSource = Source;
   FBilinear = Bilinear;
   FFullWidth = std::max(FullWidth, 0);
   FFullHeight = std::max(FullHeight, 0);
-  FSourceWidth = Source ? Source->Width() : 0;
-  FSourceHeight = Source ? Source->Height() : 0;
+  FSourceWidth = Source ? Source->PictureWidth() : 0;
+  FSourceHeight = Source ? Source->PictureHeight() : 0;
   FWindow = QRect();
+  // The old scale's pixels go before the new ones are taken.
+  FBitmap.Clear();
+  FBand.Clear();
   BuildTaps();
+}
+
+void TZoomedPicture::SetSource(const TABitmap *Source, bool Bilinear, int32_t FullWidth,
+                               int32_t FullHeight) {
+  FBitmapSource = TBitmapSource(Source);
+  SetSource(Source ? &FBitmapSource : nullptr, Bilinear, FullWidth, FullHeight);
+}
+
+bool TZoomedPicture::SameSource(const TPictureSource *Source, bool Bilinear, int32_t FullWidth,
+                                int32_t FullHeight) const {
+  return Source == FSource && Bilinear == FBilinear && FullWidth == FFullWidth &&
+         FullHeight == FFullHeight &&
+         (!Source ||
+          (Source->PictureWidth() == FSourceWidth && Source->PictureHeight() == FSourceHeight));
 }
 
 bool TZoomedPicture::SameSource(const TABitmap *Source, bool Bilinear, int32_t FullWidth,
                                 int32_t FullHeight) const {
-  return Source == FSource && Bilinear == FBilinear && FullWidth == FFullWidth &&
-         FullHeight == FFullHeight &&
-         (!Source || (Source->Width() == FSourceWidth && Source->Height() == FSourceHeight));
+  if (Source && FSource != &FBitmapSource)
+    return false;
+  if (Source && FBitmapSource.Bitmap() != Source)
+    return false;
+  return SameSource(Source ? static_cast<const TPictureSource *>(&FBitmapSource) : nullptr,
+                    Bilinear, FullWidth, FullHeight);
 }
 
 // The walk of the whole-picture stretch (both origins 0, whole source onto the whole
@@ -61,11 +90,11 @@ bool TZoomedPicture::SameSource(const TABitmap *Source, bool Bilinear, int32_t F
 void TZoomedPicture::BuildTaps() {
   FColumns.clear();
   FRows.clear();
-  if (!FSource || !FSource->HasPixels() || FFullWidth <= 0 || FFullHeight <= 0) {
+  if (!FSource || FSourceWidth <= 0 || FSourceHeight <= 0 || FFullWidth <= 0 || FFullHeight <= 0) {
     return;
   }
-  const int32_t SW = FSource->Width();
-  const int32_t SH = FSource->Height();
+  const int32_t SW = FSourceWidth;
+  const int32_t SH = FSourceHeight;
   const int32_t DW = FFullWidth;
   const int32_t DH = FFullHeight;
   const double StepXReal = std::trunc(double(SW) * 65535.0 / DW);
@@ -142,6 +171,9 @@ std::vector<QRect> TZoomedPicture::Cover(const QRect &Need, const QRect &Wanted)
 // and only the bands around them are left to render.
 void TZoomedPicture::MoveWindow(const QRect &Target, std::vector<QRect> &Fresh) {
   const QRect Keep = FWindow.isEmpty() ? QRect() : FWindow & Target;
+  if (Keep.isEmpty()) {
+    FBitmap.Clear(); // nothing to keep: no need to hold two windows at once
+  }
   TABitmap Moved(Target.width(), Target.height());
   Moved.SetPenColor(FBitmap.PenColor());
   Moved.SetBrushColor(FBitmap.BrushColor());
@@ -168,17 +200,6 @@ void TZoomedPicture::MoveWindow(const QRect &Target, std::vector<QRect> &Fresh) 
 
 void TZoomedPicture::RenderPart(const QRect &Part) {
   if (FColumns.empty() || Part.isEmpty()) {
-    return;
-  }
-  if (Part == QRect(0, 0, FFullWidth, FFullHeight) && FWindow == Part) {
-    // The whole picture: the pixel routines themselves, with their vector code.
-    if (FBilinear) {
-      StretchBilinear(FFullWidth, FFullHeight, *FSource, 0, 0, FSource->Width(), FSource->Height(),
-                      0, 0, FBitmap);
-    } else {
-      StretchNearest(FFullWidth, FFullHeight, *FSource, 0, 0, FSource->Width(), FSource->Height(),
-                     0, 0, FBitmap);
-    }
     return;
   }
   Render(Part & FWindow);
@@ -222,29 +243,57 @@ QRect TZoomedPicture::DestOfSource(const QRect &SourcePixels) const {
   return QRect(QPoint(Left, Top), QPoint(Right, Bottom));
 }
 
+// Band by band: the source rows a run of destination rows reads are fetched once, over just
+// the source columns the part reads.
 void TZoomedPicture::Render(const QRect &Part) {
+  if (Part.isEmpty()) {
+    return;
+  }
+  int32_t First = FSourceWidth, Last = -1;
+  for (int32_t J = Part.left(); J <= Part.right(); ++J) {
+    const TTap &C = FColumns[size_t(J)];
+    First = std::min({First, C.A, C.B});
+    Last = std::max({Last, C.A, C.B});
+  }
+  std::vector<TTap> Columns(size_t(Part.width()));
+  for (int32_t J = 0; J < Part.width(); ++J) {
+    const TTap &C = FColumns[size_t(Part.left() + J)];
+    Columns[size_t(J)] = {C.A - First, C.B - First, C.F};
+  }
   const int32_t X0 = Part.left() - FWindow.left();
-  for (int32_t K = Part.top(); K <= Part.bottom(); ++K) {
-    const TTap &Row = FRows[size_t(K)];
-    const uint32_t *RowA = FSource->ScanLine(Row.A);
-    const uint32_t *RowB = FSource->ScanLine(Row.B);
-    uint32_t *To = FBitmap.ScanLine(K - FWindow.top()) + X0;
-    const TTap *Column = FColumns.data() + Part.left();
-    const int32_t Count = Part.width();
-    if (!FBilinear) {
-      for (int32_t J = 0; J < Count; ++J) {
-        To[J] = RowA[Column[J].A];
-      }
-      continue;
+  const int32_t Count = Part.width();
+  int32_t K = Part.top();
+  while (K <= Part.bottom()) {
+    const int32_t Low = std::min(FRows[size_t(K)].A, FRows[size_t(K)].B);
+    const int32_t BandTop = Low - Low % 32;
+    const int32_t BandEnd = std::min(BandTop + kBandRows, FSourceHeight);
+    int32_t End = K;
+    while (End <= Part.bottom() && std::max(FRows[size_t(End)].A, FRows[size_t(End)].B) < BandEnd) {
+      ++End;
     }
-    const uint32_t Fy = Row.F;
-    for (int32_t J = 0; J < Count; ++J) {
-      const TTap &C = Column[J];
-      const uint32_t P00 = RowA[C.A], P10 = RowA[C.B], P01 = RowB[C.A], P11 = RowB[C.B];
-      const uint32_t Low = Blend(P00 & kLanes, P10 & kLanes, P01 & kLanes, P11 & kLanes, C.F, Fy);
-      const uint32_t High = Blend((P00 >> 8) & kLanes, (P10 >> 8) & kLanes, (P01 >> 8) & kLanes,
+    FBand.SetSize(Last - First + 1, BandEnd - BandTop);
+    FSource->ReadPicture(First, BandTop, FBand);
+    for (; K < End; ++K) {
+      const TTap &Row = FRows[size_t(K)];
+      const uint32_t *RowA = FBand.ScanLine(Row.A - BandTop);
+      const uint32_t *RowB = FBand.ScanLine(Row.B - BandTop);
+      uint32_t *To = FBitmap.ScanLine(K - FWindow.top()) + X0;
+      const TTap *Column = Columns.data();
+      if (!FBilinear) {
+        for (int32_t J = 0; J < Count; ++J) {
+          To[J] = RowA[Column[J].A];
+        }
+        continue;
+      }
+      const uint32_t Fy = Row.F;
+      for (int32_t J = 0; J < Count; ++J) {
+        const TTap &C = Column[J];
+        const uint32_t P00 = RowA[C.A], P10 = RowA[C.B], P01 = RowB[C.A], P11 = RowB[C.B];
+        const uint32_t Lo = Blend(P00 & kLanes, P10 & kLanes, P01 & kLanes, P11 & kLanes, C.F, Fy);
+        const uint32_t Hi = Blend((P00 >> 8) & kLanes, (P10 >> 8) & kLanes, (P01 >> 8) & kLanes,
                                   (P11 >> 8) & kLanes, C.F, Fy);
-      To[J] = Low | (High << 8);
+        To[J] = Lo | (Hi << 8);
+      }
     }
   }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // A picture scaled to the zoom, held only over a window of it when the whole would be too
-// large. Every pixel it holds is byte for byte what the whole-picture stretch of the pixel
-// routines gives at that place, so a window, or a part rescaled after an edit, shows exactly
-// what a full rescale would.
+// large; the source is read a band of rows at a time. Every pixel it holds is byte for byte what
+// the whole-picture stretch of the pixel routines gives at that place, so a window, or a part
+// rescaled after an edit, shows exactly what a full rescale would.
 
 #include "core/render/ABitmap.h"
 
@@ -15,20 +15,50 @@
 
 namespace orv {
 
+// A picture read in parts: the map view's tiles, or a plain bitmap.
+class TPictureSource {
+public:
+  virtual ~TPictureSource();
+  virtual int32_t PictureWidth() const = 0;
+  virtual int32_t PictureHeight() const = 0;
+  // Fills Into with the pixels from (X, Y) on; the rectangle lies inside the picture.
+  virtual void ReadPicture(int32_t X, int32_t Y, TABitmap &Into) = 0;
+};
+
+// A bitmap as a picture source (not owned).
+class TBitmapSource : public TPictureSource {
+public:
+  explicit TBitmapSource(const TABitmap *Bitmap = nullptr) : FBitmap(Bitmap) {}
+  const TABitmap *Bitmap() const { return FBitmap; }
+  int32_t PictureWidth() const override { return FBitmap ? FBitmap->Width() : 0; }
+  int32_t PictureHeight() const override { return FBitmap ? FBitmap->Height() : 0; }
+  void ReadPicture(int32_t X, int32_t Y, TABitmap &Into) override;
+
+private:
+  const TABitmap *FBitmap;
+};
+
 class TZoomedPicture {
 public:
-  // Up to this many pixels the whole scaled picture is held.
+  // Up to this many pixels, of the scaled picture and of its source, the whole scaled picture
+  // is held; past that only a window, so that nothing is scaled that is not shown.
   static constexpr int64_t kWholePixels = int64_t(4096) * 4096;
 
   // The source scaled onto a FullWidth by FullHeight picture (not owned; null for none).
-  // Forgets the window.
+  // Forgets the window and its pixels.
+  void SetSource(TPictureSource *Source, bool Bilinear, int32_t FullWidth, int32_t FullHeight);
   void SetSource(const TABitmap *Source, bool Bilinear, int32_t FullWidth, int32_t FullHeight);
   // Whether SetSource with these arguments would change nothing (the source keeps its size).
+  bool SameSource(const TPictureSource *Source, bool Bilinear, int32_t FullWidth,
+                  int32_t FullHeight) const;
   bool SameSource(const TABitmap *Source, bool Bilinear, int32_t FullWidth,
                   int32_t FullHeight) const;
   int32_t FullWidth() const { return FFullWidth; }
   int32_t FullHeight() const { return FFullHeight; }
-  bool HoldsWhole() const { return int64_t(FFullWidth) * FFullHeight <= kWholePixels; }
+  bool HoldsWhole() const {
+    return int64_t(FFullWidth) * FFullHeight <= kWholePixels &&
+           int64_t(FSourceWidth) * FSourceHeight <= kWholePixels;
+  }
 
   // The part of the full picture that Bitmap holds, Bitmap's pixel (0, 0) at its top left.
   const QRect &Window() const { return FWindow; }
@@ -62,7 +92,8 @@ private:
   static void Span(const std::vector<TTap> &Taps, int32_t From, int32_t To, int32_t &First,
                    int32_t &Last);
 
-  const TABitmap *FSource = nullptr;
+  TPictureSource *FSource = nullptr;
+  TBitmapSource FBitmapSource;
   bool FBilinear = false;
   int32_t FSourceWidth = 0;
   int32_t FSourceHeight = 0;
@@ -72,6 +103,7 @@ private:
   std::vector<TTap> FRows;
   QRect FWindow;
   TABitmap FBitmap;
+  TABitmap FBand; // the source rows one band of the window reads
 };
 
 // A QImage over just this part of the bitmap's pixels, no copy: painting a part of a large

@@ -1,4 +1,4 @@
-#include "ui/ZoomedPicture.h"
+#include "core/render/ZoomedPicture.h"
 
 #include "core/render/ABitmapFilters32.h"
 
