@@ -25,17 +25,6 @@ namespace {
 
 using namespace orv;
 
-QApplication &App() {
-  static int Argc = 1;
-  static char Name[] = "bench_ui_stroke";
-  static char *Argv[] = {Name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  static QApplication Instance(Argc, Argv);
-  return Instance;
-}
-
 double PeakMegabytes() {
   std::ifstream Status("/proc/self/status");
   std::string Line;
@@ -99,7 +88,6 @@ struct TStrokeRig {
 // Each move reaches a new cell of the visible area, in rows, so every move paints; a stroke
 // ends when the area is covered and the next one paints the other chip.
 void StrokeMoves(benchmark::State &State) {
-  App();
   const int32_t Cells = int32_t(State.range(0));
   const int32_t Zoom = int32_t(State.range(1));
   TStrokeRig Rig(Cells, Cells == 20 ? 15 : Cells, Zoom);
@@ -148,7 +136,6 @@ BENCHMARK(StrokeMoves)
 // Scrolling a large map by a wheel step and by a whole screen: the held part follows, keeping
 // the pixels it shares with the old one.
 void Scroll(benchmark::State &State) {
-  App();
   const int32_t Zoom = int32_t(State.range(0));
   const int32_t Step = int32_t(State.range(1));
   TStrokeRig Rig(200, 200, Zoom);
@@ -170,3 +157,16 @@ BENCHMARK(Scroll)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The application lives on main's stack: a static one would be destroyed after Qt's own
+// statics at exit, and crash there.
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  benchmark::Initialize(&argc, argv);
+  QApplication App(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
