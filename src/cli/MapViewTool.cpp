@@ -75,6 +75,8 @@ std::optional<TDeActiveLayerMode> ParseMode(const QString &Word) {
 }
 
 void SelectLayer(TSRCMapUndoList &View, int32_t N) {
+  if (N >= kMaxLayerCount)
+    throw ELayerCountError(N);
   while (View.Map().Count() <= N)
     View.AddEmptyLayer();
   View.SetLayer(N);

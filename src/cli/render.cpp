@@ -47,7 +47,7 @@ int RunRender(const QStringList &args) {
     return UsageError(QStringLiteral("--scene needs --units EVE"), usage);
   bool ok = false;
   const int layer = parser.value(QStringLiteral("layer")).toInt(&ok);
-  if (!ok || layer < 0) {
+  if (!ok || layer < 0 || layer >= kMaxLayerCount) {
     return UsageError(QStringLiteral("--layer: not a layer number: %1")
                           .arg(parser.value(QStringLiteral("layer"))),
                       usage);

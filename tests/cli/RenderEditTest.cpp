@@ -127,6 +127,7 @@ TEST(OrvRender, RefusesWhatIsNotAMapOrNotAFolder) {
       {{"render", "--zoom", "65", "-o", out, VillageMap()}, 2, "zoom"},
       {{"render", "--mode", "dim", "-o", out, VillageMap()}, 2, "mode"},
       {{"render", "--layer", "-1", "-o", out, VillageMap()}, 2, "layer"},
+      {{"render", "--layer", "2147483647", "-o", out, VillageMap()}, 2, "layer"},
       {{"render", VillageMap()}, 2, "usage"},
   };
   for (const auto &c : cases) {
@@ -233,6 +234,7 @@ TEST(OrvEdit, StopsAtTheFirstBadLineWithItsNumber) {
       {"resize 1000 10 0,0", "999"}, {"resize 0 10 0,0", "999"},
       {"print cell 1 0 0", "layer"}, {"load /no/such/file.map", "file.map"},
       {"frobnicate", "frobnicate"},  {"paste 0 0 /no/such/block.txt", "block.txt"},
+      {"layer 100000", "100000"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);

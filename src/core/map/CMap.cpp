@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 
 namespace orv {
@@ -130,6 +131,27 @@ EMapSizeError::EMapSizeError(int64_t Width, int64_t Height)
     : EOrvError(MapSizeMessage(Width, Height)) {}
 
 ENotMapError::ENotMapError() : EOrvError(Sjis(u8"SRCのマップファイルではありません")) {}
+
+ELayerCountError::ELayerCountError(int64_t Layer)
+    : EOrvError(Sjis(u8"レイヤー番号が大きすぎます: ") + std::to_string(Layer) + Sjis(u8" (最大 ") +
+                std::to_string(kMaxLayerCount - 1) + ")") {}
+
+namespace {
+
+// Whether the file's first line, as the line list would split it, is the map signature:
+// read from the first bytes only, so that any other file costs nothing to refuse.
+bool StartsWithSignature(const std::filesystem::path &FileName) {
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in)
+    return true; // the full read reports why the file does not open
+  std::string head(kSignatureLine.size() + 1, '\0');
+  in.read(head.data(), std::streamsize(head.size()));
+  head.resize(size_t(in.gcount()));
+  const size_t end = head.find_first_of(std::string_view("\r\n\0", 3));
+  return head.substr(0, end) == kSignatureLine;
+}
+
+} // namespace
 
 // ---- TSRCMapLayer ----
 
@@ -416,6 +438,9 @@ void TSRCMapData::ReadLayers(const TStringList &Lines, int32_t First, int32_t W,
 }
 
 std::unique_ptr<TSRCMapData> ReadMapFile(const std::filesystem::path &FileName) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(FileName, ec) && !StartsWithSignature(FileName))
+    throw ENotMapError();
   TStringList lines;
   lines.LoadFromFile(FileName);
   // An empty file or another kind of text is reported as such, not as a broken map.

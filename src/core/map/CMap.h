@@ -24,6 +24,16 @@ struct TPoint {
 
 inline constexpr TPoint EmptyCell{10000, 10000};
 
+// The most layers a document takes; a layer number past it is refused before anything is
+// allocated (SRC itself uses two).
+inline constexpr int32_t kMaxLayerCount = 256;
+
+// A layer number the document cannot take.
+class ELayerCountError : public EOrvError {
+public:
+  explicit ELayerCountError(int64_t Layer);
+};
+
 // A map size that cannot be held: negative, or more cells than the map can index.
 class EMapSizeError : public EOrvError {
 public:
@@ -148,7 +158,8 @@ private:
 
 // Reads a map file into a new document for the tools and the map view: a read that gives
 // no layers raises ENotMapError ("SRCのマップファイルではありません"), and a failed read leaves
-// nothing behind for the caller to show.
+// nothing behind for the caller to show. A file whose first line is not the map signature is
+// refused from that line alone, before the rest is read.
 std::unique_ptr<TSRCMapData> ReadMapFile(const std::filesystem::path &FileName);
 
 } // namespace orv

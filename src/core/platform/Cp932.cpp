@@ -4,6 +4,7 @@
 #include "core/text/Errors.h"
 
 #include <algorithm>
+#include <new>
 
 namespace orv {
 namespace {
@@ -110,6 +111,9 @@ std::filesystem::path QStringToPath(const QString &text) {
 }
 
 QString ErrorText(const std::exception &error) {
+  // The library's own text for this says nothing to a user.
+  if (dynamic_cast<const std::bad_alloc *>(&error))
+    return QString::fromUtf8(u8"メモリが不足しています");
   if (const auto *orvError = dynamic_cast<const EOrvError *>(&error)) {
     if (!orvError->Utf8Message().empty()) {
       return QString::fromStdString(orvError->Utf8Message());

@@ -187,6 +187,8 @@ void TSRCMapUndoList::EnsureLayer(int32_t Index) {
 }
 
 void TSRCMapUndoList::SetLayer(int32_t Value) {
+  if (Value >= kMaxLayerCount)
+    throw ELayerCountError(Value);
   FLayer = std::max(Value, 0);
   DropTiles();
 }

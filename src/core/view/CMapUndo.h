@@ -54,7 +54,8 @@ public:
 
   // --- Display ---
   int32_t Layer() const { return FLayer; }
-  // Stores the index and recomposes; callers append layers first (AddEmptyLayer).
+  // Stores the index and recomposes; callers append layers first (AddEmptyLayer). An index
+  // from kMaxLayerCount on raises ELayerCountError.
   void SetLayer(int32_t Value);
   // The active layer; the caller keeps Layer below the layer count.
   TSRCMapLayer &ActiveLayer() { return *FMap->Layers(FLayer); }

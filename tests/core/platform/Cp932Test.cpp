@@ -100,6 +100,7 @@ TEST(Cp932, PathsConvertThroughTheFileNameEncoding) {
 TEST(ErrorText, DecodesCoreMessagesAndPassesOthers) {
   EXPECT_EQ(ErrorText(EConvertError("x1")), QStringLiteral("'x1' は整数ではありません"));
   EXPECT_EQ(ErrorText(std::runtime_error("plain")), QStringLiteral("plain"));
+  EXPECT_EQ(ErrorText(std::bad_alloc()), QString::fromUtf8(u8"メモリが不足しています"));
 }
 
 } // namespace
