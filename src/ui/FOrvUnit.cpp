@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -126,6 +127,13 @@ TOrvUnitForm::TOrvUnitForm(QWidget *Parent) : QDialog(Parent) {
   setFont(UiFont(TUiFontKind::Gothic));
   CreateControls();
   CommandRBClick();
+  // Enter in a single-line field is that field's own key, never the dialog's OK.
+  for (QLineEdit *Edit : findChildren<QLineEdit *>()) {
+    Edit->installEventFilter(this);
+  }
+  for (QAbstractSpinBox *Spin : findChildren<QAbstractSpinBox *>()) {
+    Spin->installEventFilter(this);
+  }
   // Sized for the Create layout, the fullest one, whatever the screen (adjustSize would stop at
   // two thirds of it); the layout keeps it from shrinking below what the shown controls need.
   layout()->setSizeConstraint(QLayout::SetMinimumSize);
@@ -133,6 +141,21 @@ TOrvUnitForm::TOrvUnitForm(QWidget *Parent) : QDialog(Parent) {
 }
 
 TOrvUnitForm::~TOrvUnitForm() = default;
+
+bool TOrvUnitForm::eventFilter(QObject *Watched, QEvent *Event) {
+  if (Event->type() == QEvent::KeyPress) {
+    const int Key = static_cast<QKeyEvent *>(Event)->key();
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+      if (Watched == ComboBox5->lineEdit()) {
+        Button1Click(); // the item box adds its item
+      } else if (auto *Spin = qobject_cast<QAbstractSpinBox *>(Watched)) {
+        Spin->interpretText();
+      }
+      return true;
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
 
 void TOrvUnitForm::CreateControls() {
   auto *Left = new QVBoxLayout;
@@ -372,10 +395,18 @@ void TOrvUnitForm::SetGameDir(const std::filesystem::path &Path) {
   {
     const QSignalBlocker Block1(ComboBox1);
     const QSignalBlocker Block4(ComboBox4);
+    const QSignalBlocker Block2(ComboBox2);
+    const QSignalBlocker Block3(ComboBox3);
     ComboBox1->clear();
     ComboBox4->clear();
+    // The names of the folder before are no pilots or units of this one.
+    ComboBox2->clear();
+    ComboBox3->clear();
+    ComboBox2->clearEditText();
+    ComboBox3->clearEditText();
     for (const std::filesystem::path &Folder : DataFolders()) {
-      const QString Name = Folder == Data ? QStringLiteral(".") : PathToQString(Folder.filename());
+      const QString Name =
+          Folder == Data ? QStringLiteral("Data") : PathToQString(Folder.filename());
       const QString Where = PathToQString(Folder);
       std::error_code E;
       auto Holds = [&](const char *File) {
@@ -602,10 +633,23 @@ void TOrvUnitForm::SetSceneIDs(const TStringList &Items) {
   }
 }
 
+// Scenes that differ only in letter case are one scene of the list; the box keeps the
+// placement's own spelling, so that OK leaves its scene as it was.
 void TOrvUnitForm::SelectScene(const std::string &SceneID) {
-  const int Found =
-      SceneID.empty() ? -1 : ComboBox6->findText(SjisToQString(SceneID), Qt::MatchExactly);
+  int Found = -1;
+  for (int I = 0; I < ComboBox6->count() && Found < 0 && !SceneID.empty(); ++I) {
+    try {
+      if (SameTextJ(QStringToSjis(ComboBox6->itemText(I)), SceneID)) {
+        Found = I;
+      }
+    } catch (const EEncodingError &) {
+      // an item without a Shift-JIS form names no scene of a file
+    }
+  }
   ComboBox6->setCurrentIndex(Found >= 0 ? Found : (ComboBox6->count() > 0 ? 0 : -1));
+  if (Found >= 0) {
+    ComboBox6->setEditText(SjisToQString(SceneID));
+  }
 }
 
 void TOrvUnitForm::SetPlacement(const TOrvCreateCommand *C) {
@@ -636,10 +680,11 @@ void TOrvUnitForm::SetPlacement(const TOrvCreateCommand *C) {
   ComboBox2->setEditText(SjisToQString(C->Pilot()));
   ComboBox3->setEditText(SjisToQString(C->UnitName()));
   Edit1->setText(SjisToQString(C->UnitID()));
+  // Every placement brings its level; an Organize's unit count then takes the shared box.
+  LoadNumber(C->Level(), WSE1, Edit2, CheckBox2);
   if (C->Command() == ocOrganize) {
     LoadNumber(C->Rank(), WSE4, Edit5, CheckBox2);
   } else {
-    LoadNumber(C->Level(), WSE1, Edit2, CheckBox2);
     LoadNumber(C->Rank(), WSE2, Edit3, CheckBox3);
   }
   if (C->BossRank() == "-1") {

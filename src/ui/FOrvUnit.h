@@ -114,6 +114,9 @@ public:
   QGroupBox *GroupBox11 = nullptr;
   QGroupBox *GroupBox12 = nullptr;
 
+protected:
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
   void CreateControls();
   QWidget *CreateDetailGroup();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,10 +70,10 @@ protected:
 };
 
 TEST_F(OrvUnitFormTest, ListsDataFoldersAndFillsNamesOfTheChosenFolder) {
-  EXPECT_EQ(Items(Form.ComboBox1), (QStringList{".", U(u8"敵")}));
-  EXPECT_EQ(Items(Form.ComboBox4), (QStringList{"."}));
+  EXPECT_EQ(Items(Form.ComboBox1), (QStringList{"Data", U(u8"敵")}));
+  EXPECT_EQ(Items(Form.ComboBox4), (QStringList{"Data"}));
 
-  ChooseFolder(Form.ComboBox1, ".");
+  ChooseFolder(Form.ComboBox1, "Data");
   EXPECT_EQ(Items(Form.ComboBox2),
             (QStringList{U(u8"ケイ・アサギ"), U(u8"ミナ・ハヤセ"), U(u8"ドク")}));
   // Unit.txt's units come before Robot.txt's.
@@ -85,7 +86,7 @@ TEST_F(OrvUnitFormTest, ListsDataFoldersAndFillsNamesOfTheChosenFolder) {
   EXPECT_EQ(Items(Form.ComboBox2), (QStringList{U(u8"一般兵"), U(u8"ガルバ将軍")}));
   EXPECT_EQ(Items(Form.ComboBox3), (QStringList{U(u8"ザコメカ"), U(u8"ボスメカ")}));
 
-  ChooseFolder(Form.ComboBox4, ".");
+  ChooseFolder(Form.ComboBox4, "Data");
   EXPECT_TRUE(Items(Form.ComboBox5).contains(U(u8"ブースター")));
   Form.ComboBox5->setEditText(U(u8"　リペアキット　"));
   Form.Button1->click();
@@ -100,11 +101,11 @@ struct PilotCase {
   const char8_t *Unit; // the unit picked, or the text left alone
 };
 const PilotCase kPilots[] = {
-    {u8".", u8"ミナ・ハヤセ", u8"ブレードナイト"}, // "ミナ・ハヤセ専用" in the unit class
-    {u8".", u8"ミナ・ハヤセ(水着)", u8"ブレードナイト"}, // the bracketed suffix is left out
+    {u8"Data", u8"ミナ・ハヤセ", u8"ブレードナイト"}, // "ミナ・ハヤセ専用" in the unit class
+    {u8"Data", u8"ミナ・ハヤセ(水着)", u8"ブレードナイト"}, // the bracketed suffix is left out
     {u8"敵", u8"ガルバ将軍", u8"ボスメカ"},
-    {u8".", u8"戦闘", u8"戦闘ヘリ"},    // a unit name that begins with the pilot's
-    {u8".", u8"ドク", u8"(untouched)"}, // no rule finds a unit
+    {u8"Data", u8"戦闘", u8"戦闘ヘリ"},    // a unit name that begins with the pilot's
+    {u8"Data", u8"ドク", u8"(untouched)"}, // no rule finds a unit
 };
 
 TEST_F(OrvUnitFormTest, ChoosingAPilotPicksItsUnit) {
@@ -118,7 +119,7 @@ TEST_F(OrvUnitFormTest, ChoosingAPilotPicksItsUnit) {
 }
 
 TEST_F(OrvUnitFormTest, PicturesComeFromSubFoldersAndNeverFromOutside) {
-  ChooseFolder(Form.ComboBox1, ".");
+  ChooseFolder(Form.ComboBox1, "Data");
   Form.ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
   // "ロボット\bladeknight.bmp" in the unit record, the pilot's "mina.bmp".
   EXPECT_FALSE(Form.PaintBox1->Picture().isNull());
@@ -145,25 +146,25 @@ TEST_F(OrvUnitFormTest, PicturesComeFromSubFoldersAndNeverFromOutside) {
 }
 
 TEST_F(OrvUnitFormTest, DataFilesAreReadOnceUntilTheyChange) {
-  ChooseFolder(Form.ComboBox1, ".");
+  ChooseFolder(Form.ComboBox1, "Data");
   Form.ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
   const int32_t Reads = Form.DataCache().Reads();
   for (const char8_t *Pilot : {u8"ケイ・アサギ", u8"ドク", u8"ミナ・ハヤセ"}) {
     Form.ComboBox2->setEditText(U(Pilot));
   }
   ChooseFolder(Form.ComboBox1, U(u8"敵"));
-  ChooseFolder(Form.ComboBox1, ".");
+  ChooseFolder(Form.ComboBox1, "Data");
   Form.repaint();
   // The enemy folder's files are new; nothing else is read again.
   EXPECT_LE(Form.DataCache().Reads(), Reads + 2);
   const int32_t Settled = Form.DataCache().Reads();
   ChooseFolder(Form.ComboBox1, U(u8"敵"));
-  ChooseFolder(Form.ComboBox1, ".");
+  ChooseFolder(Form.ComboBox1, "Data");
   EXPECT_EQ(Form.DataCache().Reads(), Settled);
 
   std::ofstream(Scenario() / "Data" / "Pilot.txt", std::ios::binary | std::ios::app) << "\r\n";
   ChooseFolder(Form.ComboBox1, U(u8"敵"));
-  ChooseFolder(Form.ComboBox1, ".");
+  ChooseFolder(Form.ComboBox1, "Data");
   EXPECT_EQ(Form.DataCache().Reads(), Settled + 1);
 }
 
@@ -246,7 +247,7 @@ TEST_F(OrvUnitFormTest, EditedPlacementComesBackUnchangedAndIsTheNextStart) {
 TEST_F(OrvUnitFormTest, LaunchKeepsTheUnitNameOfTheHiddenCombo) {
   ASSERT_TRUE(Run(
       [this] {
-        ChooseFolder(Form.ComboBox1, ".");
+        ChooseFolder(Form.ComboBox1, "Data");
         Form.ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
         Form.LaunchRB->click();
         EXPECT_FALSE(Form.ComboBox3->isVisible());
@@ -297,6 +298,70 @@ TEST_F(OrvUnitFormTest, TextsWithoutAShiftJisFormAreRefused) {
               Answers.Errors[0].contains(QChar(0xD55C)))
       << Answers.Errors[0].toStdString();
   EXPECT_EQ(Form.Placement()->UnitID(), "");
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(OrvUnitFormTest, EnterInAFieldDoesThatFieldsKeyAndNeverAcceptsTheDialog) {
+  bool StillOpen = false;
+  const bool Confirmed = Run(
+      [this, &StillOpen] {
+        Form.ComboBox5->setEditText(U(u8"リペアキット"));
+        QTest::keyClick(Form.ComboBox5->lineEdit(), Qt::Key_Return);
+        Form.Edit1->setText(QStringLiteral("ID1"));
+        QTest::keyClick(Form.Edit1, Qt::Key_Return);
+        QTest::keyClick(Form.WSE1, Qt::Key_Enter);
+        QTest::keyClick(Form.ComboBox2->lineEdit(), Qt::Key_Return);
+        StillOpen = Form.isVisible();
+      },
+      Form.Button2);
+  EXPECT_TRUE(StillOpen);
+  ASSERT_TRUE(Confirmed);
+  ASSERT_NE(Form.Placement(), nullptr);
+  ASSERT_NE(Form.Placement()->EquipItemsOrNull(), nullptr);
+  EXPECT_EQ(Form.Placement()->EquipItemsOrNull()->Count(), 1) << "the item box added its item";
+  EXPECT_EQ(Form.Placement()->UnitID(), "ID1");
+}
+
+TEST_F(OrvUnitFormTest, ASceneDifferingInLetterCaseIsFoundAndKeptAsItIs) {
+  TStringList Scenes;
+  Scenes.Add(S(u8"デフォルト"));
+  Scenes.Add("Wave");
+  Form.SetSceneIDs(Scenes);
+  TOrvCreateCommand C;
+  C.SetSceneID("wave");
+  C.SetPilot(S(u8"ケイ"));
+  Form.SetPlacement(&C);
+  EXPECT_EQ(Form.ComboBox6->currentIndex(), 1);
+  ASSERT_TRUE(Run([] {}, Form.Button2));
+  EXPECT_EQ(Form.Placement()->SceneID(), "wave") << "OK moved it to no other scene";
+}
+
+TEST_F(OrvUnitFormTest, AnOrganizeLoadsItsLevelAndItsUnitCount) {
+  TOrvCreateCommand C;
+  C.SetCommand(ocOrganize);
+  C.SetLevel("7");
+  C.SetRank("3");
+  Form.SetPlacement(&C);
+  EXPECT_EQ(Form.WSE4->value(), 3);
+  EXPECT_EQ(Form.WSE1->value(), 7);
+  EXPECT_FALSE(Form.CheckBox2->isChecked());
+}
+
+TEST_F(OrvUnitFormTest, AnotherScenarioEmptiesThePilotAndUnitBoxes) {
+  ChooseFolder(Form.ComboBox1, "Data");
+  Form.ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
+  ASSERT_GT(Form.ComboBox2->count(), 0);
+  test::TScratch Other;
+  Form.SetGameDir(Other.Root / "Scenario");
+  EXPECT_EQ(Form.ComboBox2->count(), 0);
+  EXPECT_EQ(Form.ComboBox3->count(), 0);
+  EXPECT_TRUE(Form.ComboBox2->currentText().isEmpty());
+  EXPECT_TRUE(Form.ComboBox3->currentText().isEmpty());
 }
 
 } // namespace
