@@ -6,7 +6,8 @@
 namespace orv::platform {
 
 // The system's CP932 conversion, the one part of the text layer that differs by operating
-// system (iconv here; a Windows build swaps in MultiByteToWideChar/WideCharToMultiByte).
+// system: iconv on Linux and macOS (Cp932Iconv.cpp), MultiByteToWideChar/WideCharToMultiByte
+// with code page 932 on Windows (Cp932Win32.cpp).
 
 // Decodes CP932; every byte that does not start a valid character becomes one U+FFFD.
 void AppendDecodedCp932(std::u16string &out, std::string_view bytes);

@@ -40,11 +40,13 @@ std::vector<std::string> SplitComponents(std::string_view relative) {
   return parts;
 }
 
-std::string FoldAscii(std::string_view name) {
-  std::string folded(name);
-  for (char &c : folded) {
+// Names in the system's own form: UTF-8 bytes on Linux and macOS, UTF-16 on Windows.
+using TNativeName = fs::path::string_type;
+
+TNativeName FoldAscii(TNativeName folded) {
+  for (auto &c : folded) {
     if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
+      c = static_cast<fs::path::value_type>(c - 'A' + 'a');
     }
   }
   return folded;
@@ -89,7 +91,7 @@ private:
   struct Listing {
     fs::file_time_type stamp;
     // The first name in name order for each folded name, whatever order the system lists.
-    std::unordered_map<std::string, std::string> names;
+    std::unordered_map<TNativeName, TNativeName> names;
   };
 
   static bool Read(const fs::path &folder, Listing &listing) {
@@ -102,7 +104,7 @@ private:
       if (ec) {
         return false;
       }
-      std::string name = it->path().filename().native();
+      TNativeName name = it->path().filename().native();
       auto [slot, added] = listing.names.try_emplace(FoldAscii(name), name);
       if (!added && name < slot->second) {
         slot->second = std::move(name);
@@ -112,7 +114,7 @@ private:
   }
 
   std::mutex FMutex;
-  std::unordered_map<std::string, Listing> FListings;
+  std::unordered_map<TNativeName, Listing> FListings;
 };
 
 std::optional<fs::path> FindIgnoringCase(const fs::path &folder, const fs::path &name) {

@@ -1,6 +1,7 @@
 #include "core/text/StringList.h"
 
 #include "core/platform/AtomicFile.h"
+#include "core/platform/OpenFile.h"
 #include "core/text/Errors.h"
 
 #include <cerrno>
@@ -101,7 +102,7 @@ std::string ReadFileBytes(const std::filesystem::path &file) {
   if (std::filesystem::is_directory(file, ec)) {
     throw EFOpenError(file, std::make_error_code(std::errc::is_a_directory));
   }
-  std::FILE *f = std::fopen(file.c_str(), "rb");
+  std::FILE *f = OpenFile(file, "rb");
   if (!f) {
     throw EFOpenError(file, std::error_code(errno, std::generic_category()));
   }
