@@ -17,8 +17,8 @@ namespace {
 
 // Chosen by measurement on chip maps: level 1 with the Up filter compresses map pictures
 // about as well as the defaults in a fraction of the time.
-constexpr int kCompressionLevel = 6;
-constexpr int kFilters = PNG_ALL_FILTERS;
+constexpr int kCompressionLevel = 1;
+constexpr int kFilters = PNG_FILTER_UP;
 constexpr size_t kCompressionBuffer = size_t(1) << 20;
 
 } // namespace
