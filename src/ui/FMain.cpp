@@ -5,6 +5,7 @@
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/ScenarioFolder.h"
+#include "core/platform/SettingsPath.h"
 #include "core/render/ABitmapFilters32.h"
 #include "core/text/IniFile.h"
 #include "core/view/CMapUndo.h"
@@ -58,16 +59,6 @@ const char *const kRecent = "RecentFiles";
 constexpr int kRecentCount = 8;
 
 QString MapFilter() { return QStringLiteral("SRC Map File(*.map)"); }
-
-// The stored default SRC folder: the usual installation on Windows, the demo installation that
-// comes with the program elsewhere.
-std::filesystem::path DefaultSRCDir() {
-#ifdef _WIN32
-  return std::filesystem::path(L"C:\\Program Files\\SRC\\");
-#else
-  return DemoDir() / "SRC" / "";
-#endif
-}
 
 // A typed folder is taken relative to the working folder once, so it is stored as it was meant.
 std::filesystem::path AbsoluteFolder(const std::filesystem::path &Folder) {

@@ -13,4 +13,8 @@ namespace orv {
 std::string PathToSettingsValue(const std::filesystem::path &path);
 std::filesystem::path SettingsValueToPath(std::string_view value);
 
+// The SRC folder the editor starts with when none is stored: the usual installation on Windows,
+// elsewhere the demo installation that comes with the program.
+std::filesystem::path DefaultSRCDir();
+
 } // namespace orv
