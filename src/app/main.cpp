@@ -66,7 +66,10 @@ int main(int argc, char *argv[]) {
   if (Editor.Startup(Args, orv::DefaultSettingsFile())) {
     orv::TOrvMapEditForm *Form = Editor.MainForm();
     Form->show();
-    if (!Screenshot.isEmpty()) {
+    if (Screenshot.isEmpty()) {
+      // Work an editor left unsaved when it ended abnormally is offered once the window is up.
+      QTimer::singleShot(0, Form, [Form] { Form->OfferRecovery(); });
+    } else {
       QTimer::singleShot(1500, Form, [Form, Screenshot] {
         const bool Saved = Form->grab().save(Screenshot);
         QApplication::exit(Saved ? 0 : 1);

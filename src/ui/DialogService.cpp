@@ -76,9 +76,17 @@ public:
   }
   int Choose(QWidget *Parent, const QString &Caption, const QString &Text,
              const QStringList &Items) override {
-    bool Ok = false;
-    const QString Item = QInputDialog::getItem(Parent, Caption, Text, Items, 0, false, &Ok);
-    return Ok ? int(Items.indexOf(Item)) : -1;
+    QInputDialog Dialog(Parent);
+    Dialog.setWindowTitle(Caption);
+    Dialog.setLabelText(Text);
+    Dialog.setComboBoxItems(Items);
+    Dialog.setComboBoxEditable(false);
+    Dialog.setOkButtonText(QStringLiteral("OK"));
+    Dialog.setCancelButtonText(QString::fromUtf8(u8"キャンセル"));
+    if (Dialog.exec() != QDialog::Accepted) {
+      return -1;
+    }
+    return int(Items.indexOf(Dialog.textValue()));
   }
   bool Ask(QWidget *Parent, const QString &Caption, const QString &Text) override {
     QMessageBox Box(QMessageBox::Information, Caption, Text, QMessageBox::NoButton, Parent);
