@@ -37,20 +37,20 @@ QJsonObject PlacementJson(const TOrvCreateCommand &c) {
     for (const std::string &item : *items)
       equip.append(SjisToQString(item));
   return QJsonObject{
-      {"scene", SjisToQString(c.SceneID())},
-      {"command", NameOf(kCommandNames, c.Command())},
-      {"x", c.X()},
-      {"y", c.Y()},
-      {"camp", NameOf(kCampNames, c.Camp())},
-      {"anime", NameOf(kAnimeNames, c.Anime())},
-      {"overcrowd", c.Overcrowd()},
-      {"pilot", SjisToQString(c.Pilot())},
-      {"unit", SjisToQString(c.UnitName())},
-      {"unitid", SjisToQString(c.UnitID())},
-      {"rank", SjisToQString(c.Rank())},
-      {"level", SjisToQString(c.Level())},
-      {"bossrank", SjisToQString(c.BossRank())},
-      {"equip", equip},
+      {QStringLiteral("scene"), SjisToQString(c.SceneID())},
+      {QStringLiteral("command"), NameOf(kCommandNames, c.Command())},
+      {QStringLiteral("x"), c.X()},
+      {QStringLiteral("y"), c.Y()},
+      {QStringLiteral("camp"), NameOf(kCampNames, c.Camp())},
+      {QStringLiteral("anime"), NameOf(kAnimeNames, c.Anime())},
+      {QStringLiteral("overcrowd"), c.Overcrowd()},
+      {QStringLiteral("pilot"), SjisToQString(c.Pilot())},
+      {QStringLiteral("unit"), SjisToQString(c.UnitName())},
+      {QStringLiteral("unitid"), SjisToQString(c.UnitID())},
+      {QStringLiteral("rank"), SjisToQString(c.Rank())},
+      {QStringLiteral("level"), SjisToQString(c.Level())},
+      {QStringLiteral("bossrank"), SjisToQString(c.BossRank())},
+      {QStringLiteral("equip"), equip},
   };
 }
 
@@ -117,8 +117,8 @@ int RunRead(const QStringList &args) {
     for (int32_t i = 0; i < commands.Count(); ++i)
       placements.append(PlacementJson(*commands.Items(i)));
     PrintOut(
-        QString::fromUtf8(
-            QJsonDocument(QJsonObject{{"placements", placements}}).toJson(QJsonDocument::Compact)) +
+        QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("placements"), placements}})
+                              .toJson(QJsonDocument::Compact)) +
         QLatin1Char('\n'));
     return kExitOk;
   }

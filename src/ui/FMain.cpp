@@ -681,7 +681,8 @@ void TOrvMapEditForm::ReLoad1Execute() {
     return;
   }
   FClipModule->Cancel();
-  const QString File = Dialogs().OpenFile(this, U(u8"マップを開く"), MapFilter(), "map");
+  const QString File =
+      Dialogs().OpenFile(this, U(u8"マップを開く"), MapFilter(), QStringLiteral("map"));
   FEditModule->SetTurnEditStop(true);
   if (!File.isEmpty()) {
     OpenMap(QStringToPath(File));
@@ -795,7 +796,8 @@ void TOrvMapEditForm::Save1Execute() {
 }
 
 bool TOrvMapEditForm::SaveAs1Execute() {
-  const QString File = Dialogs().SaveFile(this, U(u8"マップを保存する"), MapFilter(), "map");
+  const QString File =
+      Dialogs().SaveFile(this, U(u8"マップを保存する"), MapFilter(), QStringLiteral("map"));
   FEditModule->SetTurnEditStop(true);
   if (File.isEmpty()) {
     return false;

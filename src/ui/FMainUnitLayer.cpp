@@ -513,7 +513,7 @@ void TOrvMapEditForm::LoadPrint1Execute() {
     return;
   }
   const QString File = Dialogs().OpenFile(this, U(u8"イベントからデータを読み込む"), EventFilter(),
-                                          "eve", EventFileDialogStart());
+                                          QStringLiteral("eve"), EventFileDialogStart());
   if (!File.isEmpty()) {
     LoadPlacements(QStringToPath(File));
   }
@@ -687,8 +687,8 @@ void TOrvMapEditForm::SetUnitLayerUnavailable() {
 }
 
 bool TOrvMapEditForm::SavePrint1Execute() {
-  const QString File = Dialogs().SaveFile(this, U(u8"イベントにデータを保存"), EventFilter(), "eve",
-                                          EventFileDialogStart());
+  const QString File = Dialogs().SaveFile(this, U(u8"イベントにデータを保存"), EventFilter(),
+                                          QStringLiteral("eve"), EventFileDialogStart());
   return !File.isEmpty() && WriteEvents(QStringToPath(File));
 }
 
@@ -717,11 +717,13 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
   }
   if (E2->isChecked() && Printer.LayersWritten()) {
     const QString Name = SjisToQString(Printer.MapName());
-    Dialogs().Message(this, U(u8"レイヤーデータとユニットデータを記録しました。") + "\r\n" +
+    const QString kBreak = QStringLiteral("\r\n");
+    const QString kBreakTab = QStringLiteral("\r\n\t");
+    Dialogs().Message(this, U(u8"レイヤーデータとユニットデータを記録しました。") + kBreak +
                                 U(u8"レイヤーデータを描画する場合、シナリオファイル内で以下の"
                                   u8"処理をCallしてください。") +
-                                "\r\n\t" + U(u8" ・マップ表示後に『") + Name +
-                                U(u8"_上部レイヤ描画実行』") + "\r\n\t" + U(u8" ・再開時に『") +
+                                kBreakTab + U(u8" ・マップ表示後に『") + Name +
+                                U(u8"_上部レイヤ描画実行』") + kBreakTab + U(u8" ・再開時に『") +
                                 Name + U(u8"_上部レイヤ描画実行 再開』"));
   }
   return true;

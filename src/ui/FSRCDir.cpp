@@ -22,7 +22,7 @@ namespace {
 
 QString WithTrailingSeparator(QString Text) {
   if (!Text.isEmpty() && !Text.endsWith(QLatin1Char('/')) && !Text.endsWith(QLatin1Char('\\'))) {
-    Text += QChar(std::filesystem::path::preferred_separator);
+    Text += QChar(char16_t(std::filesystem::path::preferred_separator));
   }
   return Text;
 }

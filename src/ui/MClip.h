@@ -6,8 +6,8 @@
 
 #include "core/map/CMap.h"
 #include "core/render/ABitmap.h"
-#include "ui/PaintBox.h"
 #include "core/render/ZoomedPicture.h"
+#include "ui/PaintBox.h"
 
 #include <QObject>
 

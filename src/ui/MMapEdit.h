@@ -8,9 +8,9 @@
 #include "core/chips/MMap.h"
 #include "core/map/CMap.h"
 #include "core/render/ABitmap.h"
+#include "core/render/ZoomedPicture.h"
 #include "core/view/CMapUndoRecords.h"
 #include "ui/PaintBox.h"
-#include "core/render/ZoomedPicture.h"
 
 #include <QObject>
 

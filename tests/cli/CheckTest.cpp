@@ -74,35 +74,36 @@ protected:
 
 TEST_F(CheckCli, DemoScenarioIsClean) {
   const fs::path scenario = fs::path(BundledDemoDir()) / "Scenario";
-  const TOrvRun plain = Orv({"check", Q(scenario)});
+  const TOrvRun plain = Orv({QStringLiteral("check"), Q(scenario)});
   EXPECT_EQ(plain.code, 0) << plain.out.toStdString() << plain.err.toStdString();
   EXPECT_TRUE(plain.out.endsWith(QStringLiteral(" records, 0 failed\n")))
       << plain.out.toStdString();
 
-  const TOrvRun json = Orv({"check", "--json", Q(scenario)});
+  const TOrvRun json = Orv({QStringLiteral("check"), QStringLiteral("--json"), Q(scenario)});
   ASSERT_EQ(json.code, 0);
   const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();
-  EXPECT_EQ(report.value("failed").toInt(), 0);
+  EXPECT_EQ(report.value(QStringLiteral("failed")).toInt(), 0);
   QMap<QString, int> kinds;
   bool subFolder = false;
-  for (const QJsonValue f : report.value("files").toArray()) {
+  for (const QJsonValue f : report.value(QStringLiteral("files")).toArray()) {
     const QJsonObject file = f.toObject();
-    kinds[file.value("kind").toString()] += file.value("records").toArray().size();
-    subFolder |= file.value("path").toString().contains(QStringLiteral("敵"));
+    kinds[file.value(QStringLiteral("kind")).toString()] +=
+        file.value(QStringLiteral("records")).toArray().size();
+    subFolder |= file.value(QStringLiteral("path")).toString().contains(QStringLiteral("敵"));
   }
-  EXPECT_GE(kinds.value("unit"), 5);
-  EXPECT_GE(kinds.value("pilot"), 5);
-  EXPECT_GE(kinds.value("item"), 3);
-  EXPECT_GE(kinds.value("terrain"), 1);
+  EXPECT_GE(kinds.value(QStringLiteral("unit")), 5);
+  EXPECT_GE(kinds.value(QStringLiteral("pilot")), 5);
+  EXPECT_GE(kinds.value(QStringLiteral("item")), 3);
+  EXPECT_GE(kinds.value(QStringLiteral("terrain")), 1);
   EXPECT_TRUE(subFolder);
 }
 
 TEST_F(CheckCli, ReportsEachBlockThatDoesNotReadWithItsStoredLine) {
   const fs::path file = root / "Robot.txt";
   WriteDataFile(file, kBrokenRobots);
-  const TOrvRun r = Orv({"check", Q(file)});
+  const TOrvRun r = Orv({QStringLiteral("check"), Q(file)});
   EXPECT_EQ(r.code, 1);
-  const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+  const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
   // Line 2 of record B is joined from two stored lines, so its HP line is line 14 once read.
   EXPECT_EQ(lines[0], Q(file) + QStringLiteral(":10: slot 1: 装甲が数値ではありません。(14行目)"));
@@ -131,7 +132,7 @@ TEST_F(CheckCli, StoredLinesCountEveryJoinedLine) {
                       u8"100, 100, 100, 100, 100, 100, 普通\n"
                       u8"ＳＰなし\n"
                       u8"b.bmp, b.mid_\n");
-  const TOrvRun r = Orv({"check", Q(file)});
+  const TOrvRun r = Orv({QStringLiteral("check"), Q(file)});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out,
             Q(file) + QStringLiteral(":11: slot 1: 経験値(多い)が数値ではありません。(10行目)\n"
@@ -152,64 +153,67 @@ TEST_F(CheckCli, JsonGivesEverySlotAndSplitsMessages) {
                       u8"盾, 防具, 盾\n"
                       u8"特殊能力なし\n"
                       u8"0, 0, 100, 0, 0\n");
-  const TOrvRun r = Orv({"check", "--json", Q(file)});
+  const TOrvRun r = Orv({QStringLiteral("check"), QStringLiteral("--json"), Q(file)});
   EXPECT_EQ(r.code, 1);
   const QJsonObject report = QJsonDocument::fromJson(r.out.toUtf8()).object();
-  EXPECT_EQ(report.value("records").toInt(), 2);
-  EXPECT_EQ(report.value("failed").toInt(), 1);
-  const QJsonArray files = report.value("files").toArray();
+  EXPECT_EQ(report.value(QStringLiteral("records")).toInt(), 2);
+  EXPECT_EQ(report.value(QStringLiteral("failed")).toInt(), 1);
+  const QJsonArray files = report.value(QStringLiteral("files")).toArray();
   ASSERT_EQ(files.size(), 1);
-  EXPECT_EQ(files[0].toObject().value("kind").toString(), "item");
-  EXPECT_EQ(files[0].toObject().value("path").toString(), Q(file));
-  const QJsonArray records = files[0].toObject().value("records").toArray();
+  EXPECT_EQ(files[0].toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("item"));
+  EXPECT_EQ(files[0].toObject().value(QStringLiteral("path")).toString(), Q(file));
+  const QJsonArray records = files[0].toObject().value(QStringLiteral("records")).toArray();
   ASSERT_EQ(records.size(), 2);
   const QJsonObject gun = records[0].toObject();
-  EXPECT_EQ(gun.value("slot").toInt(), 0);
-  EXPECT_FALSE(gun.value("ok").toBool());
-  EXPECT_FALSE(gun.contains("name"));
-  EXPECT_EQ(gun.value("line").toInt(), 3);
-  EXPECT_EQ(gun.value("messages").toArray(),
+  EXPECT_EQ(gun.value(QStringLiteral("slot")).toInt(), 0);
+  EXPECT_FALSE(gun.value(QStringLiteral("ok")).toBool());
+  EXPECT_FALSE(gun.contains(QStringLiteral("name")));
+  EXPECT_EQ(gun.value(QStringLiteral("line")).toInt(), 3);
+  EXPECT_EQ(gun.value(QStringLiteral("messages")).toArray(),
             QJsonArray({QStringLiteral("●攻撃力(強い)が整数ではありません"),
                         QStringLiteral("以上のエラーが武器で発生しました(6行目)")}));
   const QJsonObject shield = records[1].toObject();
-  EXPECT_TRUE(shield.value("ok").toBool());
-  EXPECT_EQ(shield.value("name").toString(), QStringLiteral("盾"));
-  EXPECT_EQ(shield.value("line").toInt(), 9);
-  EXPECT_EQ(shield.value("messages").toArray(), QJsonArray());
+  EXPECT_TRUE(shield.value(QStringLiteral("ok")).toBool());
+  EXPECT_EQ(shield.value(QStringLiteral("name")).toString(), QStringLiteral("盾"));
+  EXPECT_EQ(shield.value(QStringLiteral("line")).toInt(), 9);
+  EXPECT_EQ(shield.value(QStringLiteral("messages")).toArray(), QJsonArray());
 }
 
 TEST_F(CheckCli, FolderFindsDataFilesIgnoringCaseOneLevelDown) {
   WriteDataFile(root / "data" / "ROBOT.TXT", kBrokenRobots);
   WriteDataFile(root / "data" / "sub" / "pilot.txt", u8"# 空のファイル\n");
   WriteDataFile(root / "data" / "sub" / "deeper" / "Unit.txt", kBrokenRobots);
-  const TOrvRun r = Orv({"check", "--json", Q(root)});
+  const TOrvRun r = Orv({QStringLiteral("check"), QStringLiteral("--json"), Q(root)});
   EXPECT_EQ(r.code, 1);
   const QJsonArray files =
-      QJsonDocument::fromJson(r.out.toUtf8()).object().value("files").toArray();
+      QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("files")).toArray();
   ASSERT_EQ(files.size(), 2) << r.out.toStdString();
-  EXPECT_EQ(files[0].toObject().value("path").toString(), Q(root / "data" / "ROBOT.TXT"));
-  EXPECT_EQ(files[1].toObject().value("kind").toString(), "pilot");
+  EXPECT_EQ(files[0].toObject().value(QStringLiteral("path")).toString(),
+            Q(root / "data" / "ROBOT.TXT"));
+  EXPECT_EQ(files[1].toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("pilot"));
   // A file of only comments still reads as one pilot with the defaults.
-  const QJsonArray pilots = files[1].toObject().value("records").toArray();
+  const QJsonArray pilots = files[1].toObject().value(QStringLiteral("records")).toArray();
   ASSERT_EQ(pilots.size(), 1);
-  EXPECT_EQ(pilots[0].toObject().value("name").toString(), QStringLiteral("新規パイロット"));
+  EXPECT_EQ(pilots[0].toObject().value(QStringLiteral("name")).toString(),
+            QStringLiteral("新規パイロット"));
 }
 
 TEST_F(CheckCli, UsageErrorsAndUnreadableFiles) {
-  EXPECT_EQ(Orv({"check"}).code, 2);
-  EXPECT_EQ(Orv({"check", "--bogus", Q(root)}).code, 2);
+  EXPECT_EQ(Orv({QStringLiteral("check")}).code, 2);
+  EXPECT_EQ(Orv({QStringLiteral("check"), QStringLiteral("--bogus"), Q(root)}).code, 2);
   WriteDataFile(root / "Robots.txt", u8"x\n");
-  const TOrvRun unknown = Orv({"check", Q(root / "Robots.txt")});
+  const TOrvRun unknown = Orv({QStringLiteral("check"), Q(root / "Robots.txt")});
   EXPECT_EQ(unknown.code, 2);
   EXPECT_TRUE(unknown.err.startsWith(QStringLiteral("orv: ") + Q(root / "Robots.txt")));
 
-  const TOrvRun missing = Orv({"check", Q(root / "Pilot.txt")});
+  const TOrvRun missing = Orv({QStringLiteral("check"), Q(root / "Pilot.txt")});
   EXPECT_EQ(missing.code, 1);
-  EXPECT_TRUE(missing.err.startsWith(QStringLiteral("orv: ") + Q(root / "Pilot.txt") + ": "))
+  EXPECT_TRUE(missing.err.startsWith(QStringLiteral("orv: ") + Q(root / "Pilot.txt") +
+                                     QStringLiteral(": ")))
       << missing.err.toStdString();
   EXPECT_EQ(missing.out, QStringLiteral("0 records, 0 failed\n"));
 
-  const TOrvRun noData = Orv({"check", Q(root)});
+  const TOrvRun noData = Orv({QStringLiteral("check"), Q(root)});
   EXPECT_EQ(noData.code, 1);
   EXPECT_TRUE(noData.err.contains(QStringLiteral("Data")));
 }

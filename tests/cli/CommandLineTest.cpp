@@ -17,20 +17,27 @@ using orv::test::TOrvRun;
 
 // Every command as it is typed, the tool itself first.
 const QStringList kCommands[] = {
-    {},         {"check"},          {"convert"},         {"edit"},
-    {"events"}, {"events", "read"}, {"events", "write"}, {"genres"},
-    {"info"},   {"render"},
+    {},
+    {QStringLiteral("check")},
+    {QStringLiteral("convert")},
+    {QStringLiteral("edit")},
+    {QStringLiteral("events")},
+    {QStringLiteral("events"), QStringLiteral("read")},
+    {QStringLiteral("events"), QStringLiteral("write")},
+    {QStringLiteral("genres")},
+    {QStringLiteral("info")},
+    {QStringLiteral("render")},
 };
 
 QString Typed(const QStringList &command) {
-  return (QStringList{"orv"} + command).join(QLatin1Char(' '));
+  return (QStringList{QStringLiteral("orv")} + command).join(QLatin1Char(' '));
 }
 
 TEST(OrvCommandLine, HelpVersionAndUsageErrorForEveryCommand) {
   for (const QStringList &command : kCommands) {
     SCOPED_TRACE(Typed(command).toStdString());
     for (const char *help : {"--help", "-h"}) {
-      const TOrvRun run = Orv(command + QStringList{help});
+      const TOrvRun run = Orv(command + QStringList{QLatin1String(help)});
       EXPECT_EQ(run.code, 0);
       EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: ") + Typed(command)))
           << run.out.toStdString();
@@ -38,12 +45,12 @@ TEST(OrvCommandLine, HelpVersionAndUsageErrorForEveryCommand) {
       EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     }
 
-    const TOrvRun version = Orv(command + QStringList{"--version"});
+    const TOrvRun version = Orv(command + QStringList{QStringLiteral("--version")});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, QStringLiteral("orv " ORV_PROJECT_VERSION "\n"));
     EXPECT_TRUE(version.err.isEmpty()) << version.err.toStdString();
 
-    const TOrvRun wrong = Orv(command + QStringList{"--no-such-option"});
+    const TOrvRun wrong = Orv(command + QStringList{QStringLiteral("--no-such-option")});
     EXPECT_EQ(wrong.code, 2);
     EXPECT_TRUE(wrong.out.isEmpty()) << wrong.out.toStdString();
     EXPECT_TRUE(wrong.err.startsWith(QStringLiteral("orv: "))) << wrong.err.toStdString();
@@ -55,7 +62,7 @@ TEST(OrvCommandLine, HelpVersionAndUsageErrorForEveryCommand) {
 
 // A command added without a row above would escape the convention's test.
 TEST(OrvCommandLine, TheTableHoldsEveryCommandTheToolLists) {
-  const TOrvRun run = Orv({"--help"});
+  const TOrvRun run = Orv({QStringLiteral("--help")});
   ASSERT_EQ(run.code, 0);
   QSet<QString> listed;
   const qsizetype at = run.out.indexOf(QStringLiteral("Commands:\n"));
@@ -78,11 +85,12 @@ struct TUsageCase {
 TEST(OrvCommandLine, WrongCommandLinesExitTwo) {
   const TUsageCase cases[] = {
       {{}, "missing arguments"},
-      {{"nosuch"}, "unknown command 'nosuch'"},
-      {{"events"}, "missing arguments"},
-      {{"events", "erase"}, "unknown subcommand 'erase'"},
-      {{"info", "a.map", "b.map"}, "too many arguments"},
-      {{"check"}, "missing arguments"},
+      {{QStringLiteral("nosuch")}, "unknown command 'nosuch'"},
+      {{QStringLiteral("events")}, "missing arguments"},
+      {{QStringLiteral("events"), QStringLiteral("erase")}, "unknown subcommand 'erase'"},
+      {{QStringLiteral("info"), QStringLiteral("a.map"), QStringLiteral("b.map")},
+       "too many arguments"},
+      {{QStringLiteral("check")}, "missing arguments"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -97,7 +105,7 @@ TEST(OrvCommandLine, WrongCommandLinesExitTwo) {
 // A path that is not there is wrong input, whatever its name: exit 1 as the other commands.
 TEST(OrvCommandLine, CheckOnAMissingPathExitsOne) {
   for (const char *path : {"/no/such/folder", "/no/such/Unit.txt"}) {
-    const TOrvRun run = Orv({"check", QString::fromUtf8(path)});
+    const TOrvRun run = Orv({QStringLiteral("check"), QString::fromUtf8(path)});
     EXPECT_EQ(run.code, 1) << path;
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + QString::fromUtf8(path)))
         << run.err.toStdString();

@@ -69,14 +69,20 @@ const char8_t kPlacements[] = u8"Launch 先頭 1 1\r\n"
 TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
   const fs::path placements = root / "p.txt";
   WriteBytes(placements, Sjis(kPlacements));
-  const QStringList write{"events", "write", "--placements", Q(placements), Q(map), Q(eve)};
+  const QStringList write{QStringLiteral("events"),
+                          QStringLiteral("write"),
+                          QStringLiteral("--placements"),
+                          Q(placements),
+                          Q(map),
+                          Q(eve)};
   TOrvRun w = Orv(write);
   ASSERT_EQ(w.code, 0) << w.err.toStdString();
   EXPECT_EQ(w.out, QStringLiteral("layers written\n"));
   const std::string first = ReadBytes(eve);
   EXPECT_NE(first.find(Sjis(u8"village_上部レイヤ描画実行:\r\n")), std::string::npos);
 
-  TOrvRun plain = Orv({"events", "read", "--map", "village", Q(eve)});
+  TOrvRun plain = Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--map"),
+                       QStringLiteral("village"), Q(eve)});
   ASSERT_EQ(plain.code, 0) << plain.err.toStdString();
   EXPECT_EQ(plain.out,
             QString::fromUtf8(u8" 二\tOrganize 4 3 3 密集\n"
@@ -85,29 +91,31 @@ TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
                               u8"BossRank ガルバ 3 / Equip ガルバ 盾\n"
                               u8"ボス戦\tCreate 敵 ザコ 0 ガルバ 1 6 4 / Equip ガルバ 剣\n"));
 
-  TOrvRun json = Orv({"events", "read", "--json", "--map", Q(map), Q(eve)});
+  TOrvRun json = Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--json"),
+                      QStringLiteral("--map"), Q(map), Q(eve)});
   ASSERT_EQ(json.code, 0) << json.err.toStdString();
-  const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8())["placements"].toArray();
+  const QJsonArray list =
+      QJsonDocument::fromJson(json.out.toUtf8())[QStringLiteral("placements")].toArray();
   ASSERT_EQ(list.size(), 4);
   const QJsonObject boss = list[2].toObject();
-  EXPECT_EQ(boss["scene"].toString(), QString::fromUtf8(u8"ボス戦"));
-  EXPECT_EQ(boss["command"].toString(), "Create");
-  EXPECT_EQ(boss["x"].toInt(), 4);
-  EXPECT_EQ(boss["y"].toInt(), 3);
-  EXPECT_EQ(boss["camp"].toString(), "enemy");
-  EXPECT_EQ(boss["anime"].toString(), "noanimation");
-  EXPECT_EQ(boss["overcrowd"].toBool(), false);
-  EXPECT_EQ(boss["pilot"].toString(), QString::fromUtf8(u8"ガルバ"));
-  EXPECT_EQ(boss["unit"].toString(), QString::fromUtf8(u8"ボス"));
-  EXPECT_EQ(boss["unitid"].toString(), "");
-  EXPECT_EQ(boss["rank"].toString(), "2");
-  EXPECT_EQ(boss["level"].toString(), "10");
-  EXPECT_EQ(boss["bossrank"].toString(), "3");
-  EXPECT_EQ(boss["equip"].toArray(), QJsonArray{QString::fromUtf8(u8"盾")});
+  EXPECT_EQ(boss[QStringLiteral("scene")].toString(), QString::fromUtf8(u8"ボス戦"));
+  EXPECT_EQ(boss[QStringLiteral("command")].toString(), QStringLiteral("Create"));
+  EXPECT_EQ(boss[QStringLiteral("x")].toInt(), 4);
+  EXPECT_EQ(boss[QStringLiteral("y")].toInt(), 3);
+  EXPECT_EQ(boss[QStringLiteral("camp")].toString(), QStringLiteral("enemy"));
+  EXPECT_EQ(boss[QStringLiteral("anime")].toString(), QStringLiteral("noanimation"));
+  EXPECT_EQ(boss[QStringLiteral("overcrowd")].toBool(), false);
+  EXPECT_EQ(boss[QStringLiteral("pilot")].toString(), QString::fromUtf8(u8"ガルバ"));
+  EXPECT_EQ(boss[QStringLiteral("unit")].toString(), QString::fromUtf8(u8"ボス"));
+  EXPECT_EQ(boss[QStringLiteral("unitid")].toString(), QStringLiteral(""));
+  EXPECT_EQ(boss[QStringLiteral("rank")].toString(), QStringLiteral("2"));
+  EXPECT_EQ(boss[QStringLiteral("level")].toString(), QStringLiteral("10"));
+  EXPECT_EQ(boss[QStringLiteral("bossrank")].toString(), QStringLiteral("3"));
+  EXPECT_EQ(boss[QStringLiteral("equip")].toArray(), QJsonArray{QString::fromUtf8(u8"盾")});
   const QJsonObject organize = list[0].toObject();
-  EXPECT_EQ(organize["command"].toString(), "Organize");
-  EXPECT_EQ(organize["overcrowd"].toBool(), true);
-  EXPECT_EQ(organize["camp"].toString(), "friend");
+  EXPECT_EQ(organize[QStringLiteral("command")].toString(), QStringLiteral("Organize"));
+  EXPECT_EQ(organize[QStringLiteral("overcrowd")].toBool(), true);
+  EXPECT_EQ(organize[QStringLiteral("camp")].toString(), QStringLiteral("friend"));
 
   // Placements written back as the dialog shows them give the same file.
   TOrvRun again = Orv(write);
@@ -120,17 +128,20 @@ TEST_F(EventsCli, WithoutPlacementsSceneRoutinesStayAndForeignBytesSurvive) {
                               Sjis(u8"登場[village,古い]:\r\nLaunch 古 1 1\r\n") +
                               "Launch \xfd 2 2\r\nReturn\r\n";
   WriteBytes(eve, foreign);
-  TOrvRun w = Orv({"events", "write", Q(map), Q(eve)});
+  TOrvRun w = Orv({QStringLiteral("events"), QStringLiteral("write"), Q(map), Q(eve)});
   ASSERT_EQ(w.code, 0) << w.err.toStdString();
   const std::string after = ReadBytes(eve);
   EXPECT_EQ(after.substr(0, foreign.size()), foreign);
-  TOrvRun r = Orv({"events", "read", "--map", "village.map", Q(eve)});
+  TOrvRun r = Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--map"),
+                   QStringLiteral("village.map"), Q(eve)});
   EXPECT_EQ(r.out, QString::fromUtf8(u8"古い\tLaunch 古 1 1\n古い\tLaunch \uFFFD 2 2\n"));
-  TOrvRun json = Orv({"events", "read", "--json", "--map", "village", Q(eve)});
-  const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8())["placements"].toArray();
+  TOrvRun json = Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--json"),
+                      QStringLiteral("--map"), QStringLiteral("village"), Q(eve)});
+  const QJsonArray list =
+      QJsonDocument::fromJson(json.out.toUtf8())[QStringLiteral("placements")].toArray();
   ASSERT_EQ(list.size(), 2);
-  EXPECT_EQ(list[1].toObject()["unit"].toString(), QString::fromUtf8(u8"\uFFFD"));
-  EXPECT_EQ(list[1].toObject()["x"].toInt(), 1);
+  EXPECT_EQ(list[1].toObject()[QStringLiteral("unit")].toString(), QString::fromUtf8(u8"\uFFFD"));
+  EXPECT_EQ(list[1].toObject()[QStringLiteral("x")].toInt(), 1);
 }
 
 TEST_F(EventsCli, RefusalsChangeNothing) {
@@ -141,21 +152,28 @@ TEST_F(EventsCli, RefusalsChangeNothing) {
   const fs::path korean = scenario / "maps" / u8"마을.map";
   fs::copy_file(map, korean);
 
-  TOrvRun notAMap = Orv({"events", "write", Q(notMap), Q(eve)});
+  TOrvRun notAMap = Orv({QStringLiteral("events"), QStringLiteral("write"), Q(notMap), Q(eve)});
   EXPECT_EQ(notAMap.code, 1);
   EXPECT_TRUE(notAMap.err.contains(QString::fromUtf8(u8"SRCのマップファイルではありません")))
       << notAMap.err.toStdString();
-  TOrvRun name = Orv({"events", "write", Q(korean), Q(eve)});
+  TOrvRun name = Orv({QStringLiteral("events"), QStringLiteral("write"), Q(korean), Q(eve)});
   EXPECT_EQ(name.code, 1);
   EXPECT_TRUE(name.err.contains(QString::fromUtf8(u8"마"))) << name.err.toStdString();
-  TOrvRun noSrc = Orv({"events", "write", "--src", Q(scenario), Q(map), Q(eve)});
+  TOrvRun noSrc = Orv({QStringLiteral("events"), QStringLiteral("write"), QStringLiteral("--src"),
+                       Q(scenario), Q(map), Q(eve)});
   EXPECT_EQ(noSrc.code, 1);
   EXPECT_EQ(ReadBytes(eve), before);
 
-  EXPECT_EQ(Orv({"events", "read", Q(eve)}).code, 2);
-  EXPECT_EQ(Orv({"events", "read", "--map", "m"}).code, 2);
-  EXPECT_EQ(Orv({"events", "fly"}).code, 2);
-  EXPECT_EQ(Orv({"events", "read", "--map", "m", Q(root / "missing.eve")}).code, 1);
+  EXPECT_EQ(Orv({QStringLiteral("events"), QStringLiteral("read"), Q(eve)}).code, 2);
+  EXPECT_EQ(Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--map"),
+                 QStringLiteral("m")})
+                .code,
+            2);
+  EXPECT_EQ(Orv({QStringLiteral("events"), QStringLiteral("fly")}).code, 2);
+  EXPECT_EQ(Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--map"),
+                 QStringLiteral("m"), Q(root / "missing.eve")})
+                .code,
+            1);
 }
 
 // A placements file of which no line reads would delete every scene routine: it is refused,
@@ -166,7 +184,8 @@ TEST_F(EventsCli, APlacementsFileOfWhichNoLineReadsIsRefused) {
   WriteBytes(eve, before);
   const fs::path placements = root / "p.txt";
   auto write = [&] {
-    return Orv({"events", "write", "--placements", Q(placements), Q(map), Q(eve)});
+    return Orv({QStringLiteral("events"), QStringLiteral("write"), QStringLiteral("--placements"),
+                Q(placements), Q(map), Q(eve)});
   };
   const struct {
     const char *what;
@@ -204,7 +223,8 @@ TEST_F(EventsCli, ReadNamesKeptLinesAndPrintsTheDialogsText) {
   WriteBytes(eve, Sjis(u8"登場[village,B]:\nTalk 先頭\nLaunch 先頭 1 1\nReturn\n"
                        u8"登場[village,A]:\nCreate 敵 ボス 2 ガルバ 10 5 4\nBossRank ガルバ 3\n"
                        u8"Return\n"));
-  TOrvRun r = Orv({"events", "read", "--text", "--map", "village", Q(eve)});
+  TOrvRun r = Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--text"),
+                   QStringLiteral("--map"), QStringLiteral("village"), Q(eve)});
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(r.out, QString::fromUtf8(u8"#A\nCreate 敵 ボス 2 ガルバ 10 5 4\nBossRank ガルバ 3\n"
                                      u8"#B\nLaunch 先頭 1 1\n"));
@@ -215,7 +235,8 @@ TEST_F(EventsCli, CellsThatCannotBePaintedAreNamed) {
   // Two layers of 2 by 1: the upper layer holds a chip of no genre and a chip of the plain.
   WriteBytes(scenario / "maps" / "odd.map",
              "\"MapData\"\r\n20300\r\n2,1\r\n0,0\r\n0,0\r\n\"Layer\"\r\n999,1\r\n0,1\r\n");
-  TOrvRun w = Orv({"events", "write", Q(scenario / "maps" / "odd.map"), Q(eve)});
+  TOrvRun w = Orv({QStringLiteral("events"), QStringLiteral("write"),
+                   Q(scenario / "maps" / "odd.map"), Q(eve)});
   ASSERT_EQ(w.code, 0) << w.err.toStdString();
   EXPECT_EQ(w.out, QStringLiteral("layers written\n"));
   EXPECT_TRUE(w.err.contains(QStringLiteral(": 1,1"))) << w.err.toStdString();
@@ -234,9 +255,11 @@ TEST_F(EventsCli, FieldsACommandDoesNotCarryAreThoseOfANewPlacement) {
                        u8"Organize 4 3 3 密集\r\n"
                        u8"Launch 先頭 1 1\r\n"
                        u8"Return\r\n"));
-  TOrvRun json = Orv({"events", "read", "--json", "--map", "m", Q(eve)});
+  TOrvRun json = Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--json"),
+                      QStringLiteral("--map"), QStringLiteral("m"), Q(eve)});
   ASSERT_EQ(json.code, 0) << json.err.toStdString();
-  const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8())["placements"].toArray();
+  const QJsonArray list =
+      QJsonDocument::fromJson(json.out.toUtf8())[QStringLiteral("placements")].toArray();
   ASSERT_EQ(list.size(), 3);
   struct Field {
     const char *name;
@@ -255,14 +278,14 @@ TEST_F(EventsCli, FieldsACommandDoesNotCarryAreThoseOfANewPlacement) {
   };
   for (const Field &f : kFields) {
     SCOPED_TRACE(f.name);
-    EXPECT_EQ(list[0].toObject()[f.name].toString(), QString::fromUtf8(f.create));
-    EXPECT_EQ(list[1].toObject()[f.name].toString(), QString::fromUtf8(f.organize));
-    EXPECT_EQ(list[2].toObject()[f.name].toString(), QString::fromUtf8(f.launch));
+    EXPECT_EQ(list[0].toObject()[QLatin1String(f.name)].toString(), QString::fromUtf8(f.create));
+    EXPECT_EQ(list[1].toObject()[QLatin1String(f.name)].toString(), QString::fromUtf8(f.organize));
+    EXPECT_EQ(list[2].toObject()[QLatin1String(f.name)].toString(), QString::fromUtf8(f.launch));
   }
-  EXPECT_EQ(list[1].toObject()["overcrowd"].toBool(), true);
-  EXPECT_EQ(list[2].toObject()["overcrowd"].toBool(), false);
-  EXPECT_EQ(list[1].toObject()["x"].toInt(), 2);
-  EXPECT_EQ(list[2].toObject()["y"].toInt(), 0);
+  EXPECT_EQ(list[1].toObject()[QStringLiteral("overcrowd")].toBool(), true);
+  EXPECT_EQ(list[2].toObject()[QStringLiteral("overcrowd")].toBool(), false);
+  EXPECT_EQ(list[1].toObject()[QStringLiteral("x")].toInt(), 2);
+  EXPECT_EQ(list[2].toObject()[QStringLiteral("y")].toInt(), 0);
 }
 
 } // namespace

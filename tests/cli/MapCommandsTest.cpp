@@ -63,7 +63,7 @@ const InfoCase kInfo[] = {
 
 TEST(OrvInfo, PrintsSizeLayersAndForm) {
   for (const auto &c : kInfo) {
-    const TOrvRun text = Orv({"info", Fixture(c.file)});
+    const TOrvRun text = Orv({QStringLiteral("info"), Fixture(c.file)});
     EXPECT_EQ(text.code, 0) << c.file << text.err.toStdString();
     EXPECT_EQ(text.out, QStringLiteral("width %1\nheight %2\nlayers %3\nformat %4\n")
                             .arg(c.width)
@@ -72,14 +72,14 @@ TEST(OrvInfo, PrintsSizeLayersAndForm) {
                             .arg(QLatin1String(c.format)))
         << c.file;
 
-    const TOrvRun json = Orv({"info", "--json", Fixture(c.file)});
+    const TOrvRun json = Orv({QStringLiteral("info"), QStringLiteral("--json"), Fixture(c.file)});
     EXPECT_EQ(json.code, 0) << c.file;
     const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(object.size(), 4) << json.out.toStdString();
-    EXPECT_EQ(object.value("width").toInt(), c.width) << c.file;
-    EXPECT_EQ(object.value("height").toInt(), c.height) << c.file;
-    EXPECT_EQ(object.value("layers").toInt(), c.layers) << c.file;
-    EXPECT_EQ(object.value("format").toString(), QLatin1String(c.format)) << c.file;
+    EXPECT_EQ(object.value(QStringLiteral("width")).toInt(), c.width) << c.file;
+    EXPECT_EQ(object.value(QStringLiteral("height")).toInt(), c.height) << c.file;
+    EXPECT_EQ(object.value(QStringLiteral("layers")).toInt(), c.layers) << c.file;
+    EXPECT_EQ(object.value(QStringLiteral("format")).toString(), QLatin1String(c.format)) << c.file;
   }
 }
 
@@ -108,10 +108,10 @@ TEST_F(OrvMapCommands, BrokenFilesFailWithAClearMessage) {
   for (const auto &c : kFailures) {
     const QString file = Fixture(c.file);
     const QString expected = QStringLiteral("orv: ") + file + QStringLiteral(": ");
-    for (const QStringList &args :
-         {QStringList{"info", file}, QStringList{"convert", file, Out("out.map")}}) {
+    for (const QStringList &args : {QStringList{QStringLiteral("info"), file},
+                                    QStringList{QStringLiteral("convert"), file, Out("out.map")}}) {
       const TOrvRun run = Orv(args);
-      EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
+      EXPECT_EQ(run.code, 1) << args.join(QLatin1Char(' ')).toStdString();
       EXPECT_TRUE(run.err.startsWith(expected)) << run.err.toStdString();
       EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
       EXPECT_TRUE(run.out.isEmpty());
@@ -122,24 +122,25 @@ TEST_F(OrvMapCommands, BrokenFilesFailWithAClearMessage) {
 
 TEST_F(OrvMapCommands, UsageErrors) {
   const QStringList usages[] = {
-      {"info"},
-      {"info", Fixture("old.map"), Fixture("old.map")},
-      {"info", "--width", Fixture("old.map")},
-      {"convert", Fixture("old.map")},
-      {"convert", "--old", "--layered", Fixture("old.map"), Out("out.map")},
-      {"convert", "--fast", Fixture("old.map"), Out("out.map")},
+      {QStringLiteral("info")},
+      {QStringLiteral("info"), Fixture("old.map"), Fixture("old.map")},
+      {QStringLiteral("info"), QStringLiteral("--width"), Fixture("old.map")},
+      {QStringLiteral("convert"), Fixture("old.map")},
+      {QStringLiteral("convert"), QStringLiteral("--old"), QStringLiteral("--layered"),
+       Fixture("old.map"), Out("out.map")},
+      {QStringLiteral("convert"), QStringLiteral("--fast"), Fixture("old.map"), Out("out.map")},
   };
   for (const auto &args : usages) {
     const TOrvRun run = Orv(args);
-    EXPECT_EQ(run.code, 2) << args.join(' ').toStdString();
-    EXPECT_TRUE(run.err.startsWith("orv: ")) << run.err.toStdString();
+    EXPECT_EQ(run.code, 2) << args.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: "))) << run.err.toStdString();
   }
   EXPECT_FALSE(fs::exists(FDir / "out.map"));
 }
 
 TEST_F(OrvMapCommands, ConvertKeepsTheWrittenFormByteForByte) {
   for (const char *name : {"layered.map", "old.map", "one-layer.map"}) {
-    const TOrvRun run = Orv({"convert", Fixture(name), Out(name)});
+    const TOrvRun run = Orv({QStringLiteral("convert"), Fixture(name), Out(name)});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(ReadBytes(FDir / name), ReadBytes(kMaps / name)) << name;
   }
@@ -166,26 +167,26 @@ const ConvertCase kConvert[] = {
 
 TEST_F(OrvMapCommands, ConvertWritesTheFormAskedFor) {
   for (const auto &c : kConvert) {
-    QStringList args{"convert"};
+    QStringList args{QStringLiteral("convert")};
     if (c.flag != nullptr) {
-      args << c.flag;
+      args << QLatin1String(c.flag);
     }
     args << Fixture(c.file) << Out("out.map");
     const TOrvRun run = Orv(args);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    EXPECT_EQ(ReadBytes(FDir / "out.map"), c.expected) << args.join(' ').toStdString();
+    EXPECT_EQ(ReadBytes(FDir / "out.map"), c.expected) << args.join(QLatin1Char(' ')).toStdString();
     fs::remove(FDir / "out.map");
   }
 }
 
 TEST_F(OrvMapCommands, ConvertOntoItselfAndIntoAMissingFolder) {
   fs::copy_file(kMaps / "no-separator.map", FDir / "same.map");
-  ASSERT_EQ(Orv({"convert", Out("same.map"), Out("same.map")}).code, 0);
-  EXPECT_EQ(Orv({"info", Out("same.map")}).out,
+  ASSERT_EQ(Orv({QStringLiteral("convert"), Out("same.map"), Out("same.map")}).code, 0);
+  EXPECT_EQ(Orv({QStringLiteral("info"), Out("same.map")}).out,
             QStringLiteral("width 2\nheight 1\nlayers 2\nformat layered\n"));
 
   const QString missing = QString::fromStdString((FDir / "no" / "out.map").string());
-  const TOrvRun run = Orv({"convert", Fixture("old.map"), missing});
+  const TOrvRun run = Orv({QStringLiteral("convert"), Fixture("old.map"), missing});
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + missing + QStringLiteral(": ")))
       << run.err.toStdString();
@@ -197,8 +198,9 @@ TEST_F(OrvMapCommands, NamesShiftJisCannotHoldOpenEditAndSave) {
   const QString in = QDir(FTemp.path()).filePath(QString::fromUtf8(u8"마을 😀.map"));
   const QString out = QDir(FTemp.path()).filePath(QString::fromUtf8(u8"café 마을.map"));
   ASSERT_TRUE(QFile::copy(Fixture("layered.map"), in));
-  EXPECT_EQ(Orv({"info", in}).out, QStringLiteral("width 3\nheight 2\nlayers 2\nformat layered\n"));
-  ASSERT_EQ(Orv({"convert", in, out}).code, 0);
+  EXPECT_EQ(Orv({QStringLiteral("info"), in}).out,
+            QStringLiteral("width 3\nheight 2\nlayers 2\nformat layered\n"));
+  ASSERT_EQ(Orv({QStringLiteral("convert"), in, out}).code, 0);
   EXPECT_EQ(ReadBytes(QFile::encodeName(out).toStdString()), ReadBytes(kMaps / "layered.map"));
 
   const QString script = QDir(FTemp.path()).filePath(QString::fromUtf8(u8"스크립트.txt"));
@@ -206,9 +208,9 @@ TEST_F(OrvMapCommands, NamesShiftJisCannotHoldOpenEditAndSave) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QStringLiteral("pen 7,8 0 0\nsave %1\n").arg(out).toUtf8());
   file.close();
-  const TOrvRun edit = Orv({"edit", in, script});
+  const TOrvRun edit = Orv({QStringLiteral("edit"), in, script});
   ASSERT_EQ(edit.code, 0) << edit.err.toStdString();
-  const TOrvRun info = Orv({"info", out});
+  const TOrvRun info = Orv({QStringLiteral("info"), out});
   EXPECT_EQ(info.code, 0) << info.err.toStdString();
   EXPECT_NE(ReadBytes(QFile::encodeName(out).toStdString()).find("\r\n7,8\r\n"), std::string::npos);
 }

@@ -71,8 +71,9 @@ TEST(OrvRender, WritesTheComposedPictureOfTheDemoMaps) {
   const QString out = dir.filePath(QStringLiteral("out.png"));
   for (const auto &c : kRenders) {
     SCOPED_TRACE(c.mode);
-    const TOrvRun run = Orv(
-        {"render", "--mode", c.mode, "--layer", QString::number(c.layer), "-o", out, VillageMap()});
+    const TOrvRun run = Orv({QStringLiteral("render"), QStringLiteral("--mode"),
+                             QLatin1String(c.mode), QStringLiteral("--layer"),
+                             QString::number(c.layer), QStringLiteral("-o"), out, VillageMap()});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const QImage png(out);
     // The PNG header: bit depth 8, colour type 2 (RGB without alpha).
@@ -90,9 +91,14 @@ TEST(OrvRender, ScalesToTheZoomAsTheEditorDoes) {
   const QString out = dir.filePath(QStringLiteral("out.png"));
   const TABitmap full = Expected(VillageMap().toStdString(), 0, dlmShow);
   for (const bool smooth : {false, true}) {
-    QStringList args = {"render", "--zoom", "8", "-o", out, VillageMap()};
+    QStringList args = {QStringLiteral("render"),
+                        QStringLiteral("--zoom"),
+                        QStringLiteral("8"),
+                        QStringLiteral("-o"),
+                        out,
+                        VillageMap()};
     if (smooth)
-      args.insert(1, "--smooth");
+      args.insert(1, QStringLiteral("--smooth"));
     const TOrvRun run = Orv(args);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     TABitmap zoomed;
@@ -119,19 +125,43 @@ TEST(OrvRender, RefusesWhatIsNotAMapOrNotAFolder) {
     const char *message;
   };
   const Case cases[] = {
-      {{"render", "-o", out, Q(root / "text.map")}, 1, "SRCのマップファイルではありません"},
-      {{"render", "-o", out, Q(root / "empty.map")}, 1, "SRCのマップファイルではありません"},
-      {{"render", "-o", out, Q(root / "missing.map")}, 1, "missing.map"},
-      {{"render", "--game", Q(root), "-o", out, VillageMap()}, 1, "Data"},
-      {{"render", "--src", Q(Demo() / "Scenario"), "-o", out, VillageMap()}, 1, "SRC.exe"},
-      {{"render", "--zoom", "65", "-o", out, VillageMap()}, 2, "zoom"},
-      {{"render", "--mode", "dim", "-o", out, VillageMap()}, 2, "mode"},
-      {{"render", "--layer", "-1", "-o", out, VillageMap()}, 2, "layer"},
-      {{"render", "--layer", "2147483647", "-o", out, VillageMap()}, 2, "layer"},
-      {{"render", VillageMap()}, 2, "usage"},
+      {{QStringLiteral("render"), QStringLiteral("-o"), out, Q(root / "text.map")},
+       1,
+       "SRCのマップファイルではありません"},
+      {{QStringLiteral("render"), QStringLiteral("-o"), out, Q(root / "empty.map")},
+       1,
+       "SRCのマップファイルではありません"},
+      {{QStringLiteral("render"), QStringLiteral("-o"), out, Q(root / "missing.map")},
+       1,
+       "missing.map"},
+      {{QStringLiteral("render"), QStringLiteral("--game"), Q(root), QStringLiteral("-o"), out,
+        VillageMap()},
+       1,
+       "Data"},
+      {{QStringLiteral("render"), QStringLiteral("--src"), Q(Demo() / "Scenario"),
+        QStringLiteral("-o"), out, VillageMap()},
+       1,
+       "SRC.exe"},
+      {{QStringLiteral("render"), QStringLiteral("--zoom"), QStringLiteral("65"),
+        QStringLiteral("-o"), out, VillageMap()},
+       2,
+       "zoom"},
+      {{QStringLiteral("render"), QStringLiteral("--mode"), QStringLiteral("dim"),
+        QStringLiteral("-o"), out, VillageMap()},
+       2,
+       "mode"},
+      {{QStringLiteral("render"), QStringLiteral("--layer"), QStringLiteral("-1"),
+        QStringLiteral("-o"), out, VillageMap()},
+       2,
+       "layer"},
+      {{QStringLiteral("render"), QStringLiteral("--layer"), QStringLiteral("2147483647"),
+        QStringLiteral("-o"), out, VillageMap()},
+       2,
+       "layer"},
+      {{QStringLiteral("render"), VillageMap()}, 2, "usage"},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.args.join(' ').toStdString());
+    SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
     const TOrvRun run = Orv(c.args);
     EXPECT_EQ(run.code, c.code);
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
@@ -142,7 +172,9 @@ TEST(OrvRender, RefusesWhatIsNotAMapOrNotAFolder) {
 TEST(OrvRender, ALayerBeyondTheMapsLayersIsAppendedEmpty) {
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("out.png"));
-  const TOrvRun run = Orv({"render", "--layer", "3", "--mode", "dark", "-o", out, VillageMap()});
+  const TOrvRun run = Orv({QStringLiteral("render"), QStringLiteral("--layer"), QStringLiteral("3"),
+                           QStringLiteral("--mode"), QStringLiteral("dark"), QStringLiteral("-o"),
+                           out, VillageMap()});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_TRUE(SamePicture(QImage(out), Expected(VillageMap().toStdString(), 3, dlmDark)));
 }
@@ -152,7 +184,8 @@ TEST(OrvRender, AMapOutsideEveryScenarioRendersWithTheInstallationAlone) {
   const fs::path root = dir.path().toStdString();
   fs::copy_file(Demo() / "Scenario" / "maps" / "village.map", root / "village.map");
   const QString out = dir.filePath(QStringLiteral("out.png"));
-  const TOrvRun run = Orv({"render", "-o", out, Q(root / "village.map")});
+  const TOrvRun run =
+      Orv({QStringLiteral("render"), QStringLiteral("-o"), out, Q(root / "village.map")});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_FALSE(QImage(out).isNull());
 }
@@ -194,7 +227,7 @@ TEST(OrvEdit, DrivesTheHistoryAndPrintsItsState) {
                                  s.Root().string() +
                                  "/out.map\n"
                                  "print modified\n");
-  const TOrvRun run = Orv({"edit", "-", script});
+  const TOrvRun run = Orv({QStringLiteral("edit"), QStringLiteral("-"), script});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_EQ(run.out.toStdString(), "count 1\n"
                                    "cell 0 2 0 0 1\n"
@@ -218,7 +251,7 @@ TEST(OrvEdit, PastesABlockFileWithAnyLineEnds) {
   WriteFile(s.Root() / "block.txt", "2,1\n3,4\n5,6\n");
   const QString script = s.Write("paste -1 0 " + (s.Root() / "block.txt").string() +
                                  "\nprint cell 0 0 0\nmaxundo 1\nundo\nprint cell 0 0 0\n");
-  const TOrvRun run = Orv({"edit", "-", script});
+  const TOrvRun run = Orv({QStringLiteral("edit"), QStringLiteral("-"), script});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_EQ(run.out.toStdString(), "cell 0 0 0 5 6\ncell 0 0 0 0 0\n");
 }
@@ -240,7 +273,7 @@ TEST(OrvEdit, StopsAtTheFirstBadLineWithItsNumber) {
     SCOPED_TRACE(c.line);
     TScript s;
     const QString script = s.Write(std::string("print count\n\n") + c.line + "\nprint count\n");
-    const TOrvRun run = Orv({"edit", "-", script});
+    const TOrvRun run = Orv({QStringLiteral("edit"), QStringLiteral("-"), script});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out.toStdString(), "count 0\n");
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + script + QStringLiteral(":3: ")))
@@ -254,25 +287,26 @@ TEST(OrvEdit, LoadOfANonMapKeepsTheMapItHad) {
   WriteFile(s.Root() / "text.map", "hello\r\n");
   const QString script =
       s.Write("rect 1,0 0 0 1 1\nload " + (s.Root() / "text.map").string() + "\n");
-  const TOrvRun run = Orv({"edit", VillageMap(), script});
+  const TOrvRun run = Orv({QStringLiteral("edit"), VillageMap(), script});
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(run.err.contains(QStringLiteral("SRCのマップファイルではありません")));
-  const TOrvRun ok = Orv({"edit", Q(s.Root() / "text.map"), s.Write("print count\n")});
+  const TOrvRun ok =
+      Orv({QStringLiteral("edit"), Q(s.Root() / "text.map"), s.Write("print count\n")});
   EXPECT_EQ(ok.code, 1);
 }
 
 TEST(OrvEdit, RendersInTheCurrentModeAtFullSize) {
   TScript s;
   const QString png = Q(s.Root() / "out.png");
-  const TOrvRun run = Orv(
-      {"edit", VillageMap(), s.Write("layer 1\nmode dark\nrender " + png.toStdString() + "\n")});
+  const TOrvRun run = Orv({QStringLiteral("edit"), VillageMap(),
+                           s.Write("layer 1\nmode dark\nrender " + png.toStdString() + "\n")});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_TRUE(SamePicture(QImage(png), Expected(VillageMap().toStdString(), 1, dlmDark)));
 }
 
 TEST(OrvEdit, LayersAreAppendedUpToTheOneAskedForAndNewIsOneLayer) {
   TScript s;
-  const TOrvRun run = Orv({"edit", VillageMap(),
+  const TOrvRun run = Orv({QStringLiteral("edit"), VillageMap(),
                            s.Write("layer 4\n"
                                    "print cell 4 0 0\n"
                                    "print cell 2 19 14\n"
@@ -305,15 +339,22 @@ TEST(OrvEdit, RefusesFoldersAndScriptsItCannotUse) {
     const char *message;
   };
   const Case cases[] = {
-      {{"edit", "--src", Q(Demo() / "Scenario"), "-", script}, "SRC.exe"},
-      {{"edit", "--src", Q(s.Root() / "missing"), "-", script}, "SRC.exe"},
-      {{"edit", "--game", Q(s.Root()), "-", script}, "Data"},
-      {{"edit", "--game", Q(Demo() / "SRC" / "Bitmap"), VillageMap(), script}, "Data"},
-      {{"edit", "-", Q(s.Root() / "missing.txt")}, "は開けません"},
-      {{"edit", "-", Q(s.Root())}, "は開けません"},
+      {{QStringLiteral("edit"), QStringLiteral("--src"), Q(Demo() / "Scenario"),
+        QStringLiteral("-"), script},
+       "SRC.exe"},
+      {{QStringLiteral("edit"), QStringLiteral("--src"), Q(s.Root() / "missing"),
+        QStringLiteral("-"), script},
+       "SRC.exe"},
+      {{QStringLiteral("edit"), QStringLiteral("--game"), Q(s.Root()), QStringLiteral("-"), script},
+       "Data"},
+      {{QStringLiteral("edit"), QStringLiteral("--game"), Q(Demo() / "SRC" / "Bitmap"),
+        VillageMap(), script},
+       "Data"},
+      {{QStringLiteral("edit"), QStringLiteral("-"), Q(s.Root() / "missing.txt")}, "は開けません"},
+      {{QStringLiteral("edit"), QStringLiteral("-"), Q(s.Root())}, "は開けません"},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.args.join(' ').toStdString());
+    SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
     const TOrvRun run = Orv(c.args);
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();

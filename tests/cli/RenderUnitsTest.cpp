@@ -38,7 +38,8 @@ protected:
 
   QImage Render(const QStringList &extra) {
     const fs::path png = out / ("r" + std::to_string(count++) + ".png");
-    QStringList args{"render", "-o", PathToQString(png), PathToQString(kMap)};
+    QStringList args{QStringLiteral("render"), QStringLiteral("-o"), PathToQString(png),
+                     PathToQString(kMap)};
     args += extra;
     const test::TOrvRun run = test::Orv(args);
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
@@ -55,8 +56,9 @@ protected:
 
 TEST_F(RenderUnits, MarkersWithUnitPicturesOnTheDemoMap) {
   const QImage plain = Render({});
-  const QImage all = Render({"--units", kEve});
-  const QImage enemies = Render({"--units", kEve, "--scene", QString::fromUtf8(u8"敵襲")});
+  const QImage all = Render({QStringLiteral("--units"), kEve});
+  const QImage enemies = Render(
+      {QStringLiteral("--units"), kEve, QStringLiteral("--scene"), QString::fromUtf8(u8"敵襲")});
   ASSERT_EQ(all.size(), plain.size());
 
   // The hero (friendly, scene デフォルト) at column 3, row 12, and the boss (enemy, 敵襲) at
@@ -81,15 +83,16 @@ TEST_F(RenderUnits, MarkersWithUnitPicturesOnTheDemoMap) {
 }
 
 TEST_F(RenderUnits, ErrorsOfTheEventFile) {
-  EXPECT_EQ(test::Orv({"render", "-o", PathToQString(out / "x.png"), PathToQString(kMap), "--units",
+  EXPECT_EQ(test::Orv({QStringLiteral("render"), QStringLiteral("-o"), PathToQString(out / "x.png"),
+                       PathToQString(kMap), QStringLiteral("--units"),
                        PathToQString(out / "missing.eve")})
                 .code,
             1);
   EXPECT_FALSE(fs::exists(out / "x.png"));
-  EXPECT_EQ(
-      test::Orv({"render", "-o", PathToQString(out / "x.png"), PathToQString(kMap), "--scene", "S"})
-          .code,
-      2);
+  EXPECT_EQ(test::Orv({QStringLiteral("render"), QStringLiteral("-o"), PathToQString(out / "x.png"),
+                       PathToQString(kMap), QStringLiteral("--scene"), QStringLiteral("S")})
+                .code,
+            2);
 }
 
 } // namespace

@@ -111,7 +111,7 @@ protected:
     for (int32_t I = 0; I < List().Count(); ++I) {
       const TOrvCreateCommand &C = *List()[I];
       if (C.X() == Cell.X && C.Y() == Cell.Y) {
-        Result << SjisToQString(C.SceneID()) + ":" + SjisToQString(C.AsText());
+        Result << SjisToQString(C.SceneID()) + QStringLiteral(":") + SjisToQString(C.AsText());
       }
     }
     return Result;
@@ -436,7 +436,8 @@ TEST_F(UnitLayer, WritingEventsEqualsTheCommandLineTool) {
   Placements.SaveToFile(PlacementsFile);
   QProcess Orv;
   Orv.start(QString::fromUtf8(ORV_CLI_PATH),
-            {"events", "write", "--src", Q(test::DemoSrc()), "--placements", Q(PlacementsFile),
+            {QStringLiteral("events"), QStringLiteral("write"), QStringLiteral("--src"),
+             Q(test::DemoSrc()), QStringLiteral("--placements"), Q(PlacementsFile),
              Q(E.Scratch.Map("village.map")), Q(Tool)});
   ASSERT_TRUE(Orv.waitForFinished(30000));
   ASSERT_EQ(Orv.exitCode(), 0) << Orv.readAllStandardError().toStdString();

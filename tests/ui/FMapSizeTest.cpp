@@ -27,7 +27,7 @@ TEST(MapSizeForm, StartsAtTwentyByFifteenAndKeepsSidesWithinLimits) {
   // Typing past the limit stops at it, as the spin edit does.
   Form.show();
   Form.WSE1()->selectAll();
-  QTest::keyClicks(Form.WSE1(), "5000");
+  QTest::keyClicks(Form.WSE1(), QStringLiteral("5000"));
   Form.WSE1()->interpretText();
   EXPECT_LE(Form.Width(), 999);
 }

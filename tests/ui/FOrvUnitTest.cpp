@@ -70,10 +70,10 @@ protected:
 };
 
 TEST_F(OrvUnitFormTest, ListsDataFoldersAndFillsNamesOfTheChosenFolder) {
-  EXPECT_EQ(Items(Form.ComboBox1), (QStringList{"Data", U(u8"敵")}));
-  EXPECT_EQ(Items(Form.ComboBox4), (QStringList{"Data"}));
+  EXPECT_EQ(Items(Form.ComboBox1), (QStringList{QStringLiteral("Data"), U(u8"敵")}));
+  EXPECT_EQ(Items(Form.ComboBox4), (QStringList{QStringLiteral("Data")}));
 
-  ChooseFolder(Form.ComboBox1, "Data");
+  ChooseFolder(Form.ComboBox1, QStringLiteral("Data"));
   EXPECT_EQ(Items(Form.ComboBox2),
             (QStringList{U(u8"ケイ・アサギ"), U(u8"ミナ・ハヤセ"), U(u8"ドク")}));
   // Unit.txt's units come before Robot.txt's.
@@ -86,7 +86,7 @@ TEST_F(OrvUnitFormTest, ListsDataFoldersAndFillsNamesOfTheChosenFolder) {
   EXPECT_EQ(Items(Form.ComboBox2), (QStringList{U(u8"一般兵"), U(u8"ガルバ将軍")}));
   EXPECT_EQ(Items(Form.ComboBox3), (QStringList{U(u8"ザコメカ"), U(u8"ボスメカ")}));
 
-  ChooseFolder(Form.ComboBox4, "Data");
+  ChooseFolder(Form.ComboBox4, QStringLiteral("Data"));
   EXPECT_TRUE(Items(Form.ComboBox5).contains(U(u8"ブースター")));
   Form.ComboBox5->setEditText(U(u8"　リペアキット　"));
   Form.Button1->click();
@@ -119,7 +119,7 @@ TEST_F(OrvUnitFormTest, ChoosingAPilotPicksItsUnit) {
 }
 
 TEST_F(OrvUnitFormTest, PicturesComeFromSubFoldersAndNeverFromOutside) {
-  ChooseFolder(Form.ComboBox1, "Data");
+  ChooseFolder(Form.ComboBox1, QStringLiteral("Data"));
   Form.ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
   // "ロボット\bladeknight.bmp" in the unit record, the pilot's "mina.bmp".
   EXPECT_FALSE(Form.PaintBox1->Picture().isNull());
@@ -146,25 +146,25 @@ TEST_F(OrvUnitFormTest, PicturesComeFromSubFoldersAndNeverFromOutside) {
 }
 
 TEST_F(OrvUnitFormTest, DataFilesAreReadOnceUntilTheyChange) {
-  ChooseFolder(Form.ComboBox1, "Data");
+  ChooseFolder(Form.ComboBox1, QStringLiteral("Data"));
   Form.ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
   const int32_t Reads = Form.DataCache().Reads();
   for (const char8_t *Pilot : {u8"ケイ・アサギ", u8"ドク", u8"ミナ・ハヤセ"}) {
     Form.ComboBox2->setEditText(U(Pilot));
   }
   ChooseFolder(Form.ComboBox1, U(u8"敵"));
-  ChooseFolder(Form.ComboBox1, "Data");
+  ChooseFolder(Form.ComboBox1, QStringLiteral("Data"));
   Form.repaint();
   // The enemy folder's files are new; nothing else is read again.
   EXPECT_LE(Form.DataCache().Reads(), Reads + 2);
   const int32_t Settled = Form.DataCache().Reads();
   ChooseFolder(Form.ComboBox1, U(u8"敵"));
-  ChooseFolder(Form.ComboBox1, "Data");
+  ChooseFolder(Form.ComboBox1, QStringLiteral("Data"));
   EXPECT_EQ(Form.DataCache().Reads(), Settled);
 
   std::ofstream(Scenario() / "Data" / "Pilot.txt", std::ios::binary | std::ios::app) << "\r\n";
   ChooseFolder(Form.ComboBox1, U(u8"敵"));
-  ChooseFolder(Form.ComboBox1, "Data");
+  ChooseFolder(Form.ComboBox1, QStringLiteral("Data"));
   EXPECT_EQ(Form.DataCache().Reads(), Settled + 1);
 }
 
@@ -247,7 +247,7 @@ TEST_F(OrvUnitFormTest, EditedPlacementComesBackUnchangedAndIsTheNextStart) {
 TEST_F(OrvUnitFormTest, LaunchKeepsTheUnitNameOfTheHiddenCombo) {
   ASSERT_TRUE(Run(
       [this] {
-        ChooseFolder(Form.ComboBox1, "Data");
+        ChooseFolder(Form.ComboBox1, QStringLiteral("Data"));
         Form.ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
         Form.LaunchRB->click();
         EXPECT_FALSE(Form.ComboBox3->isVisible());
@@ -353,7 +353,7 @@ TEST_F(OrvUnitFormTest, AnOrganizeLoadsItsLevelAndItsUnitCount) {
 }
 
 TEST_F(OrvUnitFormTest, AnotherScenarioEmptiesThePilotAndUnitBoxes) {
-  ChooseFolder(Form.ComboBox1, "Data");
+  ChooseFolder(Form.ComboBox1, QStringLiteral("Data"));
   Form.ComboBox2->setEditText(U(u8"ミナ・ハヤセ"));
   ASSERT_GT(Form.ComboBox2->count(), 0);
   test::TScratch Other;

@@ -138,23 +138,27 @@ TEST(Startup, CommandLineJoinsArgumentsUntilTheyNameAMap) {
     QStringList Args;
     std::filesystem::path Opened; // empty: a new map
   } Cases[] = {
-      {{Root + "/My", "Maps/town.map"}, Spaced / "town.map"},
-      {{Root + "/My", "Maps/town.map", "extra", "words"}, Spaced / "town.map"},
-      {{Root + "/My Maps/UPPER.MAP"}, Spaced / "UPPER.MAP"},
-      {{Root + "/My", "Maps/none.map"}, {}},
-      {{Root + "/My Maps"}, {}},
+      {{Root + QStringLiteral("/My"), QStringLiteral("Maps/town.map")}, Spaced / "town.map"},
+      {{Root + QStringLiteral("/My"), QStringLiteral("Maps/town.map"), QStringLiteral("extra"),
+        QStringLiteral("words")},
+       Spaced / "town.map"},
+      {{Root + QStringLiteral("/My Maps/UPPER.MAP")}, Spaced / "UPPER.MAP"},
+      {{Root + QStringLiteral("/My"), QStringLiteral("Maps/none.map")}, {}},
+      {{Root + QStringLiteral("/My Maps")}, {}},
   };
   for (const auto &C : Cases) {
     test::TStartedEditor E(C.Args);
     ASSERT_TRUE(E.Started);
-    EXPECT_EQ(E.Form()->FileName(), C.Opened) << C.Args.join('|').toStdString();
+    EXPECT_EQ(E.Form()->FileName(), C.Opened) << C.Args.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(E.Form()->MapUndo()->Map().Width() > 0, true);
   }
 }
 
 TEST(Startup, SrcOptionIsTakenOutAndNotStored) {
-  const TCommandLine Line = ParseCommandLine({"--src", "/opt/SRC", "a", "b.map", "--src=/x"});
-  EXPECT_EQ(Line.MapArgs, (QStringList{"a", "b.map"}));
+  const TCommandLine Line =
+      ParseCommandLine({QStringLiteral("--src"), QStringLiteral("/opt/SRC"), QStringLiteral("a"),
+                        QStringLiteral("b.map"), QStringLiteral("--src=/x")});
+  EXPECT_EQ(Line.MapArgs, (QStringList{QStringLiteral("a"), QStringLiteral("b.map")}));
   EXPECT_EQ(Line.SrcDir, std::filesystem::path("/x"));
 
   test::TScriptedDialogs Dialogs;
@@ -166,8 +170,9 @@ TEST(Startup, SrcOptionIsTakenOutAndNotStored) {
   }
   {
     TOrvEditor Editor;
-    ASSERT_TRUE(Editor.Startup({"--src", Q(test::DemoSrc()), Q(Scratch.Map("castle.map"))},
-                               Scratch.Settings));
+    ASSERT_TRUE(
+        Editor.Startup({QStringLiteral("--src"), Q(test::DemoSrc()), Q(Scratch.Map("castle.map"))},
+                       Scratch.Settings));
     EXPECT_EQ(Editor.MapModule()->SRCDir(), test::DemoSrc() / "");
     EXPECT_EQ(Editor.MainForm()->FileName(), Scratch.Map("castle.map"));
   }
@@ -206,7 +211,8 @@ TEST(Startup, SrcFoldersGivenRelativeAreKeptAbsolute) {
                         std::filesystem::copy_options::recursive);
   const std::filesystem::path Before = std::filesystem::current_path();
   std::filesystem::current_path(E.Scratch.Root);
-  EXPECT_EQ(ParseCommandLine({"--src", "MySRC"}).SrcDir, E.Scratch.Root / "MySRC");
+  EXPECT_EQ(ParseCommandLine({QStringLiteral("--src"), QStringLiteral("MySRC")}).SrcDir,
+            E.Scratch.Root / "MySRC");
   AnswerSrcDialog(QStringLiteral("MySRC"));
   E.Form()->SrcDir1->trigger();
   std::filesystem::current_path(Before);

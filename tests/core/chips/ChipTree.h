@@ -2,6 +2,7 @@
 
 // Small SRC installations and scenario folders built in a temporary folder for the chip tests.
 
+#include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
 
 #include <QColor>
@@ -15,7 +16,7 @@
 
 namespace orv::test {
 
-inline std::filesystem::path DemoDir() { return std::filesystem::path(ORV_DEMO_DIR); }
+inline std::filesystem::path DemoDir() { return std::filesystem::path(BundledDemoDir()); }
 
 class TChipTree {
 public:

@@ -329,9 +329,9 @@ TEST(TABitmapLoad, TooLargeMessageNamesTheClaimedSize) {
 TEST(TABitmapLoad, MissingOrUnreadableFiles) {
   QTemporaryDir dir;
   TABitmap b;
-  EXPECT_THROW(b.LoadFromFile(dir.filePath("none.bmp").toStdString()), EFOpenError);
+  EXPECT_THROW(b.LoadFromFile(dir.filePath(QStringLiteral("none.bmp")).toStdString()), EFOpenError);
   EXPECT_THROW(b.LoadFromFile(dir.path().toStdString()), EOrvError);
-  const std::string text = dir.filePath("text.bmp").toStdString();
+  const std::string text = dir.filePath(QStringLiteral("text.bmp")).toStdString();
   WriteFile(text, "BM but nothing else");
   EXPECT_THROW(b.LoadFromFile(text), EInvalidGraphic);
 }
