@@ -11,6 +11,7 @@
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"
+#include "core/text/TextEncoding.h"
 
 #include <map>
 #include <utility>
@@ -54,12 +55,21 @@ struct TLine {
 // The lines outside the editor's scene routines (a label up to its "Return" or the next label),
 // each with its line break; blank lines left out: the writer may add or drop a blank line next
 // to a routine it owns.
+// A UTF-8 file's routines are found in its lines as Shift-JIS; its byte-order mark stays first.
 std::vector<TLine> ForeignLines(std::string_view bytes) {
   static const std::string prefix = Sjis(u8"登場[") + kMapName + ",";
-  TStringList lines;
-  std::vector<std::string_view> breaks;
-  SplitEventText(bytes, lines, &breaks);
+  const bool utf8 = IsUtf8Text(bytes);
   std::vector<TLine> kept;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    kept.push_back({"BOM", {}});
+    bytes.remove_prefix(3);
+  }
+  TStringList raw;
+  std::vector<std::string_view> breaks;
+  SplitEventText(bytes, raw, &breaks);
+  TStringList lines;
+  for (const std::string &line : raw)
+    lines.Add(utf8 ? Utf8ToSjis(line) : line);
   for (int32_t i = 0; i < lines.Count(); ++i) {
     if (StartsTextJ(prefix, TrimJ(lines.Get(i)))) {
       ++i;
@@ -70,7 +80,7 @@ std::vector<TLine> ForeignLines(std::string_view bytes) {
       continue;
     }
     if (!lines.Get(i).empty())
-      kept.push_back({lines.Get(i), breaks[static_cast<size_t>(i)]});
+      kept.push_back({raw.Get(i), breaks[static_cast<size_t>(i)]});
   }
   return kept;
 }

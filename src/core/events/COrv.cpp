@@ -174,16 +174,34 @@ std::vector<int32_t> TOrvPlacementLines::TakenBy(int32_t index, std::string_view
   return taken;
 }
 
+void TOrvPlacementLines::Ignore(int32_t index) {
+  TLine &line = FLines[static_cast<size_t>(index)];
+  if (line.Kind != plCreate)
+    line.Kind = plOther;
+}
+
 std::vector<int32_t>
 ReadPlacementBlock(const TStringList &lines,
-                   const std::function<void(int32_t, const TOrvCreateCommand &)> &onPlacement) {
-  const TOrvPlacementLines classified(lines);
+                   const std::function<void(int32_t, const TOrvCreateCommand &)> &onPlacement,
+                   const std::vector<bool> *unreadable) {
+  TOrvPlacementLines classified(lines);
+  auto isUnreadable = [&](int32_t i) {
+    return unreadable != nullptr && static_cast<size_t>(i) < unreadable->size() &&
+           (*unreadable)[static_cast<size_t>(i)];
+  };
+  for (int32_t i = 0; i < lines.Count(); ++i)
+    if (isUnreadable(i))
+      classified.Ignore(i);
   std::vector<bool> taken(static_cast<size_t>(lines.Count()), false);
   std::vector<int32_t> unread;
   TOrvCreateCommand scratch;
   for (int32_t i = 0; i < lines.Count(); ++i) {
     if (taken[static_cast<size_t>(i)] || TrimJ(lines.Get(i)).empty())
       continue;
+    if (isUnreadable(i)) {
+      unread.push_back(i);
+      continue;
+    }
     std::string msg;
     if (!scratch.LoadFromText(lines, i, msg, classified)) {
       unread.push_back(i);

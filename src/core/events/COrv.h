@@ -41,6 +41,8 @@ public:
   const TLine &Get(int32_t index) const { return FLines[static_cast<size_t>(index)]; }
   // The boss-rank and equipment lines that the Create at `index`, whose key is `key`, takes.
   std::vector<int32_t> TakenBy(int32_t index, std::string_view key) const;
+  // Makes a boss-rank or equipment line one that no Create takes.
+  void Ignore(int32_t index);
 
 private:
   std::vector<TLine> FLines;
@@ -150,9 +152,12 @@ struct TOrvKeptLine {
 // `onPlacement` gets each placement with its line position; the result holds the positions of
 // the lines that are not blank and give nothing: no placement, and no boss-rank or equipment
 // line of a placement read.
+// Lines marked in `unreadable` (when given) give nothing whatever they say, but a Create among
+// them still ends the search for the lines of a Create above it with its key.
 std::vector<int32_t>
 ReadPlacementBlock(const TStringList &lines,
-                   const std::function<void(int32_t, const TOrvCreateCommand &)> &onPlacement);
+                   const std::function<void(int32_t, const TOrvCreateCommand &)> &onPlacement,
+                   const std::vector<bool> *unreadable = nullptr);
 
 // The placements of one map, in insertion order; owns its commands.
 class TOrvCreateCommandList : public TPersistent {

@@ -9,6 +9,7 @@
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"
+#include "core/text/TextEncoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -104,43 +105,52 @@ void AddTextLines(TStringList &lines, std::string_view text) {
   }
 }
 
-void EndWithEmptyLine(TStringList &lines) {
-  if (lines.Count() > 0 && !lines.Get(lines.Count() - 1).empty())
-    lines.Add("");
-}
-
 // The scene ID of a scene label (trimmed): less the prefix and the "]:".
 std::string SceneOfLabel(const std::string &label, const std::string &prefix) {
   const std::string head = DropLastChars(label, 2);
   return head.size() > prefix.size() ? head.substr(prefix.size()) : "";
 }
 
+// A kept line as Shift-JIS for reading, and whether Shift-JIS can hold it at all.
+std::string KeptLineSjis(const TOrvKeptLine &line, bool *unmappable = nullptr) {
+  std::vector<TUnmappable> lost;
+  std::string sjis = line.Utf8 ? Utf8ToSjis(line.Text, &lost) : line.Text;
+  if (unmappable != nullptr)
+    *unmappable = !lost.empty();
+  return sjis;
+}
+
+bool SameKeptLine(const TOrvKeptLine &a, const TOrvKeptLine &b) {
+  if (a.Utf8 == b.Utf8)
+    return a.Text == b.Text;
+  return (a.Utf8 ? a.Text : SjisToUtf8(a.Text)) == (b.Utf8 ? b.Text : SjisToUtf8(b.Text));
+}
+
 // One scene routine as it is written: its placement lines, then the lines kept from the file.
 struct TSceneBlock {
   TStringList Placements;
-  std::vector<std::string> Kept;
+  std::vector<TOrvKeptLine> Kept;
 };
 
-// The body of a scene routine. Kept lines go after the placements, unless a placement would
-// then take one of them as its boss-rank or equipment line (one that stood above the Create
-// it names): then they go first, where no placement can take them.
-TStringList SceneBody(const TSceneBlock &block) {
-  TStringList after = block.Placements;
-  for (const std::string &line : block.Kept)
-    after.Add(line);
+// Whether the kept lines of a scene routine go before its placements. They go after them,
+// unless a placement would then take one of them as its boss-rank or equipment line (one that
+// stood above the Create it names): then they go first, where no placement can take them.
+bool KeptLinesFirst(const TSceneBlock &block) {
   if (block.Kept.empty())
-    return after;
+    return false;
+  TStringList after = block.Placements;
+  std::vector<bool> unreadable(static_cast<size_t>(after.Count()), false);
   std::vector<int32_t> keptAt;
-  for (int32_t i = 0; i < after.Count(); ++i)
-    if (i >= block.Placements.Count() && !TrimJ(after.Get(i)).empty())
-      keptAt.push_back(i);
-  if (ReadPlacementBlock(after, [](int32_t, const TOrvCreateCommand &) {}) == keptAt)
-    return after;
-  TStringList before;
-  for (const std::string &line : block.Kept)
-    before.Add(line);
-  before.AddStrings(block.Placements);
-  return before;
+  for (const TOrvKeptLine &line : block.Kept) {
+    bool unmappable = false;
+    const std::string sjis = KeptLineSjis(line, &unmappable);
+    if (!TrimJ(sjis).empty())
+      keptAt.push_back(after.Count());
+    after.Add(sjis);
+    unreadable.push_back(unmappable);
+  }
+  return ReadPlacementBlock(
+             after, [](int32_t, const TOrvCreateCommand &) {}, &unreadable) != keptAt;
 }
 
 } // namespace
@@ -151,7 +161,7 @@ const std::string kKeptLinesNotice = Sjis(
 std::string KeptLineText(const TOrvKeptLine &line) {
   static const std::string kLineMark = Sjis(u8"行目");
   std::string text =
-      std::to_string(line.Line) + kLineMark + " [" + line.SceneID + "]: " + line.Text;
+      std::to_string(line.Line) + kLineMark + " [" + line.SceneID + "]: " + KeptLineSjis(line);
   if (!line.Message.empty())
     text += " (" + line.Message + ")";
   return text;
@@ -264,11 +274,59 @@ std::string TOrvEventPrinter::SkippedCellsText() const {
   return text;
 }
 
-// The original lines a rewrite keeps (positions, in order), then the lines it appends.
+// An event file's lines: as Shift-JIS, which the routines are read from, and as the file
+// holds them (for a UTF-8 file; a Shift-JIS file holds the Shift-JIS lines).
+struct TOrvEventPrinter::TEventLines {
+  TStringList Sjis;
+  std::vector<std::string> Raw;
+  std::vector<std::string_view> Breaks;
+  std::vector<bool> Unmappable;        // lines that hold a character Shift-JIS cannot
+  std::vector<char32_t> FirstUnmapped; // that character, per line
+  bool Utf8 = false;
+  bool Bom = false;
+
+  const std::string &InFile(int32_t i) const {
+    return Utf8 ? Raw[static_cast<size_t>(i)] : Sjis.Get(i);
+  }
+};
+
+// The original lines a rewrite keeps (positions, in order), then the lines it appends, in the
+// file's encoding.
 struct TOrvEventPrinter::TRewrite {
   std::vector<int32_t> Kept;
-  TStringList Added;
+  std::vector<std::string> Added;
+  bool Utf8 = false;
+  bool LastEmpty = true; // no lines, or the last one is empty
+
+  void Add(const std::string &sjis) {
+    Added.push_back(Utf8 ? SjisToUtf8(sjis) : sjis);
+    LastEmpty = sjis.empty();
+  }
+  // A Shift-JIS file cannot take a line of a UTF-8 file that Shift-JIS has no form for.
+  void AddKept(const TOrvKeptLine &line) {
+    if (line.Utf8 == Utf8) {
+      Added.push_back(line.Text);
+    } else if (Utf8) {
+      Added.push_back(SjisToUtf8(line.Text));
+    } else {
+      std::vector<TUnmappable> lost;
+      Added.push_back(Utf8ToSjis(line.Text, &lost));
+      if (!lost.empty())
+        throw EEncodingError(lost.front().Code);
+    }
+    LastEmpty = Added.back().empty();
+  }
+  void EndWithEmptyLine() {
+    if (!LastEmpty)
+      Add("");
+  }
 };
+
+namespace {
+
+const std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+} // namespace
 
 // Calls onRoutine(label position, end, scene ID) for the scene routine of this map that starts
 // at line i, if one does, and moves i onto the last line the walk has done with.
@@ -285,47 +343,85 @@ bool TOrvEventPrinter::ForEachSceneRoutine(const TStringList &lines, int32_t &i,
   return true;
 }
 
-namespace {
-
-// The kept lines of one routine (lines from + 1 to end of `lines`).
-void KeepRoutineLines(const TStringList &lines, int32_t from, int32_t end,
-                      const std::string &sceneID, TOrvCreateCommandList *placements,
-                      std::vector<TOrvKeptLine> &kept) {
+// The kept lines of one routine (lines from + 1 to end); its placements go to `placements`.
+void TOrvEventPrinter::KeepRoutineLines(const TEventLines &text, int32_t from, int32_t end,
+                                        const std::string &sceneID,
+                                        TOrvCreateCommandList *placements,
+                                        std::vector<TOrvKeptLine> &kept) {
+  static const std::string kNoSjis = Sjis(u8"Shift-JIS で表せない文字 ");
+  static const std::string kNotRead = Sjis(u8" があるため配置としては読みません");
   TStringList routine;
-  for (int32_t k = from + 1; k < end; ++k)
-    routine.Add(lines.Get(k));
-  const std::vector<int32_t> unread =
-      ReadPlacementBlock(routine, [&](int32_t, const TOrvCreateCommand &c) {
+  std::vector<bool> unreadable;
+  for (int32_t k = from + 1; k < end; ++k) {
+    routine.Add(text.Sjis.Get(k));
+    unreadable.push_back(text.Unmappable.empty() ? false : text.Unmappable[static_cast<size_t>(k)]);
+  }
+  const std::vector<int32_t> unread = ReadPlacementBlock(
+      routine,
+      [&](int32_t, const TOrvCreateCommand &c) {
         if (placements == nullptr)
           return;
         TOrvCreateCommand *added = placements->Add();
         added->Assign(&c);
         added->SetSceneID(sceneID);
-      });
-  for (const int32_t k : unread)
-    kept.push_back({sceneID, from + 1 + k + 1, routine.Get(k), false, {}});
+      },
+      &unreadable);
+  for (const int32_t k : unread) {
+    const int32_t at = from + 1 + k;
+    TOrvKeptLine line{sceneID, at + 1, text.InFile(at), text.Utf8, {}};
+    if (unreadable[static_cast<size_t>(k)]) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X",
+                    static_cast<unsigned>(text.FirstUnmapped[static_cast<size_t>(at)]));
+      line.Message = kNoSjis + code + kNotRead;
+    }
+    kept.push_back(std::move(line));
+  }
 }
 
-} // namespace
+TOrvEventPrinter::TEventLines TOrvEventPrinter::SplitFile(std::string_view bytes) {
+  TEventLines text;
+  text.Utf8 = IsUtf8Text(bytes);
+  text.Bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+  if (text.Bom)
+    bytes.remove_prefix(kUtf8Bom.size());
+  SplitEventText(bytes, text.Sjis, &text.Breaks);
+  if (!text.Utf8)
+    return text;
+  text.Raw = text.Sjis.Lines();
+  text.Unmappable.assign(text.Raw.size(), false);
+  text.FirstUnmapped.assign(text.Raw.size(), 0);
+  for (size_t i = 0; i < text.Raw.size(); ++i) {
+    std::vector<TUnmappable> lost;
+    text.Sjis[static_cast<int32_t>(i)] = Utf8ToSjis(text.Raw[i], &lost);
+    if (!lost.empty()) {
+      text.Unmappable[i] = true;
+      text.FirstUnmapped[i] = lost.front().Code;
+    }
+  }
+  return text;
+}
 
 void TOrvEventPrinter::LoadFromFile(const std::filesystem::path &fileName) {
   LoadFromBytes(ReadFileBytes(fileName));
 }
 
-void TOrvEventPrinter::LoadFromBytes(std::string_view bytes) {
-  TStringList lines;
-  SplitEventText(bytes, lines);
-  LoadFromLines(lines);
-}
+void TOrvEventPrinter::LoadFromBytes(std::string_view bytes) { Load(SplitFile(bytes)); }
 
 void TOrvEventPrinter::LoadFromLines(const TStringList &lines) {
+  TEventLines text;
+  text.Sjis = lines;
+  Load(text);
+}
+
+void TOrvEventPrinter::Load(const TEventLines &text) {
   if (FCommands == nullptr)
     return;
   FCommands->Clear();
   std::vector<TOrvKeptLine> kept;
-  for (int32_t i = 0; i < lines.Count(); ++i)
-    ForEachSceneRoutine(lines, i, [&](int32_t label, int32_t end, const std::string &scene) {
-      KeepRoutineLines(lines, label, end, scene, FCommands, kept);
+  for (int32_t i = 0; i < text.Sjis.Count(); ++i)
+    ForEachSceneRoutine(text.Sjis, i, [&](int32_t label, int32_t end, const std::string &scene) {
+      KeepRoutineLines(text, label, end, scene, FCommands, kept);
     });
   for (TOrvKeptLine &line : kept)
     FCommands->AddKeptLine(std::move(line));
@@ -357,10 +453,9 @@ void TOrvEventPrinter::SaveToFile(const std::filesystem::path &fileName) {
 }
 
 std::string TOrvEventPrinter::WriteToBytes(std::string_view bytes) {
-  TStringList lines;
-  std::vector<std::string_view> breaks;
-  SplitEventText(bytes, lines, &breaks);
-  const TRewrite rewrite = Rewrite(lines);
+  const TEventLines text = SplitFile(bytes);
+  const TRewrite rewrite = Rewrite(text);
+  const std::vector<std::string_view> &breaks = text.Breaks;
   // The break the file uses: that of its first line the editor does not own (so that writing
   // again picks the same), else its first, else CR LF.
   std::string_view lineBreak = "\r\n";
@@ -370,7 +465,7 @@ std::string TOrvEventPrinter::WriteToBytes(std::string_view bytes) {
     lineBreak = breaks[static_cast<size_t>(*found)];
   else if (!breaks.empty() && !breaks.front().empty())
     lineBreak = breaks.front();
-  std::string out;
+  std::string out(text.Bom ? kUtf8Bom : std::string_view());
   auto add = [&](const std::string &line, std::string_view lineEnd) {
     // An empty line ended by LF right after a lone CR would read as one CR LF: the empty line
     // would be gone and the line before it would change its break.
@@ -382,7 +477,7 @@ std::string TOrvEventPrinter::WriteToBytes(std::string_view bytes) {
   for (const int32_t k : rewrite.Kept) {
     // Only a last line can lack a break; it needs one when lines follow it now.
     const std::string_view own = breaks[static_cast<size_t>(k)];
-    add(lines.Get(k), own.empty() && !rewrite.Added.Empty() ? lineBreak : own);
+    add(text.InFile(k), own.empty() && !rewrite.Added.empty() ? lineBreak : own);
   }
   for (const std::string &line : rewrite.Added)
     add(line, lineBreak);
@@ -390,41 +485,41 @@ std::string TOrvEventPrinter::WriteToBytes(std::string_view bytes) {
 }
 
 void TOrvEventPrinter::WriteToLines(TStringList &lines) {
-  const TRewrite rewrite = Rewrite(lines);
+  TEventLines text;
+  text.Sjis = lines;
+  const TRewrite rewrite = Rewrite(text);
   TStringList out;
-  out.Reserve(static_cast<int32_t>(rewrite.Kept.size()) + rewrite.Added.Count());
+  out.Reserve(static_cast<int32_t>(rewrite.Kept.size() + rewrite.Added.size()));
   for (const int32_t k : rewrite.Kept)
     out.Add(lines.Get(k));
-  out.AddStrings(rewrite.Added);
+  for (const std::string &line : rewrite.Added)
+    out.Add(line);
   lines = std::move(out);
 }
 
-TOrvEventPrinter::TRewrite TOrvEventPrinter::Rewrite(const TStringList &lines) {
+TOrvEventPrinter::TRewrite TOrvEventPrinter::Rewrite(const TEventLines &text) {
   FLayersWritten = false;
   FSkippedCells.clear();
   TRewrite rewrite;
+  rewrite.Utf8 = text.Utf8;
   std::vector<TOrvKeptLine> fileKept;
-  rewrite.Kept = RemoveOldRoutines(lines, fileKept);
-  TStringList out;
-  for (const int32_t k : rewrite.Kept)
-    out.Add(lines.Get(k));
-  const int32_t keptCount = out.Count();
-  WriteScenes(out, fileKept);
-  WriteUpperLayer(out);
-  for (int32_t i = keptCount; i < out.Count(); ++i)
-    rewrite.Added.Add(out.Get(i));
+  rewrite.Kept = RemoveOldRoutines(text, fileKept);
+  rewrite.LastEmpty = rewrite.Kept.empty() || text.Sjis.Get(rewrite.Kept.back()).empty();
+  WriteScenes(rewrite, fileKept);
+  WriteUpperLayer(rewrite);
   return rewrite;
 }
 
-std::vector<int32_t> TOrvEventPrinter::RemoveOldRoutines(const TStringList &lines,
+std::vector<int32_t> TOrvEventPrinter::RemoveOldRoutines(const TEventLines &text,
                                                          std::vector<TOrvKeptLine> &kept) const {
+  const TStringList &lines = text.Sjis;
   const std::string upperLabel = FMapName + kUpperLabelTail;
   std::vector<int32_t> stay;
   for (int32_t i = 0; i < lines.Count(); ++i) {
     bool owned =
         FCommands != nullptr &&
         ForEachSceneRoutine(lines, i, [&](int32_t label, int32_t end, const std::string &scene) {
-          KeepRoutineLines(lines, label, end, scene, nullptr, kept);
+          KeepRoutineLines(text, label, end, scene, nullptr, kept);
         });
     if (!owned && FMap != nullptr && TrimJ(lines.Get(i)) == upperLabel) {
       i = AfterRoutine(lines, RoutineEnd(lines, i + 1));
@@ -444,8 +539,7 @@ std::vector<int32_t> TOrvEventPrinter::RemoveOldRoutines(const TStringList &line
 // The scenes in byte order of their IDs, each with its placements in list order and its kept
 // lines: those of the list, then those of the file that the list does not hold already, so that
 // a write never loses a line the author put into a routine, nor writes one twice.
-void TOrvEventPrinter::WriteScenes(TStringList &lines,
-                                   const std::vector<TOrvKeptLine> &fileKept) const {
+void TOrvEventPrinter::WriteScenes(TRewrite &out, const std::vector<TOrvKeptLine> &fileKept) const {
   if (FCommands == nullptr)
     return;
   std::map<std::string, TSceneBlock> scenes; // std::string orders bytes as unsigned char
@@ -456,7 +550,7 @@ void TOrvEventPrinter::WriteScenes(TStringList &lines,
   for (int32_t i = 0; i < objects.Count(); ++i)
     AddTextLines(scenes[objects.Items(i)->Key].Placements, objects.Items(i)->Text);
   for (const TOrvKeptLine &line : FCommands->KeptLines())
-    scenes[line.SceneID].Kept.push_back(line.Text);
+    scenes[line.SceneID].Kept.push_back(line);
   std::map<std::string, std::vector<bool>> matched; // the list's kept lines a file line matched
   for (const auto &[scene, block] : scenes)
     matched[scene].assign(block.Kept.size(), false);
@@ -465,30 +559,38 @@ void TOrvEventPrinter::WriteScenes(TStringList &lines,
     std::vector<bool> &used = matched[line.SceneID];
     bool found = false;
     for (size_t k = 0; k < used.size() && !found; ++k) {
-      found = !used[k] && block.Kept[k] == line.Text;
+      found = !used[k] && SameKeptLine(block.Kept[k], line);
       if (found)
         used[k] = true;
     }
     if (!found)
-      block.Kept.push_back(line.Text);
+      block.Kept.push_back(line);
   }
   bool first = true;
   for (const auto &[scene, block] : scenes) {
     if (first)
-      EndWithEmptyLine(lines);
+      out.EndWithEmptyLine();
     else
-      lines.Add("");
+      out.Add("");
     first = false;
-    lines.Add(kSceneOpen + FMapName + "," + scene + "]:");
-    lines.AddStrings(SceneBody(block));
-    lines.Add("Return");
+    out.Add(kSceneOpen + FMapName + "," + scene + "]:");
+    const bool keptFirst = KeptLinesFirst(block);
+    if (keptFirst)
+      for (const TOrvKeptLine &line : block.Kept)
+        out.AddKept(line);
+    for (const std::string &line : block.Placements)
+      out.Add(line);
+    if (!keptFirst)
+      for (const TOrvKeptLine &line : block.Kept)
+        out.AddKept(line);
+    out.Add("Return");
   }
 }
 
-void TOrvEventPrinter::WriteUpperLayer(TStringList &lines) {
+void TOrvEventPrinter::WriteUpperLayer(TRewrite &lines) {
   if (FMap == nullptr || FMap->Count() < 2 || FMapModule == nullptr || FMapModule->SRCDir().empty())
     return;
-  EndWithEmptyLine(lines);
+  lines.EndWithEmptyLine();
   const TSRCMapLayer &layer = *FMap->Layers(1);
   TStringList paints;
   bool found = false;

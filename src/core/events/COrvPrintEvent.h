@@ -96,12 +96,18 @@ public:
   void WriteToLines(TStringList &lines);
 
 private:
+  struct TEventLines;
   struct TRewrite;
-  TRewrite Rewrite(const TStringList &lines);
-  std::vector<int32_t> RemoveOldRoutines(const TStringList &lines,
+  static TEventLines SplitFile(std::string_view bytes);
+  static void KeepRoutineLines(const TEventLines &text, int32_t from, int32_t end,
+                               const std::string &sceneID, TOrvCreateCommandList *placements,
+                               std::vector<TOrvKeptLine> &kept);
+  void Load(const TEventLines &text);
+  TRewrite Rewrite(const TEventLines &text);
+  std::vector<int32_t> RemoveOldRoutines(const TEventLines &text,
                                          std::vector<TOrvKeptLine> &kept) const;
-  void WriteScenes(TStringList &lines, const std::vector<TOrvKeptLine> &fileKept) const;
-  void WriteUpperLayer(TStringList &lines);
+  void WriteScenes(TRewrite &out, const std::vector<TOrvKeptLine> &fileKept) const;
+  void WriteUpperLayer(TRewrite &out);
   template <class OnRoutine>
   bool ForEachSceneRoutine(const TStringList &lines, int32_t &i, OnRoutine onRoutine) const;
 

@@ -431,6 +431,10 @@ const FileCase kFileCases[] = {
       u8"Create 味方 W 0 P 1 3 3 アニメ非表示 / Equip P Y", u8"Organize (n + 1) 4 4"},
      {}},
     {"equip-before-create", {u8"Create 味方 U 0 P 1 1 1", u8"Launch A 2 2"}, {{2, u8"Equip P 盾"}}},
+    // UTF-8 files stay UTF-8, a byte-order mark included; a placement Shift-JIS cannot hold is
+    // kept as it is.
+    {"utf8-bom", {u8"Launch 先頭 2 2"}, {{3, u8"Create 味方 U 0 P😀 1 1 1"}}},
+    {"utf8", {u8"Create 敵 ボス 0 ガルバ 5 3 3 / BossRank ガルバ 2"}, {{3, u8"Talk ガルバ「😀」"}}},
 };
 
 // Each file is read as the game reads it, written with every line of the author's kept, and
@@ -452,8 +456,10 @@ TEST(EventFileFixture, AuthorsLinesStayAndPlacementsMeanWhatTheGameReads) {
       EXPECT_EQ(Joined(*read.Items(i)), Sjis(c.placements[static_cast<size_t>(i)]));
     ASSERT_EQ(read.KeptLines().size(), c.kept.size());
     for (size_t i = 0; i < c.kept.size(); ++i) {
-      EXPECT_EQ(read.KeptLines()[i].Line, c.kept[i].line);
-      EXPECT_EQ(read.KeptLines()[i].Text, Sjis(c.kept[i].text));
+      const TOrvKeptLine &kept = read.KeptLines()[i];
+      EXPECT_EQ(kept.Line, c.kept[i].line);
+      EXPECT_EQ(kept.Text,
+                kept.Utf8 ? reinterpret_cast<const char *>(c.kept[i].text) : Sjis(c.kept[i].text));
     }
 
     const std::string written = p.WriteToBytes(bytes);
@@ -469,6 +475,23 @@ TEST(EventFileFixture, AuthorsLinesStayAndPlacementsMeanWhatTheGameReads) {
       EXPECT_EQ(again.KeptLines()[i].Text, read.KeptLines()[i].Text);
     EXPECT_EQ(p.WriteToBytes(written), written);
   }
+}
+
+// A placement line that Shift-JIS cannot hold says so; a UTF-8 kept line cannot go into a
+// Shift-JIS file and is refused rather than written with a character lost.
+TEST(EventFileFixture, CharactersShiftJisCannotHoldAreNamed) {
+  TOrvCreateCommandList read;
+  TOrvEventPrinter p;
+  p.SetMapNameSjis("M");
+  p.SetCommands(&read);
+  p.LoadFromBytes(ReadBytes(EventFixture("utf8-bom.eve")));
+  ASSERT_EQ(read.KeptLines().size(), 1u);
+  EXPECT_TRUE(read.KeptLines()[0].Utf8);
+  EXPECT_NE(read.KeptLines()[0].Message.find("U+1F600"), std::string::npos);
+  EXPECT_NE(KeptLineText(read.KeptLines()[0]).find(Sjis(u8"3行目 [U]: Create 味方 U 0 P？")),
+            std::string::npos);
+  const std::string sjisFile = Sjis(u8"# メモ\r\n");
+  EXPECT_THROW(p.WriteToBytes(sjisFile), EEncodingError);
 }
 
 // The kept lines of a routine stay when its placements go, whether the list or only the file
