@@ -11,6 +11,7 @@
 #include "core/platform/ScenarioFolder.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
+#include "core/text/TextEncoding.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -133,11 +134,23 @@ int RunRead(const QStringList &args) {
   return kExitOk;
 }
 
-// The placements of a file in the form of the event import/export dialog's all-scenes text.
+// The placements of a file in the form of the event import/export dialog's all-scenes text,
+// Shift-JIS or UTF-8.
 // A file that has lines of which none reads is refused: writing it would delete every scene.
 bool ReadPlacementsFile(const QString &file, TOrvCreateCommandList &commands) {
+  // UTF-8, as "read --text" prints it, or Shift-JIS; a character that has no Shift-JIS form
+  // would reach the event file as another one.
+  const TDecodedText decoded = DecodeDataText(ReadFileBytes(QStringToPath(file)));
+  if (!decoded.Unmapped.empty()) {
+    const TUnmappable &lost = decoded.Unmapped.front();
+    PrintError(file,
+               QStringLiteral("%1").arg(lost.Line) +
+                   QString::fromUtf8(u8"行目: Shift-JIS で表せない文字 U+") +
+                   QStringLiteral("%1").arg(uint(lost.Code), 4, 16, QLatin1Char('0')).toUpper());
+    return false;
+  }
   TStringList lines;
-  lines.LoadFromFile(QStringToPath(file));
+  lines.SetText(decoded.Text);
   const std::vector<int32_t> unread = ReadAllScenesText(lines, commands);
   auto lineText = [&](int32_t i) {
     return QStringLiteral("%1").arg(i + 1) + QString::fromUtf8(u8"行目: ") +
