@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <optional>
+#include <unordered_map>
 
 namespace orv {
 
@@ -139,6 +140,30 @@ void ForEachTaken(int32_t count, int32_t index, std::string_view key, LineAt lin
 
 bool SamePlacementKey(std::string_view a, std::string_view b) { return SameText(a, b); }
 
+namespace {
+
+// A key with its letters folded as SamePlacementKey ignores them: equal exactly when the keys
+// are the same placement key.
+std::string FoldedKey(std::string_view key) {
+  std::string folded(key);
+  for (size_t i = 0; i < folded.size();) {
+    const auto c = static_cast<unsigned char>(folded[i]);
+    if (IsLeadByte(c) && i + 1 < folded.size()) {
+      const auto trail = static_cast<unsigned char>(folded[i + 1]);
+      if (c == 0x82 && trail >= 0x81 && trail <= 0x9A) // full-width a-z onto A-Z
+        folded[i + 1] = static_cast<char>(trail - 0x21);
+      i += 2;
+    } else {
+      if (c >= 'a' && c <= 'z')
+        folded[i] = static_cast<char>(c - 'a' + 'A');
+      ++i;
+    }
+  }
+  return folded;
+}
+
+} // namespace
+
 TOrvPlacementLines::TOrvPlacementLines(const TStringList &lines) {
   FLines.reserve(static_cast<size_t>(lines.Count()));
   for (const std::string &line : lines)
@@ -166,18 +191,32 @@ TOrvPlacementLines::TLine TOrvPlacementLines::Classify(std::string_view text) {
   return line;
 }
 
-std::vector<int32_t> TOrvPlacementLines::TakenBy(int32_t index, std::string_view key) const {
-  std::vector<int32_t> taken;
-  ForEachTaken(
-      Count(), index, key, [&](int32_t i) -> const TLine & { return Get(i); },
-      [&](int32_t i, const TLine &) { taken.push_back(i); });
-  return taken;
+const std::vector<int32_t> &TOrvPlacementLines::TakenBy(int32_t index) const {
+  if (!FTakenFound) {
+    // A line belongs to the nearest Create above it with the same key.
+    FTaken.assign(FLines.size(), {});
+    std::unordered_map<std::string, int32_t> lastCreate;
+    for (int32_t i = 0; i < Count(); ++i) {
+      const TLine &line = FLines[static_cast<size_t>(i)];
+      if (line.Kind == plOther)
+        continue;
+      const std::string key = FoldedKey(line.Key);
+      if (line.Kind == plCreate) {
+        lastCreate[key] = i;
+      } else if (auto found = lastCreate.find(key); found != lastCreate.end()) {
+        FTaken[static_cast<size_t>(found->second)].push_back(i);
+      }
+    }
+    FTakenFound = true;
+  }
+  return FTaken[static_cast<size_t>(index)];
 }
 
 void TOrvPlacementLines::Ignore(int32_t index) {
   TLine &line = FLines[static_cast<size_t>(index)];
   if (line.Kind != plCreate)
     line.Kind = plOther;
+  FTakenFound = false;
 }
 
 std::vector<int32_t>
@@ -209,7 +248,7 @@ ReadPlacementBlock(const TStringList &lines,
     }
     onPlacement(i, scratch);
     if (scratch.Command() == ocCreate)
-      for (const int32_t j : classified.TakenBy(i, scratch.PlacementKey()))
+      for (const int32_t j : classified.TakenBy(i))
         taken[static_cast<size_t>(j)] = true;
   }
   return unread;
@@ -347,12 +386,16 @@ void TOrvCreateCommand::ReadAnimeOption(std::string &s) {
 template <class LineAt>
 void TOrvCreateCommand::CollectBossLines(int32_t count, int32_t index, LineAt lineAt) {
   const std::string key = PlacementKey();
-  ForEachTaken(count, index, key, lineAt, [&](int32_t, const TOrvPlacementLines::TLine &line) {
-    if (line.Kind == TOrvPlacementLines::plBossRank)
-      FBossRank = line.Rest;
-    else
-      EquipItems().Add(line.Rest);
-  });
+  ForEachTaken(count, index, key, lineAt,
+               [&](int32_t, const TOrvPlacementLines::TLine &line) { TakeBossLine(line); });
+}
+
+// The last boss-rank line wins; equipment lines add up in order.
+void TOrvCreateCommand::TakeBossLine(const TOrvPlacementLines::TLine &line) {
+  if (line.Kind == TOrvPlacementLines::plBossRank)
+    FBossRank = line.Rest;
+  else
+    EquipItems().Add(line.Rest);
 }
 
 void TOrvCreateCommand::ReadCreateFields(std::string &s, std::string &msg, bool &ok) {
@@ -389,9 +432,8 @@ void TOrvCreateCommand::ReadCreate(std::string &s, const TStringList &lines, int
   // Boss-rank and equipment lines belong to the nearest Create line above them that has the
   // same key, so placements sharing a pilot never collect each other's lines.
   if (classified != nullptr) {
-    CollectBossLines(
-        classified->Count(), index,
-        [&](int32_t i) -> const TOrvPlacementLines::TLine & { return classified->Get(i); });
+    for (const int32_t i : classified->TakenBy(index))
+      TakeBossLine(classified->Get(i));
   } else {
     TOrvPlacementLines::TLine line;
     CollectBossLines(lines.Count(), index, [&](int32_t i) -> const TOrvPlacementLines::TLine & {

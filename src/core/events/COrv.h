@@ -39,13 +39,17 @@ public:
 
   int32_t Count() const { return static_cast<int32_t>(FLines.size()); }
   const TLine &Get(int32_t index) const { return FLines[static_cast<size_t>(index)]; }
-  // The boss-rank and equipment lines that the Create at `index`, whose key is `key`, takes.
-  std::vector<int32_t> TakenBy(int32_t index, std::string_view key) const;
+  // The boss-rank and equipment lines that the Create at `index` takes: those naming its key,
+  // up to the next Create with that key.
+  const std::vector<int32_t> &TakenBy(int32_t index) const;
   // Makes a boss-rank or equipment line one that no Create takes.
   void Ignore(int32_t index);
 
 private:
   std::vector<TLine> FLines;
+  // Found for all lines at once on first use, so that a long routine is read in linear time.
+  mutable std::vector<std::vector<int32_t>> FTaken;
+  mutable bool FTakenFound = false;
 };
 
 // Whether two keys (a pilot or unit ID) name the same unit: letter case ignored, as the game
@@ -120,6 +124,7 @@ private:
   bool Read(const TStringList &lines, int32_t index, std::string &msg,
             const TOrvPlacementLines *classified);
   template <class LineAt> void CollectBossLines(int32_t count, int32_t index, LineAt lineAt);
+  void TakeBossLine(const TOrvPlacementLines::TLine &line);
 
   TOrvCommand FCommand = ocCreate;
   int32_t FX = 0;
