@@ -56,11 +56,10 @@ struct TLine {
 // each with its line break; blank lines left out: the writer may add or drop a blank line next
 // to a routine it owns.
 // A UTF-8 file's routines are found in its lines as Shift-JIS; its byte-order mark stays first.
-std::vector<TLine> ForeignLines(std::string_view bytes) {
+std::vector<TLine> ForeignLines(std::string_view bytes, bool utf8) {
   static const std::string prefix = Sjis(u8"登場[") + kMapName + ",";
-  const bool utf8 = IsUtf8Text(bytes);
   std::vector<TLine> kept;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+  if (utf8 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     kept.push_back({"BOM", {}});
     bytes.remove_prefix(3);
   }
@@ -117,8 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   // Outside the routines nothing changes, but a last line without a break gets one when the
   // writer appends lines after it.
-  const std::vector<TLine> before = ForeignLines(input);
-  const std::vector<TLine> after = ForeignLines(first);
+  const bool utf8 = IsUtf8Text(input);
+  const std::vector<TLine> before = ForeignLines(input, utf8);
+  const std::vector<TLine> after = ForeignLines(first, utf8);
   ORV_FUZZ_CHECK(before.size() == after.size());
   for (size_t i = 0; i < before.size(); ++i) {
     ORV_FUZZ_CHECK(before[i].Text == after[i].Text);
@@ -126,6 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                    (i + 1 == before.size() && before[i].Break.empty()));
   }
 
+  // Without the editor's lines a file may read in the other encoding (Shift-JIS routines gone
+  // from author's lines in UTF-8, or a line that starts with the byte-order mark now first):
+  // read again, it is another file.
+  if (IsUtf8Text(first) != utf8)
+    return 0;
   TOrvCreateCommandList readBack;
   Read(first, readBack);
   ORV_FUZZ_CHECK(readBack.Count() == read.Count());
