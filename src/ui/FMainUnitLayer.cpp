@@ -175,9 +175,9 @@ void ShowReadMessage(TOrvMapEditForm &Form, const std::filesystem::path &EventFi
   QString Text = PathToQString(EventFile.filename()) + U(u8" から ") +
                  QString::number(Form.Placements()->Count()) + U(u8" 体のユニットを読み込みました");
   // Lines of the scene routines that are no placements stay in the file; say so.
-  const QString Kept = KeptLinesWarning(*Form.Placements(), 1);
+  const QString Kept = KeptLinesStatus(*Form.Placements());
   if (!Kept.isEmpty()) {
-    Text = QString(Kept).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QStringLiteral("  ") + Text;
+    Text = Kept + QStringLiteral("  ") + Text;
   }
   const QString Before = Form.statusBar()->currentMessage();
   Form.statusBar()->showMessage(Before.isEmpty() ? Text : Before + QStringLiteral("  ") + Text);

@@ -69,6 +69,20 @@ QString KeptLinesWarning(const TOrvCreateCommandList &List, int MaxLines) {
   return Text;
 }
 
+QString KeptLinesStatus(const TOrvCreateCommandList &List) {
+  const std::vector<TOrvKeptLine> &Kept = List.KeptLines();
+  if (Kept.empty()) {
+    return {};
+  }
+  QString Text =
+      U(u8"配置として読めない %1 行をそのまま残し、書き戻します: ").arg(int(Kept.size())) +
+      SjisToQString(KeptLineText(Kept.front()));
+  if (Kept.size() > 1) {
+    Text += U(u8" ほか %1 行").arg(int(Kept.size()) - 1);
+  }
+  return Text;
+}
+
 TPrintForm::TPrintForm(QWidget *Parent) : QDialog(Parent) {
   setWindowTitle(U(u8"データの読み込みと書き出し"));
   setObjectName(QStringLiteral("PrintForm"));
@@ -144,7 +158,7 @@ void TPrintForm::SetCommands(TOrvCreateCommandList *List) {
     }
     ComboBox1->setCurrentIndex(0);
   }
-  const QString Kept = FCommands ? KeptLinesWarning(*FCommands, 5) : QString();
+  const QString Kept = FCommands ? KeptLinesWarning(*FCommands, 3) : QString();
   KeptLabel->setText(Kept);
   KeptLabel->setVisible(!Kept.isEmpty());
   ComboBox1Change();

@@ -25,6 +25,8 @@ class TStringList;
 // placements and are written back as they are): the notice, then up to MaxLines of them, each
 // on a line of its own. Empty when there are none.
 QString KeptLinesWarning(const TOrvCreateCommandList &List, int MaxLines);
+// The same in one line for the status bar: how many, and the first.
+QString KeptLinesStatus(const TOrvCreateCommandList &List);
 
 class TPrintForm : public QDialog {
   Q_OBJECT

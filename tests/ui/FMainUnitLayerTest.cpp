@@ -353,8 +353,9 @@ TEST_F(UnitLayer, KeptLinesAreNamedShownAndWrittenBack) {
   Form().LoadPrint1->trigger();
   ASSERT_EQ(List().Count(), 1);
   const QString Status = Form().statusBar()->currentMessage();
-  EXPECT_TRUE(Status.startsWith(SjisToQString(kKeptLinesNotice))) << Status.toStdString();
-  EXPECT_TRUE(Status.contains(U(u8"2行目 [増援]: # 増援部隊:"))) << Status.toStdString();
+  EXPECT_TRUE(Status.startsWith(U(u8"配置として読めない 2 行をそのまま残し、書き戻します: "
+                                  u8"2行目 [増援]: # 増援部隊: ほか 1 行")))
+      << Status.toStdString();
 
   TPrintForm &Print = *E.Editor->PrintForm();
   bool Shown = false;
@@ -366,6 +367,7 @@ TEST_F(UnitLayer, KeptLinesAreNamedShownAndWrittenBack) {
   });
   Form().Print1->trigger();
   EXPECT_TRUE(Shown);
+  EXPECT_TRUE(Warning.startsWith(SjisToQString(kKeptLinesNotice))) << Warning.toStdString();
   EXPECT_TRUE(Warning.contains(U(u8"4行目 [増援]: Talk ミナ"))) << Warning.toStdString();
 
   E.Dialogs.Files = {Q(Eve)};
