@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -321,6 +322,17 @@ TEST_F(UnitWork, MarkersStayAfterTheMapIsResized) {
     E.Editor->MapSizeForm()->accept();
   });
   Edit().Option1()->trigger();
+  EXPECT_TRUE(DrawnOver(View(), kKei)) << "the marker was drawn again";
+}
+
+TEST_F(UnitWork, MarkersStayAfterTheSrcFolderIsSetAgain) {
+  OpenVillageOnUnitLayer();
+  QTimer::singleShot(0, [] {
+    if (auto *Dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+      Dialog->accept();
+    }
+  });
+  Form().SrcDir1Execute();
   EXPECT_TRUE(DrawnOver(View(), kKei)) << "the marker was drawn again";
 }
 
