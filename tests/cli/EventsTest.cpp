@@ -123,16 +123,19 @@ TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
   EXPECT_EQ(ReadBytes(eve), first);
 
   // What "read --text" prints (UTF-8) is what "write --placements" takes: a round trip.
-  TOrvRun text = Orv({"events", "read", "--text", "--map", "village", Q(eve)});
+  TOrvRun text = Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--text"),
+                      QStringLiteral("--map"), QStringLiteral("village"), Q(eve)});
   ASSERT_EQ(text.code, 0) << text.err.toStdString();
   const fs::path printed = root / "printed.txt";
   WriteBytes(printed, text.out.toStdString());
-  TOrvRun back = Orv({"events", "write", "--placements", Q(printed), Q(map), Q(eve)});
+  TOrvRun back = Orv({QStringLiteral("events"), QStringLiteral("write"),
+                      QStringLiteral("--placements"), Q(printed), Q(map), Q(eve)});
   ASSERT_EQ(back.code, 0) << back.err.toStdString();
   EXPECT_TRUE(back.err.isEmpty()) << back.err.toStdString();
   EXPECT_EQ(ReadBytes(eve), first);
   WriteBytes(printed, "Launch \xF0\x9F\x98\x80 1 1\n");
-  TOrvRun lost = Orv({"events", "write", "--placements", Q(printed), Q(map), Q(eve)});
+  TOrvRun lost = Orv({QStringLiteral("events"), QStringLiteral("write"),
+                      QStringLiteral("--placements"), Q(printed), Q(map), Q(eve)});
   EXPECT_EQ(lost.code, 1);
   EXPECT_TRUE(lost.err.contains(QStringLiteral("U+1F600"))) << lost.err.toStdString();
   EXPECT_EQ(ReadBytes(eve), first);
