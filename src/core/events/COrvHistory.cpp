@@ -75,7 +75,18 @@ bool TOrvCommandHistory::Commit(TOrvEditKind Kind) {
   FStates.push_back(CopyOf(*FCommands));
   FKinds.push_back(Kind);
   ++FPointer;
+  if (Count() > kMaximum) {
+    DropOldest();
+  }
   return true;
+}
+
+void TOrvCommandHistory::DropOldest() {
+  FStates.erase(FStates.begin());
+  FKinds.erase(FKinds.begin());
+  --FPointer;
+  // A written state that was the dropped one can no longer be reached.
+  FWrittenPointer = FWrittenPointer > 0 ? FWrittenPointer - 1 : -1;
 }
 
 void TOrvCommandHistory::Undo() {

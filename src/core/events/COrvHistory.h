@@ -45,6 +45,8 @@ public:
   TOrvEditKind RedoKind() const { return FKinds[static_cast<size_t>(FPointer)]; }
   int32_t Count() const { return static_cast<int32_t>(FKinds.size()); }
   int32_t Pointer() const { return FPointer; }
+  // The most steps kept (each holds a copy of the list); the oldest go first.
+  static constexpr int32_t kMaximum = 256;
 
   // Forgets every step; the live list's content becomes the first state, counted as written.
   void Clear();
@@ -57,6 +59,7 @@ public:
 
 private:
   void Restore();
+  void DropOldest();
 
   TOrvCreateCommandList *FCommands;
   // FStates[i] is the list after i steps; FKinds[i] the kind of step i + 1.

@@ -92,6 +92,27 @@ TEST(OrvCommandHistory, NothingChangedRecordsNothingAndANewStepDropsTheUndoneOne
   EXPECT_EQ(List.Count(), 1);
 }
 
+TEST(OrvCommandHistory, KeepsTheNewestStepsOnly) {
+  TOrvCreateCommandList List;
+  TOrvCommandHistory History(&List);
+  Place(List, "A", 0, 0);
+  History.Commit(oekPlace);
+  History.MarkWritten();
+  for (int32_t I = 1; I <= TOrvCommandHistory::kMaximum; ++I) {
+    List[0]->SetX(I);
+    History.Commit(oekMove);
+  }
+  EXPECT_EQ(History.Count(), TOrvCommandHistory::kMaximum);
+  while (History.CanUndo()) {
+    History.Undo();
+  }
+  EXPECT_EQ(List.Count(), 1) << "the first step went";
+  EXPECT_EQ(List[0]->X(), 0);
+  EXPECT_FALSE(History.Modified()) << "the written state is the oldest one kept";
+  History.Redo();
+  EXPECT_TRUE(History.Modified());
+}
+
 TEST(OrvCommandHistory, ModifiedFollowsTheWrittenState) {
   TOrvCreateCommandList List;
   TOrvCommandHistory History(&List);
