@@ -810,11 +810,16 @@ bool TOrvMapEditForm::SaveAs1Execute() {
   if (!SaveTo(Path)) {
     return false;
   }
+  // The routines carry the map's name: under a new name the placements are in no file yet.
+  const bool Renamed = FFileName.stem() != Path.stem();
   FFileName = Path;
   UpdateCaption();
   SetFileDialogFolder(PathToQString(FFileName.parent_path()));
   if (!SameFolder) {
     FindScenarioFolder(FFileName);
+  } else if (Renamed && FPlacements->Count() > 0) {
+    FUnitHistory->MarkUnwritten();
+    KeepRecovery();
   }
   return true;
 }

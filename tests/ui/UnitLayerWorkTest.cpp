@@ -255,6 +255,20 @@ TEST_F(UnitWork, EveryUnitEditIsAStep) {
   EXPECT_EQ(List().Count(), 10) << "the read is taken back";
 }
 
+TEST_F(UnitWork, PlacementsOfAMapSavedUnderANewNameAreInNoFileYet) {
+  OpenVillageOnUnitLayer();
+  ASSERT_FALSE(Form().PlacementsChanged());
+  E.Dialogs.Files = {Q(E.Scratch.Map("village2.map"))};
+  ASSERT_TRUE(Form().SaveAs1Execute());
+  EXPECT_TRUE(Form().PlacementsChanged()) << "village.eve holds them for village only";
+  // 書き込む puts them into the map's event file under the new name, and they come back.
+  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  Form().NewFile1->trigger();
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village2.map")));
+  EXPECT_EQ(List().Count(), 8);
+  EXPECT_EQ(Form().EventFile(), Scenario() / "village.eve");
+}
+
 TEST_F(UnitWork, ADraggedMarkerFollowsTheMouseAndTheRangeToolFramesSourceAndTarget) {
   OpenVillageOnUnitLayer();
   const auto Pixels = [this](TPoint Cell) {
