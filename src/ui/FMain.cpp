@@ -838,9 +838,10 @@ void TOrvMapEditForm::closeEvent(QCloseEvent *Event) {
     Event->ignore();
     return;
   }
-  // Everything was saved or given up on purpose: nothing is left to recover.
+  // Everything was saved or given up on purpose: nothing is left to recover, now or later.
   if (FRecovery) {
     FRecovery->Remove();
+    FRecovery.reset();
   }
   Event->accept();
 }

@@ -426,11 +426,15 @@ TEST_F(UnitWork, DecliningRemovesTheKeptWorkAndANormalEndLeavesNone) {
   EXPECT_FALSE(fs::exists(Form().Recovery()->OwnFile()));
   PaintGround(TPoint{5, 5}, TPoint{1, 2});
   Form().KeepRecovery();
-  ASSERT_TRUE(fs::exists(Form().Recovery()->OwnFile()));
+  const fs::path Own = Form().Recovery()->OwnFile();
+  ASSERT_TRUE(fs::exists(Own));
   Form().show();
   E.Dialogs.Answers = {TConfirmAnswer::No};
   EXPECT_TRUE(Form().close());
-  EXPECT_FALSE(fs::exists(Form().Recovery()->OwnFile()));
+  EXPECT_FALSE(fs::exists(Own));
+  // A copy due from an edit just before the close is never made.
+  Form().KeepRecovery();
+  EXPECT_FALSE(fs::exists(Own));
 }
 
 } // namespace
