@@ -4,7 +4,7 @@
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/ScenarioFolder.h"
-#include "core/render/ABitmapFilters32.h"
+#include "core/render/PictureStream.h"
 #include "core/render/PngWriter.h"
 #include "core/text/Errors.h"
 
@@ -82,29 +82,16 @@ void SelectLayer(TSRCMapUndoList &View, int32_t N) {
   View.SetLayer(N);
 }
 
-TABitmap ZoomedPicture(const TABitmap &Bitmap, int32_t MapWidth, int32_t MapHeight, int32_t Zoom,
-                       bool Smooth) {
-  if (Zoom == kChipSize)
-    return Bitmap;
-  TABitmap zoomed;
-  zoomed.SetSize(MapWidth * Zoom, MapHeight * Zoom);
-  if (Bitmap.HasPixels()) {
-    if (Smooth)
-      StretchBilinear(zoomed.Width(), zoomed.Height(), Bitmap, 0, 0, Bitmap.Width(),
-                      Bitmap.Height(), 0, 0, zoomed);
-    else
-      StretchNearest(zoomed.Width(), zoomed.Height(), Bitmap, 0, 0, Bitmap.Width(), Bitmap.Height(),
-                     0, 0, zoomed);
-  }
-  return zoomed;
-}
-
-void WritePng(const TABitmap &Bitmap, const std::filesystem::path &FileName) {
+void WritePngStream(TPictureSource &Source, int32_t Width, int32_t Height, bool Smooth,
+                    const std::filesystem::path &FileName) {
   static const std::string kEmpty = Sjis(u8"画像が空です");
-  if (!Bitmap.HasPixels())
+  if (Width <= 0 || Height <= 0 || Source.PictureWidth() <= 0 || Source.PictureHeight() <= 0)
     throw EOrvError(kEmpty);
-  TPngWriter writer(FileName, Bitmap.Width(), Bitmap.Height());
-  writer.WriteRows(Bitmap, 0, Bitmap.Height());
+  TPngWriter writer(FileName, Width, Height);
+  StreamZoomedPicture(Source, Smooth, Width, Height,
+                      [&writer](const TABitmap &Rows, int32_t First, int32_t Count) {
+                        writer.WriteRows(Rows, First, Count);
+                      });
   writer.Finish();
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/chips/MMap.h"
 #include "core/render/ABitmap.h"
+#include "core/render/ZoomedPicture.h"
 #include "core/view/CMapUndo.h"
 
 #include <QCommandLineParser>
@@ -47,11 +48,10 @@ std::optional<TDeActiveLayerMode> ParseMode(const QString &Word);
 // Makes layer N active, appending empty layers until it exists (as the main
 // window does).
 void SelectLayer(TSRCMapUndoList &View, int32_t N);
-// The composed picture at Zoom pixels per cell: the picture itself at 32,
-// otherwise scaled as the edit module's redraw scales it.
-TABitmap ZoomedPicture(const TABitmap &Bitmap, int32_t MapWidth, int32_t MapHeight, int32_t Zoom,
-                       bool Smooth);
-// Writes an 8-bit RGB PNG (atomically); throws the core's errors on failure.
-void WritePng(const TABitmap &Bitmap, const std::filesystem::path &FileName);
+// Writes Source scaled to Width by Height pixels (smoothly: with the bilinear stretch) as the
+// edit module's redraw scales it, as an 8-bit RGB PNG written atomically band by band as it is
+// drawn; throws the core's errors on failure.
+void WritePngStream(TPictureSource &Source, int32_t Width, int32_t Height, bool Smooth,
+                    const std::filesystem::path &FileName);
 
 } // namespace orv::cli

@@ -235,7 +235,8 @@ void TEditScript::Load(const QStringList &w) {
 void TEditScript::Save(const QStringList &w) { FView.SaveToFile(QStringToPath(FileAfter(w, 0))); }
 
 void TEditScript::Render(const QStringList &w) {
-  WritePng(FView.WholePicture(), QStringToPath(FileAfter(w, 0)));
+  WritePngStream(FView, FView.PictureWidth(), FView.PictureHeight(), false,
+                 QStringToPath(FileAfter(w, 0)));
 }
 
 void TEditScript::Print(const QStringList &w) {

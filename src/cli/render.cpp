@@ -5,12 +5,24 @@
 #include "core/events/COrv.h"
 #include "core/events/COrvPrintEvent.h"
 #include "core/platform/Cp932.h"
+#include "core/view/MapPicture.h"
 
 #include <QCommandLineParser>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 namespace orv::cli {
 
 namespace {
+
+// The picture and its source are addressed in 32-bit pixels.
+void CheckStreamedSize(const TSRCMapData &Map, int32_t Zoom) {
+  const int64_t side = std::numeric_limits<int32_t>::max() / std::max(Zoom, kChipSize);
+  if (Map.Width() > side || Map.Height() > side)
+    throw EMapSizeError(Map.Width(), Map.Height());
+}
 
 int RunRender(const QStringList &args) {
   QCommandLineParser parser;
@@ -70,10 +82,11 @@ int RunRender(const QStringList &args) {
     return kExitFailure;
   const QString mapName = parser.positionalArguments().first();
   const std::filesystem::path mapFile = QStringToPath(mapName);
-  TSRCMapUndoList &view = tool.View();
+  std::unique_ptr<TSRCMapData> map;
   try {
     tool.FollowMap(mapFile);
-    view.LoadFromFile(mapFile);
+    map = ReadMapFile(mapFile);
+    CheckStreamedSize(*map, zoom);
   } catch (const std::exception &e) {
     PrintError(mapName, ErrorText(e));
     return kExitFailure;
@@ -95,14 +108,18 @@ int RunRender(const QStringList &args) {
   }
   const QString outName = parser.value(QStringLiteral("o"));
   try {
-    SelectLayer(view, layer);
-    view.SetMapShower(*mode);
-    // Markers go over a copy: the view's own picture stays the composed map.
-    TABitmap picture = view.WholePicture();
-    tool.Module().DrawUnitMarkers(&placements, &picture, scene);
-    WritePng(ZoomedPicture(picture, view.Map().Width(), view.Map().Height(), zoom,
-                           parser.isSet(QStringLiteral("smooth"))),
-             QStringToPath(outName));
+    // As the view does: the active layer exists, and the chips are loaded ahead.
+    while (map->Count() <= layer)
+      map->AddLayer()->Fill(EmptyCell);
+    CMapChip::TSRCMapChipList &chips = tool.Module().Chips();
+    chips.LoadChipBitmaps(*map);
+    TMapPictureSource source(*map, &chips, *mode, layer);
+    if (parser.isSet(QStringLiteral("units")))
+      source.SetOnDrawOver([&](TABitmap &part, TPoint origin) {
+        tool.Module().DrawUnitMarkers(&placements, &part, scene, origin);
+      });
+    WritePngStream(source, map->Width() * zoom, map->Height() * zoom,
+                   parser.isSet(QStringLiteral("smooth")), QStringToPath(outName));
   } catch (const std::exception &e) {
     PrintError(outName, ErrorText(e));
     return kExitFailure;

@@ -1,6 +1,8 @@
 // orv render and orv edit, run as the user runs them.
 
 #include "core/chips/MMap.h"
+#include "core/events/COrv.h"
+#include "core/events/COrvPrintEvent.h"
 #include "core/platform/AppInfo.h"
 #include "core/render/ABitmapFilters32.h"
 #include "core/view/CMapUndo.h"
@@ -188,6 +190,93 @@ TEST(OrvRender, AMapOutsideEveryScenarioRendersWithTheInstallationAlone) {
       Orv({QStringLiteral("render"), QStringLiteral("-o"), out, Q(root / "village.map")});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_FALSE(QImage(out).isNull());
+}
+
+// A copy of the demo scenario whose village map is 40 villages high: its picture is many
+// bands tall, and the zoomed one more than the zoomed picture holds at once.
+struct TTallVillage {
+  QTemporaryDir dir;
+  fs::path Scenario() const { return fs::path(dir.path().toStdString()) / "Scenario"; }
+  fs::path Map() const { return Scenario() / "maps" / "village.map"; }
+
+  TTallVillage() {
+    fs::copy(Demo() / "Scenario", Scenario(), fs::copy_options::recursive);
+    const auto village = ReadMapFile(Map());
+    const int32_t h = village->Height();
+    TSRCMapData tall;
+    for (int32_t i = 0; i < village->Count(); ++i)
+      tall.AddLayer();
+    tall.SetSize(village->Width(), h * 40);
+    for (int32_t i = 0; i < village->Count(); ++i)
+      for (int32_t x = 0; x < tall.Width(); ++x)
+        for (int32_t y = 0; y < tall.Height(); ++y)
+          tall.Layers(i)->SetCells(x, y, village->Layers(i)->Cells(x, y % h));
+    tall.SaveToFile(Map());
+  }
+
+  // What the editor's view shows with the markers of every placement, scaled as a whole.
+  TABitmap Picture(int32_t layer, TDeActiveLayerMode mode, int32_t zoom, bool smooth) const {
+    TMapModule module;
+    module.SetSRCDir(Demo() / "SRC");
+    module.SetGameDir(Scenario());
+    TSRCMapUndoList view;
+    view.SetChips(&module.Chips());
+    view.LoadFromFile(Map());
+    while (view.Map().Count() <= layer)
+      view.AddEmptyLayer();
+    view.SetLayer(layer);
+    view.SetMapShower(mode);
+    TABitmap whole = view.WholePicture();
+    TOrvCreateCommandList placements;
+    TOrvEventPrinter printer;
+    printer.SetMapName(Map());
+    printer.SetCommands(&placements);
+    printer.LoadFromFile(Scenario() / "village.eve");
+    EXPECT_GT(placements.Count(), 0);
+    module.DrawUnitMarkers(&placements, &whole, "");
+    if (zoom == 32)
+      return whole;
+    TABitmap zoomed(view.Map().Width() * zoom, view.Map().Height() * zoom);
+    if (smooth)
+      StretchBilinear(zoomed.Width(), zoomed.Height(), whole, 0, 0, whole.Width(), whole.Height(),
+                      0, 0, zoomed);
+    else
+      StretchNearest(zoomed.Width(), zoomed.Height(), whole, 0, 0, whole.Width(), whole.Height(), 0,
+                     0, zoomed);
+    return zoomed;
+  }
+};
+
+TEST(OrvRender, AMapOfManyBandsGivesTheWholePictureWithItsMarkers) {
+  const TTallVillage village;
+  const QString out = village.dir.filePath(QStringLiteral("out.png"));
+  const struct {
+    const char *mode;
+    int layer;
+    TDeActiveLayerMode expected;
+    int zoom;
+    bool smooth;
+  } cases[] = {{"dark", 1, dlmDark, 32, false}, {"show", 0, dlmShow, 44, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.zoom);
+    QStringList args = {QStringLiteral("render"),
+                        QStringLiteral("--mode"),
+                        QString::fromUtf8(c.mode),
+                        QStringLiteral("--layer"),
+                        QString::number(c.layer),
+                        QStringLiteral("--zoom"),
+                        QString::number(c.zoom),
+                        QStringLiteral("--units"),
+                        Q(village.Scenario() / "village.eve"),
+                        QStringLiteral("-o"),
+                        out,
+                        Q(village.Map())};
+    if (c.smooth)
+      args.insert(1, QStringLiteral("--smooth"));
+    const TOrvRun run = Orv(args);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(SamePicture(QImage(out), village.Picture(c.layer, c.expected, c.zoom, c.smooth)));
+  }
 }
 
 // --- orv edit ---

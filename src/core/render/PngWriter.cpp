@@ -75,6 +75,8 @@ struct THeader {
 };
 
 void WriteHeader(png_structp Png, const THeader *H) {
+  // A long map is wider than libpng's default limit of a million pixels a side.
+  png_set_user_limits(Png, 0x7FFFFFFF, 0x7FFFFFFF);
   png_set_IHDR(Png, H->Info, H->Width, H->Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(Png, kCompressionLevel);
