@@ -43,7 +43,7 @@ _orv() {
       return
     fi
     case ${words[2]} in
-    read) options="--json --map" ;;
+    read) options="--json --text --map" ;;
     write) options="--src --placements" ;;
     esac
     ;;

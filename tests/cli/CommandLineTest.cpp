@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -75,6 +76,36 @@ TEST(OrvCommandLine, TheTableHoldsEveryCommandTheToolLists) {
     if (!command.isEmpty())
       tested.insert(command.first());
   EXPECT_EQ(listed, tested);
+}
+
+QString SourceFile(const char *relative) {
+  // The fixtures sit in tests/fixtures of the source tree.
+  QFile file(QStringLiteral(ORV_FIXTURES_DIR "/../../") + QString::fromUtf8(relative));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A new option that the shell completions or the man page do not know is easily missed.
+TEST(OrvCommandLine, CompletionsAndManPageKnowEveryOption) {
+  const QString bash = SourceFile("resources/completion/orv.bash");
+  const QString zsh = SourceFile("resources/completion/_orv");
+  // roff writes each "-" of an option as "\-".
+  const QString man =
+      SourceFile("resources/man/orv.1.in").replace(QStringLiteral("\\-"), QStringLiteral("-"));
+  ASSERT_FALSE(bash.isEmpty() || zsh.isEmpty() || man.isEmpty());
+  const QRegularExpression option(QStringLiteral("^  (?:-\\w, )?(--[a-z-]+)"),
+                                  QRegularExpression::MultilineOption);
+  for (const QStringList &command : kCommands) {
+    const TOrvRun run = Orv(command + QStringList{QStringLiteral("--help")});
+    for (auto it = option.globalMatch(run.out); it.hasNext();) {
+      const QString name = it.next().captured(1);
+      if (name == QLatin1String("--help-all"))
+        continue;
+      SCOPED_TRACE((Typed(command) + QLatin1Char(' ') + name).toStdString());
+      EXPECT_TRUE(bash.contains(name));
+      EXPECT_TRUE(zsh.contains(name));
+      EXPECT_TRUE(man.contains(name));
+    }
+  }
 }
 
 struct TUsageCase {
