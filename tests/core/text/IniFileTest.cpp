@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <fstream>
 
 namespace orv {
 namespace {
@@ -159,7 +159,7 @@ TEST(TIniFile, UnreadableFileIsNeverOverwritten) {
   const auto file = dir / "s.ini";
   WriteBytes(file, "[Keep]\r\nA=1\r\n");
   std::filesystem::permissions(file, std::filesystem::perms::none);
-  if (::access(file.c_str(), R_OK) == 0) {
+  if (std::ifstream(file, std::ios::binary).is_open()) {
     GTEST_SKIP() << "running with rights that ignore file permissions";
   }
   TIniFile ini(file);

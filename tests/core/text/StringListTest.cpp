@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <fstream>
 
 namespace orv {
 namespace {
@@ -111,8 +110,10 @@ TEST(TStringList, FailedSaveKeepsTheOldFile) {
   // The folder refuses new entries, so the temporary file cannot be made.
   std::filesystem::permissions(dir.Path, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_exec);
-  // With rights that ignore folder permissions (root), the creation is made to fail instead.
-  const bool injected = ::access(dir.Path.c_str(), W_OK) == 0;
+  // With rights that ignore folder permissions (root, or Windows, where the bits only mark the
+  // folder read-only), the creation is made to fail instead.
+  const bool injected = std::ofstream(dir.Path / "probe").is_open();
+  std::filesystem::remove(dir.Path / "probe");
   if (injected)
     InjectAtomicFileError(TAtomicFileStep::Create, EACCES);
   try {
