@@ -16,15 +16,45 @@
 namespace orv {
 namespace {
 
+// The editor is built beside the orv tool: build/src/cli/orv and build/src/app/tiravo-orv.
+std::filesystem::path EditorPath() {
+  return std::filesystem::path(ORV_CLI_PATH).parent_path().parent_path() / "app" / "tiravo-orv";
+}
+
+// --version and --help answer without a display: no platform plugin, no DISPLAY.
+TEST(Smoke, VersionAndHelpNeedNoWindow) {
+  struct TCase {
+    const char *Arg;
+    QString Starts;
+  };
+  const TCase Cases[] = {
+      {"--version", QStringLiteral("tiravo-orv " ORV_PROJECT_VERSION "\n")},
+      {"--help", QStringLiteral("Usage: tiravo-orv ")},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Arg);
+    QProcess Process;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    Env.remove(QStringLiteral("DISPLAY"));
+    Env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    Process.setProcessEnvironment(Env);
+    Process.start(test::Q(EditorPath()), {QString::fromLatin1(C.Arg)});
+    ASSERT_TRUE(Process.waitForFinished(30000));
+    EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Process.exitCode(), 0) << Process.readAllStandardError().toStdString();
+    const QString Out = QString::fromUtf8(Process.readAllStandardOutput());
+    EXPECT_TRUE(Out.startsWith(C.Starts)) << Out.toStdString();
+  }
+}
+
 TEST(Smoke, EditorStartsOnADemoMapUnderXvfb) {
   const QString Xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (Xvfb.isEmpty()) {
     GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
   }
-  // The editor is built beside the orv tool: build/src/cli/orv and build/src/app/tiravo-orv.
-  const std::filesystem::path Build =
-      std::filesystem::path(ORV_CLI_PATH).parent_path().parent_path().parent_path();
-  const std::filesystem::path Editor = Build / "src" / "app" / "tiravo-orv";
+  const std::filesystem::path Editor = EditorPath();
+  const std::filesystem::path Build = Editor.parent_path().parent_path().parent_path();
   ASSERT_TRUE(std::filesystem::exists(Editor)) << Editor;
   const std::filesystem::path Shot = Build / "smoke-screenshot.png";
   std::filesystem::remove(Shot);
