@@ -1,8 +1,9 @@
 // Opening a 200 by 200 map that uses 10,000 distinct chips of a large installation: the chips
-// loaded ahead in parallel, the same chips loaded one by one on first use, and the whole open
-// of the map view. The installation is made in a temporary folder at start.
+// loaded ahead in parallel, the same chips loaded one by one on first use, and the map view's
+// open with the whole map then shown. The installation is made in a temporary folder at start.
 
 #include "core/chips/MMap.h"
+#include "core/render/ZoomedPicture.h"
 #include "core/view/CMapUndo.h"
 
 #include <benchmark/benchmark.h>
@@ -96,7 +97,8 @@ void BM_LoadChipBitmapsOnUse(benchmark::State &state) {
   }
 }
 
-void BM_OpenMapOf10000Chips(benchmark::State &state) {
+// Open, then the whole map on the screen at zoom 2 (every chip drawn), as the editor shows it.
+void BM_OpenAndShowMapOf10000Chips(benchmark::State &state) {
   Installation();
   for (auto _ : state) {
     state.PauseTiming();
@@ -105,6 +107,10 @@ void BM_OpenMapOf10000Chips(benchmark::State &state) {
     view->SetChips(&module->Chips());
     state.ResumeTiming();
     view->LoadFromFile(Installation().Map);
+    TZoomedPicture screen;
+    screen.SetSource(view.get(), false, kSide * 2, kSide * 2);
+    screen.Cover(QRect(0, 0, kSide * 2, kSide * 2), QRect());
+    screen.RenderAll();
     state.PauseTiming();
     view.reset();
     state.ResumeTiming();
@@ -113,7 +119,7 @@ void BM_OpenMapOf10000Chips(benchmark::State &state) {
 
 BENCHMARK(BM_LoadChipBitmapsAhead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadChipBitmapsOnUse)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenMapOf10000Chips)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndShowMapOf10000Chips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace orv

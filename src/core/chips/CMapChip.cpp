@@ -203,15 +203,20 @@ struct TSRCMapChipList::TChipLoad {
   std::exception_ptr Failure; // anything else (memory), raised as GetChipBitmap would
 };
 
-std::vector<TSRCMapChipList::TChipLoad> TSRCMapChipList::ChipsToLoad(const TSRCMapData &Map) const {
+std::vector<TSRCMapChipList::TChipLoad> TSRCMapChipList::ChipsToLoad(const TSRCMapData &Map,
+                                                                     int32_t Left, int32_t Top,
+                                                                     int32_t Right,
+                                                                     int32_t Bottom) const {
   std::unordered_map<int32_t, int32_t> genreOfID;
   std::unordered_set<uint64_t> seen;
   std::vector<std::vector<int32_t>> wanted(FGenres.size());
   TPoint last = EmptyCell;
   for (int32_t i = 0; i < Map.Count(); ++i) {
     const TSRCMapLayer &layer = *Map.Layers(i);
-    for (int32_t x = 0; x < layer.Width(); ++x)
-      for (int32_t y = 0; y < layer.Height(); ++y) {
+    const int32_t right = std::min(Right, layer.Width());
+    const int32_t bottom = std::min(Bottom, layer.Height());
+    for (int32_t x = std::max(Left, 0); x < right; ++x)
+      for (int32_t y = std::max(Top, 0); y < bottom; ++y) {
         const TPoint cell = layer.Cells(x, y);
         if (cell == last || cell.X == 10000 || cell.Y == 10000)
           continue;
@@ -241,7 +246,12 @@ std::vector<TSRCMapChipList::TChipLoad> TSRCMapChipList::ChipsToLoad(const TSRCM
 }
 
 void TSRCMapChipList::LoadChipBitmaps(const TSRCMapData &Map) {
-  std::vector<TChipLoad> loads = ChipsToLoad(Map);
+  LoadChipBitmaps(Map, 0, 0, Map.Width(), Map.Height());
+}
+
+void TSRCMapChipList::LoadChipBitmaps(const TSRCMapData &Map, int32_t Left, int32_t Top,
+                                      int32_t Right, int32_t Bottom) {
+  std::vector<TChipLoad> loads = ChipsToLoad(Map, Left, Top, Right, Bottom);
   // Finding a file is a dozen system calls and decoding one a few more: both run on workers,
   // which share nothing but the next job's number.
   std::atomic<size_t> next{0};

@@ -75,6 +75,10 @@ public:
   // GetChipBitmap would have loaded (white chips and one OnLoadError for files that do not
   // load). A genre whose MaxJanreBitmaps would not hold all of them is left to load on use.
   void LoadChipBitmaps(const TSRCMapData &Map);
+  // The same for the cells from (Left, Top) up to but not including (Right, Bottom), cut to the
+  // map: what a part of the map about to be drawn needs.
+  void LoadChipBitmaps(const TSRCMapData &Map, int32_t Left, int32_t Top, int32_t Right,
+                       int32_t Bottom);
 
   // The chip file that GetChipBitmap would load, or empty when there is none.
   std::filesystem::path ChipFile(int32_t GenreIndex, int32_t Number) const;
@@ -85,7 +89,8 @@ public:
 private:
   void ApplyTerrains(const TSRCTerrainList &List);
   struct TChipLoad;
-  std::vector<TChipLoad> ChipsToLoad(const TSRCMapData &Map) const;
+  std::vector<TChipLoad> ChipsToLoad(const TSRCMapData &Map, int32_t Left, int32_t Top,
+                                     int32_t Right, int32_t Bottom) const;
   void ReportLoadError(const std::filesystem::path &FileName, const std::string &Message);
 
   std::vector<std::unique_ptr<TSRCLandData>> FGenres;

@@ -51,8 +51,10 @@ void TSRCMapUndoList::LoadFromFile(const std::filesystem::path &FileName) {
   while (FLayer >= map->Count())
     map->AddLayer()->Fill(EmptyCell);
   CheckPictureSize(map->Width(), map->Height());
-  if (FChips)
+  if (FChips) {
     FChips->ClearBitmaps();
+    FChips->LoadChipBitmaps(*map);
+  }
 
   ClearHistory();
   DropTiles();

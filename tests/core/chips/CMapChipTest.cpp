@@ -243,7 +243,10 @@ TEST(ChipRegistry, LoadingAheadManyChipsKeepsEachPictureWithItsNumberWithinTheCa
   r.chips.LoadChipBitmaps(*MapOf(cells));
   EXPECT_EQ(r.chips.Bitmaps(0)->Count() + r.chips.Bitmaps(1)->Count(), 0);
   r.chips.SetMaxJanreBitmaps(0);
-  r.chips.LoadChipBitmaps(*MapOf(cells));
+  const auto map = MapOf(cells);
+  r.chips.LoadChipBitmaps(*map, -5, -5, 10, 1); // the first ten cells of the top row
+  EXPECT_EQ(r.chips.Bitmaps(0)->Count(), 10);
+  r.chips.LoadChipBitmaps(*map);
   ASSERT_EQ(r.chips.Bitmaps(0)->Count(), 300);
   std::filesystem::remove_all(t.Path("SRC/Bitmap"));
   for (int32_t n = 0; n < 300; ++n)
