@@ -134,6 +134,16 @@ std::string TMapModule::ChipFileName(TPoint Cell) const {
   return FChips->Genres(g)->FileName() + (Cell.Y < 0 ? "-" : "") + digits + ".bmp";
 }
 
+namespace {
+
+// The cells of the arranged layout: the genre's arrangement file, or, for a genre without one,
+// its installation chips in chip order, so that the default layout never shows an empty genre.
+const std::vector<int16_t> &Arrangement(const CMapChipList::TSRCLandData &Genre) {
+  return Genre.Custom()->Count() > 0 ? Genre.Custom()->Numbers() : Genre.Numeric()->Numbers();
+}
+
+} // namespace
+
 std::vector<int32_t> TMapModule::ChipSequence(int32_t Genre) const {
   std::vector<int32_t> seq;
   const auto *genre = FChips->Genres(Genre);
@@ -172,7 +182,7 @@ void TMapModule::PaletteSize(int32_t ListIndex, TMapListDrawType DrawType, int32
     break;
   }
   case mldtCustom: {
-    const int32_t a = genre->HasLists() ? genre->Custom()->Count() : 0;
+    const int32_t a = genre->HasLists() ? int32_t(Arrangement(*genre).size()) : 0;
     Width = 6 * kChipSize;
     Height = kChipSize * (CeilDiv(a, 6) + CeilDiv(n, 6));
     break;
@@ -217,7 +227,7 @@ void TMapModule::DrawPalette(int32_t ListIndex, TMapListDrawType DrawType, TABit
   case mldtCustom: {
     FillArea(Bitmap, 0, 0, width, height, clBtnFace);
     const auto *genre = FChips->Genres(g);
-    const auto &custom = genre->Custom()->Numbers();
+    const std::vector<int16_t> &custom = Arrangement(*genre);
     for (size_t i = 0; i < custom.size(); ++i) {
       if (custom[i] != CMapChipList::kNoChip) {
         drawAt(custom[i], kChipSize * int32_t(i % 6), kChipSize * int32_t(i / 6));
@@ -262,9 +272,10 @@ TPoint TMapModule::PaletteChipAt(TMapListDrawType DrawType, int32_t ListIndex,
     fromSequence(CMapChipList::TSRCMapChipList::TwoStripPosition(CellNumber));
     break;
   case mldtCustom: {
-    const int32_t a = genre->Custom()->Count();
+    const std::vector<int16_t> &custom = Arrangement(*genre);
+    const auto a = int32_t(custom.size());
     if (CellNumber < a) {
-      result.Y = genre->Custom()->Items(CellNumber);
+      result.Y = custom[size_t(CellNumber)];
       break;
     }
     const int32_t j = CellNumber - 6 * CeilDiv(a, 6);

@@ -1,9 +1,11 @@
 #include "core/chips/MMap.h"
 
 #include "ChipTree.h"
+#include "core/platform/Cp932.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,35 @@ TEST(MapModule, ArrangementWithScenarioChipsBelowIt) {
   EXPECT_EQ(sheet.Height(), 32);
   EXPECT_EQ(m.PaletteChipAt(mldtCustom, lava, 2).Y, 2);
   EXPECT_EQ(m.PaletteChipAt(mldtCustom, lava, 3).Y, kNoPaletteChip);
+}
+
+// Without an arrangement file the arranged layout still shows the genre: its chips in chip
+// order, six to a row, drawn where they are picked.
+TEST(MapModule, AGenreWithoutArrangementShowsItsChipsInChipOrder) {
+  TMapModule m;
+  m.SetSRCDir(DemoDir() / "SRC");
+  std::vector<std::string> items;
+  m.FillGenreList(items);
+  const auto found = std::find(items.begin(), items.end(), Sjis(u8"森林"));
+  ASSERT_NE(found, items.end());
+  const auto forest = int32_t(found - items.begin());
+  TABitmap sheet;
+  m.DrawPalette(forest, mldtCustom, sheet);
+  // forest0000, 0001, 0002 and 0010: one row.
+  ASSERT_EQ(sheet.Width(), 192);
+  ASSERT_EQ(sheet.Height(), 32);
+  const int32_t expected[] = {0, 1, 2, 10, kNoPaletteChip, kNoPaletteChip};
+  for (int32_t cell = 0; cell < 6; ++cell) {
+    const TPoint chip = m.PaletteChipAt(mldtCustom, forest, cell);
+    EXPECT_EQ(chip.Y, expected[cell]) << cell;
+    if (expected[cell] == kNoPaletteChip) {
+      EXPECT_EQ(At(sheet, 32 * cell + 5, 5), clBtnFace) << cell;
+      continue;
+    }
+    const TABitmap *picture = m.Chips().FindChipBitmap(chip.X, chip.Y);
+    ASSERT_NE(picture, nullptr) << cell;
+    EXPECT_EQ(At(sheet, 32 * cell + 5, 5), picture->Pixel(5, 5) & 0xFFFFFF) << cell;
+  }
 }
 
 TEST(MapModule, DrawCellPaintsWhiteThenEveryLayer) {
