@@ -5,7 +5,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -20,21 +23,52 @@ QWidget *CheckedOwner(QWidget *Owner) {
   return Owner;
 }
 
-// Moves Rect onto the primary screen when no screen shows any of it.
-QRect OntoScreen(QRect Rect) {
+// The frame around the owner's client area: measured once the window manager has framed it,
+// else a title bar and border of the style's size.
+QMargins FrameMargins(const QWidget *Owner) {
+  const QRect Frame = Owner->frameGeometry();
+  const QRect Client = Owner->geometry();
+  const QMargins Measured(Client.left() - Frame.left(), Client.top() - Frame.top(),
+                          Frame.right() - Client.right(), Frame.bottom() - Client.bottom());
+  if (!Measured.isNull()) {
+    return Measured;
+  }
+  const int Border = Owner->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  const int Title = Owner->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return QMargins(Border, Title + Border, Border, Border);
+}
+
+// The client rectangle Client as stored, moved (and if need be shrunk) so that its whole frame
+// lies on one screen: the one that shows most of it, else the primary one. A frame that one
+// screen shows whole stays where it is.
+QRect OntoScreen(const QRect &Client, const QMargins &Frame) {
+  const QRect Whole = Client.marginsAdded(Frame);
+  QScreen *Best = nullptr;
+  qint64 BestShown = 0;
   for (QScreen *Screen : QGuiApplication::screens()) {
-    if (Screen->availableGeometry().intersects(Rect)) {
-      return Rect;
+    const QRect Area = Screen->availableGeometry();
+    if (Area.contains(Whole)) {
+      return Client;
+    }
+    const QRect Shown = Area.intersected(Whole);
+    const qint64 Pixels = qint64(Shown.width()) * Shown.height();
+    if (Pixels > BestShown) {
+      Best = Screen;
+      BestShown = Pixels;
     }
   }
-  QScreen *Primary = QGuiApplication::primaryScreen();
-  if (!Primary) {
-    return Rect;
+  if (!Best) {
+    Best = QGuiApplication::primaryScreen();
   }
-  const QRect Area = Primary->availableGeometry();
-  Rect.setSize(Rect.size().boundedTo(Area.size()));
-  Rect.moveTopLeft(Area.topLeft());
-  return Rect;
+  if (!Best) {
+    return Client;
+  }
+  const QRect Area = Best->availableGeometry();
+  QRect Placed = Whole;
+  Placed.setSize(Whole.size().boundedTo(Area.size()));
+  Placed.moveLeft(std::clamp(Placed.left(), Area.left(), Area.right() + 1 - Placed.width()));
+  Placed.moveTop(std::clamp(Placed.top(), Area.top(), Area.bottom() + 1 - Placed.height()));
+  return Placed.marginsRemoved(Frame);
 }
 
 } // namespace
@@ -96,7 +130,7 @@ void TFormPosition::LoadPosition(TIniFile &File) const {
   const int Width = File.ReadInteger(S, "Width", Current.width());
   const int Height = File.ReadInteger(S, "Height", Current.height());
   if (FSaveType == stPosition) {
-    FOwner->setGeometry(OntoScreen(QRect(Left, Top, Width, Height)));
+    FOwner->setGeometry(OntoScreen(QRect(Left, Top, Width, Height), FrameMargins(FOwner)));
   } else {
     FOwner->resize(Width, Height);
   }

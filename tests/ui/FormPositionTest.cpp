@@ -100,11 +100,11 @@ TEST_F(FormPosition, StoredStatesAndSizesAreApplied) {
     TSaveType Type;
     QRect Expected;
   } Cases[] = {
-      {"State=1\r\nLeft=10\r\nTop=20\r\nWidth=200\r\nHeight=150\r\n", Qt::WindowMinimized,
-       stPosition, QRect(10, 20, 200, 150)},
+      {"State=1\r\nLeft=10\r\nTop=100\r\nWidth=200\r\nHeight=150\r\n", Qt::WindowMinimized,
+       stPosition, QRect(10, 100, 200, 150)},
       // Values that do not read keep the window's own.
-      {"State=x\r\nLeft=abc\r\nTop=20\r\nWidth=\r\nHeight=150\r\n", Qt::WindowNoState, stPosition,
-       QRect(50, 20, 300, 150)},
+      {"State=x\r\nLeft=abc\r\nTop=100\r\nWidth=\r\nHeight=150\r\n", Qt::WindowNoState, stPosition,
+       QRect(50, 100, 300, 150)},
       {"State=0\r\nLeft=10\r\nTop=20\r\nWidth=200\r\nHeight=150\r\n", Qt::WindowNoState, stOnlySize,
        QRect(50, 60, 200, 150)},
   };
@@ -120,15 +120,37 @@ TEST_F(FormPosition, StoredStatesAndSizesAreApplied) {
   }
 }
 
-TEST_F(FormPosition, APlaceOffEveryScreenMovesOntoThePrimaryScreen) {
-  std::ofstream(File()) << "[OrvMapEditForm]\r\nLeft=-30000\r\nTop=25000\r\nWidth=300\r\n"
-                           "Height=200\r\n";
-  TIniFile Ini(File());
-  auto W = NewWindow();
-  TFormPosition(W.get()).LoadPosition(Ini);
+// Off every screen, or with the title bar above the top or a side past an edge: the window
+// comes back whole on the screen, with room above it for its title bar; one that fits stays.
+TEST_F(FormPosition, AStoredPlaceBringsTheWholeFrameOntoAScreen) {
   const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_TRUE(Area.intersects(W->geometry())) << W->geometry().x() << "," << W->geometry().y();
-  EXPECT_EQ(W->size(), QSize(300, 200));
+  struct Case {
+    int Left, Top;
+    bool Stays;
+  };
+  const Case Cases[] = {
+      {-30000, 25000, false},
+      {Area.left() + 100, Area.top() - 150, false},
+      {Area.left() + 100, Area.top(), false},
+      {Area.right() - 100, Area.top() + 100, false},
+      {Area.left() + 100, Area.top() + 100, true},
+  };
+  for (const Case &C : Cases) {
+    std::ofstream(File()) << "[OrvMapEditForm]\r\nLeft=" << C.Left << "\r\nTop=" << C.Top
+                          << "\r\nWidth=300\r\nHeight=200\r\n";
+    TIniFile Ini(File());
+    auto W = NewWindow();
+    TFormPosition(W.get()).LoadPosition(Ini);
+    const QRect R = W->geometry();
+    const std::string Where = std::to_string(C.Left) + "," + std::to_string(C.Top) + " -> " +
+                              std::to_string(R.x()) + "," + std::to_string(R.y());
+    EXPECT_TRUE(Area.contains(R)) << Where;
+    EXPECT_GT(R.top(), Area.top()) << Where;
+    EXPECT_EQ(W->size(), QSize(300, 200)) << Where;
+    if (C.Stays) {
+      EXPECT_EQ(R.topLeft(), QPoint(C.Left, C.Top)) << Where;
+    }
+  }
 }
 
 } // namespace
