@@ -7,7 +7,7 @@ ORV_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-dev clang-format pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-noto-cjk
+  xvfb xauth fonts-noto-cjk qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream
 )
 

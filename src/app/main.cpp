@@ -1,6 +1,7 @@
 #include "ui/AppIcon.h"
 #include "ui/FMain.h"
 #include "ui/OrvEditor.h"
+#include "ui/QtTranslations.h"
 
 #include "core/platform/AppInfo.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char *argv[]) {
   QApplication::setWindowIcon(orv::AppIcon());
   // Lets the desktop match the window to its desktop entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tiravo.orv"));
+  const auto Translator = orv::InstallQtTranslations(QLocale::system());
   QStringList Args = QApplication::arguments();
   Args.removeFirst();
   // "--screenshot FILE": save a picture of the window once it is up, and quit (smoke tests).
