@@ -13,6 +13,11 @@ TDialogService::~TDialogService() = default;
 
 bool TDialogService::Ask(QWidget *, const QString &, const QString &) { return false; }
 
+QString TDialogService::MergeFile(QWidget *Parent, const QString &Title, const QString &Filter,
+                                  const QString &DefaultSuffix, const QString &Initial) {
+  return SaveFile(Parent, Title, Filter, DefaultSuffix, Initial);
+}
+
 TConfirmAnswer TDialogService::ConfirmWith(QWidget *Parent, const QString &Caption,
                                            const QString &Text, const QString &, const QString &) {
   return Confirm(Parent, Caption, Text);
@@ -26,10 +31,18 @@ namespace {
 
 QString TheFileDialogFolder;
 
+enum class TFileUse { Open, Save, Merge };
+
 QString RunFileDialog(QWidget *Parent, const QString &Title, const QString &Filter,
-                      const QString &DefaultSuffix, const QString &Initial,
-                      QFileDialog::AcceptMode Mode) {
+                      const QString &DefaultSuffix, const QString &Initial, TFileUse Use) {
   QFileDialog Dialog(Parent, Title, TheFileDialogFolder, Filter);
+  const QFileDialog::AcceptMode Mode =
+      Use == TFileUse::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave;
+  if (Use == TFileUse::Merge) {
+    // Writing adds to the file; asking whether to replace it would say the opposite.
+    Dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    Dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(u8"書き込み"));
+  }
   if (!Initial.isEmpty()) {
     const QFileInfo Info(Initial);
     Dialog.setDirectory(Info.absolutePath());
@@ -50,11 +63,15 @@ class TWidgetDialogs : public TDialogService {
 public:
   QString OpenFile(QWidget *Parent, const QString &Title, const QString &Filter,
                    const QString &DefaultSuffix, const QString &Initial) override {
-    return RunFileDialog(Parent, Title, Filter, DefaultSuffix, Initial, QFileDialog::AcceptOpen);
+    return RunFileDialog(Parent, Title, Filter, DefaultSuffix, Initial, TFileUse::Open);
   }
   QString SaveFile(QWidget *Parent, const QString &Title, const QString &Filter,
                    const QString &DefaultSuffix, const QString &Initial) override {
-    return RunFileDialog(Parent, Title, Filter, DefaultSuffix, Initial, QFileDialog::AcceptSave);
+    return RunFileDialog(Parent, Title, Filter, DefaultSuffix, Initial, TFileUse::Save);
+  }
+  QString MergeFile(QWidget *Parent, const QString &Title, const QString &Filter,
+                    const QString &DefaultSuffix, const QString &Initial) override {
+    return RunFileDialog(Parent, Title, Filter, DefaultSuffix, Initial, TFileUse::Merge);
   }
   TConfirmAnswer Confirm(QWidget *Parent, const QString &Caption, const QString &Text) override {
     return ConfirmWith(Parent, Caption, Text, QString::fromUtf8(u8"はい(&Y)"),

@@ -23,6 +23,10 @@ public:
                            const QString &DefaultSuffix, const QString &Initial = QString()) = 0;
   virtual QString SaveFile(QWidget *Parent, const QString &Title, const QString &Filter,
                            const QString &DefaultSuffix, const QString &Initial = QString()) = 0;
+  // A file to write into that keeps what else it holds (an event file): the dialog asks
+  // nothing about replacing it. The default is SaveFile's dialog.
+  virtual QString MergeFile(QWidget *Parent, const QString &Title, const QString &Filter,
+                            const QString &DefaultSuffix, const QString &Initial = QString());
   // A question with the buttons "はい(&Y)", "いいえ(&N)" and "キャンセル".
   virtual TConfirmAnswer Confirm(QWidget *Parent, const QString &Caption, const QString &Text) = 0;
   // The same question with other captions for the first two buttons (Yes and No).

@@ -18,6 +18,7 @@
 #include "ui/MClip.h"
 #include "ui/MMapEdit.h"
 #include "ui/PaintBox.h"
+#include "ui/UiText.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -35,6 +36,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -49,8 +51,6 @@
 namespace orv {
 
 namespace {
-
-QString U(const char8_t *Utf8) { return QString::fromUtf8(reinterpret_cast<const char *>(Utf8)); }
 
 const char *const kProject = "Project";
 const char *const kMapEdit = "MapEdit";
@@ -79,9 +79,7 @@ bool HasExtension(const std::filesystem::path &Path, const char *Ext) {
 TOrvMapEditForm::TOrvMapEditForm(QWidget *Parent) : QMainWindow(Parent) {
   setObjectName(QStringLiteral("OrvMapEditForm"));
   setWindowTitle(QString::fromUtf8(kApplicationTitle));
-  QFont Font(QStringLiteral("Tahoma"));
-  Font.setPixelSize(11);
-  setFont(Font);
+  setFont(UiFont(TUiFontKind::Tahoma));
   resize(630, 520);
   CreateActions();
   CreateControls();
@@ -436,6 +434,7 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
   FEditModule->SetShowGrid(G1->isChecked());
   ApplyRightMode();
   LayerShowExecute(Dark1);
+  PlaceForFirstStart();
   try {
     FFP1->LoadPosition(File);
   } catch (const std::exception &E) {
@@ -459,6 +458,18 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
   }
   FStarted = true;
   return true;
+}
+
+// Four fifths of the screen the window starts on, centred; a stored place overrides it.
+void TOrvMapEditForm::PlaceForFirstStart() {
+  QScreen *Screen = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!Screen) {
+    return;
+  }
+  const QRect Area = Screen->availableGeometry();
+  QRect Placed(QPoint(), Area.size() * 4 / 5);
+  Placed.moveCenter(Area.center());
+  setGeometry(Placed);
 }
 
 void TOrvMapEditForm::WireModules() {
@@ -1216,7 +1227,7 @@ void TOrvMapEditForm::WriteRecentFiles(TIniFile &File) {
 }
 
 void TOrvMapEditForm::SrcDir1Execute() {
-  TSRCDirForm Dialog(this);
+  TSRCDirForm Dialog(this, TSRCDirUse::Settings);
   Dialog.SetToolName(QString::fromUtf8(kApplicationTitle));
   Dialog.EE1()->setText(PathToQString(FMapModule->SRCDir()));
   if (!Dialog.Execute()) {

@@ -95,6 +95,7 @@ public:
   // Opens File as a dropped file would be: ".map" files as maps, ".eve" files as placements.
   void DropFiles(const QStringList &Files);
   void ApplyRightMode();
+  void PlaceForFirstStart();
 
   // --- Unit layer (scene bar, placements, event files) ---
   void RefillScenes(const TStringList *List = nullptr);

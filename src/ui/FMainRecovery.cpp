@@ -8,6 +8,7 @@
 #include "ui/DialogService.h"
 #include "ui/FMain.h"
 #include "ui/MClip.h"
+#include "ui/UiText.h"
 
 #include <QDateTime>
 #include <QStatusBar>
@@ -16,8 +17,6 @@
 namespace orv {
 
 namespace {
-
-QString U(const char8_t *Utf8) { return QString::fromUtf8(reinterpret_cast<const char *>(Utf8)); }
 
 // "village.map  2026/12/23 15:40:12  マップとユニット配置"
 QString Describe(const TRecoveryWork &Work) {

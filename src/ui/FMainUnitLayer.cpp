@@ -16,6 +16,7 @@
 #include "ui/FPrint.h"
 #include "ui/MMapEdit.h"
 #include "ui/PaintBox.h"
+#include "ui/UiText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,8 +29,6 @@
 namespace orv {
 
 namespace {
-
-QString U(const char8_t *Utf8) { return QString::fromUtf8(reinterpret_cast<const char *>(Utf8)); }
 
 QString EventFilter() { return QStringLiteral("SRC Event File(*.eve)"); }
 
@@ -687,8 +686,8 @@ void TOrvMapEditForm::SetUnitLayerUnavailable() {
 }
 
 bool TOrvMapEditForm::SavePrint1Execute() {
-  const QString File = Dialogs().SaveFile(this, U(u8"イベントにデータを保存"), EventFilter(),
-                                          QStringLiteral("eve"), EventFileDialogStart());
+  const QString File = Dialogs().MergeFile(this, U(u8"イベントにデータを保存"), EventFilter(),
+                                           QStringLiteral("eve"), EventFileDialogStart());
   return !File.isEmpty() && WriteEvents(QStringToPath(File));
 }
 

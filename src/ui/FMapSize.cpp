@@ -1,10 +1,14 @@
 #include "ui/FMapSize.h"
 
+#include "ui/UiText.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace orv {
 
@@ -13,9 +17,8 @@ namespace {
 constexpr int kMinSide = 15;
 constexpr int kMaxSide = 999;
 
-QSpinBox *NewSideEdit(QWidget *Parent, QRect Place, int Value) {
+QSpinBox *NewSideEdit(QWidget *Parent, int Value) {
   auto *Edit = new QSpinBox(Parent);
-  Edit->setGeometry(Place);
   Edit->setRange(kMinSide, kMaxSide);
   Edit->setSingleStep(1);
   Edit->setValue(Value);
@@ -26,31 +29,36 @@ QSpinBox *NewSideEdit(QWidget *Parent, QRect Place, int Value) {
 
 TMapSizeForm::TMapSizeForm(QWidget *Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("MapSizeForm"));
-  setWindowTitle(QString::fromUtf8(u8"マップの設定"));
-  QFont Font(QString::fromUtf8(u8"ＭＳ Ｐゴシック"));
-  Font.setPixelSize(12);
-  setFont(Font);
-  setFixedSize(267, 106);
+  setWindowTitle(U(u8"マップの設定"));
+  setFont(UiFont(TUiFontKind::Gothic));
 
-  auto *GroupBox2 = new QGroupBox(QString::fromUtf8(u8"サイズ"), this);
-  GroupBox2->setGeometry(3, 4, 262, 49);
-  (new QLabel(QString::fromUtf8(u8"幅"), GroupBox2))->move(16, 24);
-  FWSE1 = NewSideEdit(GroupBox2, QRect(40, 20, 73, 22), 20);
-  (new QLabel(QString::fromUtf8(u8"×　高さ"), GroupBox2))->move(124, 24);
-  FWSE2 = NewSideEdit(GroupBox2, QRect(176, 20, 77, 22), 15);
+  auto *GroupBox2 = new QGroupBox(U(u8"サイズ"), this);
+  FWSE1 = NewSideEdit(GroupBox2, 20);
+  FWSE2 = NewSideEdit(GroupBox2, 15);
+  auto *Sides = new QHBoxLayout(GroupBox2);
+  Sides->addWidget(new QLabel(U(u8"幅"), GroupBox2));
+  Sides->addWidget(FWSE1, 1);
+  Sides->addWidget(new QLabel(U(u8"×　高さ"), GroupBox2));
+  Sides->addWidget(FWSE2, 1);
 
-  FCheckBox1 = new QCheckBox(QString::fromUtf8(u8"旧形式で保存する"), this);
-  FCheckBox1->move(12, 60);
+  FCheckBox1 = new QCheckBox(U(u8"旧形式で保存する"), this);
 
   FButton1 = new QPushButton(QStringLiteral("Ok"), this);
-  FButton1->setGeometry(112, 80, 75, 25);
   FButton1->setDefault(true);
   connect(FButton1, &QPushButton::clicked, this, &QDialog::accept);
-  FButton2 = new QPushButton(QString::fromUtf8(u8"キャンセル"), this);
-  FButton2->setGeometry(192, 80, 75, 25);
+  FButton2 = new QPushButton(U(u8"キャンセル"), this);
   connect(FButton2, &QPushButton::clicked, this, &QDialog::reject);
-}
+  auto *Buttons = new QHBoxLayout;
+  Buttons->addStretch();
+  Buttons->addWidget(FButton1);
+  Buttons->addWidget(FButton2);
 
+  auto *Main = new QVBoxLayout(this);
+  Main->addWidget(GroupBox2);
+  Main->addWidget(FCheckBox1);
+  Main->addLayout(Buttons);
+  Main->setSizeConstraint(QLayout::SetFixedSize);
+}
 int TMapSizeForm::Width() const { return FWSE1->value(); }
 void TMapSizeForm::SetWidth(int Value) { FWSE1->setValue(Value); }
 int TMapSizeForm::Height() const { return FWSE2->value(); }

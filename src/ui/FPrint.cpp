@@ -9,6 +9,7 @@
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"
 #include "ui/DialogService.h"
+#include "ui/UiText.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -28,8 +29,6 @@
 namespace orv {
 
 namespace {
-
-QString U(const char8_t *Utf8) { return QString::fromUtf8(reinterpret_cast<const char *>(Utf8)); }
 
 const QString &AllScenesText() {
   static const QString Text = U(u8"全て表示");
@@ -86,10 +85,7 @@ QString KeptLinesStatus(const TOrvCreateCommandList &List) {
 TPrintForm::TPrintForm(QWidget *Parent) : QDialog(Parent) {
   setWindowTitle(U(u8"データの読み込みと書き出し"));
   setObjectName(QStringLiteral("PrintForm"));
-  QFont Font(QStringLiteral("Tahoma"));
-  Font.setPixelSize(11);
-  setFont(Font);
-  resize(480, 229);
+  setFont(UiFont(TUiFontKind::Tahoma));
 
   Label1 = new QLabel(U(u8"シーンID"), this);
   KeptLabel = new QLabel(this);
@@ -103,6 +99,8 @@ TPrintForm::TPrintForm(QWidget *Parent) : QDialog(Parent) {
   Memo1 = new QPlainTextEdit(this);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Columns of numbers ("5 7 7") must keep their spaces visible.
+  Memo1->setFont(UiFont(TUiFontKind::MonoGothic));
   Button1 = new QPushButton(U(u8"閉じる"), this);
   Button2 = new QPushButton(U(u8"コピー"), this);
   Button3 = new QPushButton(U(u8"元の内容に戻す"), this);
@@ -118,6 +116,7 @@ TPrintForm::TPrintForm(QWidget *Parent) : QDialog(Parent) {
   Main->addLayout(Top);
   Main->addWidget(KeptLabel);
   Main->addWidget(Memo1, 1);
+  resize(sizeHint().expandedTo(QSize(480, 229)));
 
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   // A typed scene ID is taken when typing ends, not at every key.

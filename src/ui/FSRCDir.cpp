@@ -3,16 +3,19 @@
 #include "core/platform/Cp932.h"
 #include "core/platform/SrcPath.h"
 #include "ui/DialogService.h"
+#include "ui/UiText.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <system_error>
 
@@ -41,53 +44,55 @@ QIcon EllipsisIcon() {
 
 } // namespace
 
-TSRCDirForm::TSRCDirForm(QWidget *Parent) : QDialog(Parent) {
+TSRCDirForm::TSRCDirForm(QWidget *Parent, TSRCDirUse Use) : QDialog(Parent), FUse(Use) {
   setObjectName(QStringLiteral("SRCDirForm"));
-  setWindowTitle(QString::fromUtf8(u8"SRCのパスの設定"));
-  QFont Font(QString::fromUtf8(u8"ＭＳ Ｐゴシック"));
-  Font.setPixelSize(12);
-  setFont(Font);
-  resize(496, 138);
-  setMinimumSize(496, 138);
+  setWindowTitle(U(u8"SRCのパスの設定"));
+  setFont(UiFont(TUiFontKind::Gothic));
 
-  auto *Label1 = new QLabel(QString::fromUtf8(u8"[SRC.exeのパスを設定する必要があります]"), this);
-  Label1->move(4, 8);
+  auto *Main = new QVBoxLayout(this);
+  Main->addWidget(new QLabel(U(u8"[SRC.exeのパスを設定する必要があります]"), this));
   FLabel2 = new QLabel(this);
-  FLabel2->move(4, 32);
-  auto *Label3 = new QLabel(
-      QString::fromUtf8(
-          u8"次回以降起動時はSRCを移動または削除しない限り、このダイアログは表示されません。"),
-      this);
-  Label3->move(4, 48);
-  auto *Label4 = new QLabel(
-      QString::fromUtf8(u8"下の･･･を選ぶか直接パスを入力して、SRCのある場所を指定してください。"),
-      this);
-  Label4->move(4, 72);
-  FLabel5 = new QLabel(QString::fromUtf8(u8"パスが正常だと起動ボタンに変わります→"), this);
-  FLabel5->adjustSize();
+  Main->addWidget(FLabel2);
+  Main->addWidget(new QLabel(
+      U(u8"次回以降起動時はSRCを移動または削除しない限り、このダイアログは表示されません。"),
+      this));
+  Main->addWidget(new QLabel(
+      U(u8"下の･･･を選ぶか直接パスを入力して、SRCのある場所を指定してください。"), this));
 
   FEE1 = new QLineEdit(this);
-  auto *Ellipsis = new QAction(EllipsisIcon(), QString::fromUtf8(u8"･･･"), FEE1);
+  auto *Ellipsis = new QAction(EllipsisIcon(), U(u8"･･･"), FEE1);
   Ellipsis->setObjectName(QStringLiteral("EllipsisButton"));
   FEE1->addAction(Ellipsis, QLineEdit::TrailingPosition);
   connect(Ellipsis, &QAction::triggered, this, &TSRCDirForm::EllipsisClick);
   connect(FEE1, &QLineEdit::textChanged, this, &TSRCDirForm::CheckPath);
+  Main->addWidget(FEE1);
 
-  FButton1 = new QPushButton(QString::fromUtf8(u8"起動せず終了"), this);
+  auto *Buttons = new QHBoxLayout;
+  Buttons->addStretch();
+  FButton1 = new QPushButton(this);
   FButton1->setAutoDefault(false);
   connect(FButton1, &QPushButton::clicked, this, &TSRCDirForm::ButtonClick);
-
-  if (QScreen *Screen = QGuiApplication::primaryScreen()) {
-    move(Screen->availableGeometry().center() - rect().center());
+  if (FUse == TSRCDirUse::Startup) {
+    Buttons->addWidget(new QLabel(U(u8"パスが正常だと起動ボタンに変わります→"), this));
+    Buttons->addWidget(FButton1);
+  } else {
+    FButton1->setText(QStringLiteral("OK"));
+    FButton2 = new QPushButton(U(u8"キャンセル"), this);
+    FButton2->setAutoDefault(false);
+    connect(FButton2, &QPushButton::clicked, this, &QDialog::reject);
+    Buttons->addWidget(FButton1);
+    Buttons->addWidget(FButton2);
   }
+  Main->addLayout(Buttons);
+  Main->setSizeConstraint(QLayout::SetMinimumSize);
+
   CheckPath();
 }
 
 void TSRCDirForm::SetToolName(const QString &Name) {
   FToolName = Name;
-  FLabel2->setText(Name + QString::fromUtf8(u8"はSRC.exeの存在する") +
-                   QString::fromUtf8(u8"パスがないと動きません。(SRCBeta.exeではダメです)"));
-  FLabel2->adjustSize();
+  FLabel2->setText(Name + U(u8"はSRC.exeの存在する") +
+                   U(u8"パスがないと動きません。(SRCBeta.exeではダメです)"));
 }
 
 std::filesystem::path TSRCDirForm::Path() const {
@@ -101,13 +106,13 @@ void TSRCDirForm::CheckPath() {
     const std::filesystem::path Exe = ResolveSrcPath(Path(), "SRC.exe");
     FValid = std::filesystem::is_regular_file(Exe, Error);
   }
-  if (FValid) {
-    FButton1->setText(QString::fromUtf8(u8"起動"));
-    FButton1->setDefault(true);
-  } else {
-    FButton1->setText(QString::fromUtf8(u8"起動せず終了"));
-    FButton1->setDefault(false);
+  if (FUse == TSRCDirUse::Settings) {
+    FButton1->setEnabled(FValid);
+    FButton1->setDefault(FValid);
+    return;
   }
+  FButton1->setText(FValid ? U(u8"起動") : U(u8"起動せず終了"));
+  FButton1->setDefault(FValid);
 }
 
 void TSRCDirForm::ButtonClick() {
@@ -119,18 +124,19 @@ void TSRCDirForm::ButtonClick() {
 }
 
 void TSRCDirForm::EllipsisClick() {
-  const QString File = Dialogs().OpenFile(this, QString::fromUtf8(u8"SRCの存在ディレクトリの設定"),
+  const QString File = Dialogs().OpenFile(this, U(u8"SRCの存在ディレクトリの設定"),
                                           QStringLiteral("SRC.exe (SRC.exe)"), QString());
   if (!File.isEmpty()) {
     FEE1->setText(WithTrailingSeparator(QFileInfo(File).absolutePath()));
   }
 }
 
-// Esc presses the button only while it ends the program; Enter only while it starts.
+// At start-up Esc presses the button only while it ends the program; Enter, in both uses,
+// only while the folder holds "SRC.exe".
 void TSRCDirForm::keyPressEvent(QKeyEvent *Event) {
   const int Key = Event->key();
   if (Key == Qt::Key_Escape) {
-    if (!FValid) {
+    if (!FValid || FUse == TSRCDirUse::Settings) {
       reject();
     }
     return;
@@ -144,17 +150,13 @@ void TSRCDirForm::keyPressEvent(QKeyEvent *Event) {
   QDialog::keyPressEvent(Event);
 }
 
-void TSRCDirForm::resizeEvent(QResizeEvent *Event) {
-  QDialog::resizeEvent(Event);
-  const int W = width();
-  const int H = height();
-  FEE1->setGeometry(4, 88, W - 6, 20);
-  FButton1->setGeometry(W - 95, H - 26, 95, 25);
-  FLabel5->move(FButton1->x() - FLabel5->width() - 4, H - 18);
-}
-
 bool TSRCDirForm::Execute() {
   CheckPath();
+  // Centred on the desktop at the size its texts need now that the tool name is in.
+  resize(sizeHint());
+  if (QScreen *Screen = QGuiApplication::primaryScreen()) {
+    move(Screen->availableGeometry().center() - rect().center());
+  }
   return exec() == QDialog::Accepted;
 }
 

@@ -2,7 +2,10 @@
 // desktop's font and at one and a half times it: fonts differ between systems, and a caption
 // that fits on one is cut on another.
 
+#include "ui/FMapSize.h"
 #include "ui/FOrvUnit.h"
+#include "ui/FPrint.h"
+#include "ui/FSRCDir.h"
 
 #include "UiTestSupport.h"
 
@@ -65,10 +68,11 @@ QStringList Squeezed(QWidget *Dialog) {
     const bool Control = qobject_cast<QLabel *>(W) || qobject_cast<QAbstractButton *>(W) ||
                          qobject_cast<QComboBox *>(W) || qobject_cast<QLineEdit *>(W) ||
                          qobject_cast<QAbstractSpinBox *>(W) || qobject_cast<QGroupBox *>(W);
-    // The line edit of a combo or spin box is part of the box, which is checked itself.
+    // The parts Qt puts inside a combo box, spin box or line edit belong to that box, which
+    // is checked itself.
     const QWidget *Box = W->parentWidget();
     if (!Control || !W->isVisibleTo(Dialog) || qobject_cast<const QComboBox *>(Box) ||
-        qobject_cast<const QAbstractSpinBox *>(Box)) {
+        qobject_cast<const QAbstractSpinBox *>(Box) || qobject_cast<const QLineEdit *>(Box)) {
       continue;
     }
     if (W->width() < W->sizeHint().width() || W->height() < W->sizeHint().height()) {
@@ -85,7 +89,24 @@ struct DialogCase {
   std::function<void(QDialog &, const std::function<void(const char *)> &)> States;
 };
 
+void AsOpened(QDialog &, const std::function<void(const char *)> &Check) { Check("as opened"); }
+
+// The SRC folder dialog at its widest texts: the tool name in, and a folder that turns the
+// button into "起動".
+void SrcDirStates(QDialog &D, const std::function<void(const char *)> &Check) {
+  auto &Form = static_cast<TSRCDirForm &>(D);
+  Form.SetToolName(QStringLiteral("Tiravo Orv"));
+  Check("named");
+  Form.EE1()->setText(test::Q(test::DemoSrc()));
+  Check("valid folder");
+}
+
 const DialogCase kDialogs[] = {
+    {"map settings", [] { return std::make_unique<TMapSizeForm>(); }, AsOpened},
+    {"event import/export", [] { return std::make_unique<TPrintForm>(); }, AsOpened},
+    {"SRC folder at start-up", [] { return std::make_unique<TSRCDirForm>(); }, SrcDirStates},
+    {"SRC folder from the menu",
+     [] { return std::make_unique<TSRCDirForm>(nullptr, TSRCDirUse::Settings); }, SrcDirStates},
     {"unit placement", [] { return std::make_unique<TOrvUnitForm>(); },
      [](QDialog &D, const std::function<void(const char *)> &Check) {
        auto &Form = static_cast<TOrvUnitForm &>(D);

@@ -57,24 +57,45 @@ TEST_F(SRCDirForm, EllipsisButtonFillsInTheChosenFilesFolder) {
   EXPECT_EQ(Form.Path(), test::DemoSrc() / "");
 }
 
-TEST_F(SRCDirForm, ExecuteAnswersTrueOnlyForStart) {
+TEST_F(SRCDirForm, FromTheMenuItOffersOkForAFolderWithSrcExeAndCancel) {
+  TSRCDirForm Menu(nullptr, TSRCDirUse::Settings);
+  ASSERT_NE(Menu.Button2(), nullptr);
+  EXPECT_EQ(Menu.Button1()->text(), QStringLiteral("OK"));
+  EXPECT_EQ(Menu.Button2()->text(), U(u8"キャンセル"));
+  EXPECT_FALSE(Menu.Button1()->isEnabled());
+  Menu.EE1()->setText(Q(test::DemoSrc()));
+  EXPECT_TRUE(Menu.Button1()->isEnabled());
+  EXPECT_EQ(Menu.Button1()->text(), QStringLiteral("OK"));
+  // Nothing in it speaks of quitting or starting.
+  for (const QLabel *L : Menu.findChildren<QLabel *>()) {
+    EXPECT_FALSE(L->text().contains(U(u8"起動ボタン"))) << L->text().toStdString();
+  }
+  EXPECT_EQ(Form.Button2(), nullptr);
+}
+
+TEST_F(SRCDirForm, ExecuteAnswersTrueOnlyForStartOrOk) {
   struct Case {
+    TSRCDirUse Use;
     bool Valid;
-    const char *How; // "button", "escape", "close"
+    const char *How; // "button", "cancel", "escape", "close", "enter"
     bool Expected;
   };
-  const Case Cases[] = {{true, "button", true},
-                        {false, "button", false},
-                        {false, "escape", false},
-                        {true, "close", false},
-                        {true, "enter", true}};
+  const TSRCDirUse S = TSRCDirUse::Startup;
+  const TSRCDirUse M = TSRCDirUse::Settings;
+  const Case Cases[] = {{S, true, "button", true},   {S, false, "button", false},
+                        {S, false, "escape", false}, {S, true, "close", false},
+                        {S, true, "enter", true},    {M, true, "button", true},
+                        {M, true, "cancel", false},  {M, true, "escape", false},
+                        {M, false, "close", false},  {M, true, "enter", true}};
   for (const Case &C : Cases) {
-    TSRCDirForm Dialog;
+    TSRCDirForm Dialog(nullptr, C.Use);
     Dialog.EE1()->setText(C.Valid ? Q(test::DemoSrc()) : QStringLiteral("/nonexistent"));
     QTimer::singleShot(0, &Dialog, [&] {
       const std::string How = C.How;
       if (How == "button") {
         Dialog.Button1()->click();
+      } else if (How == "cancel") {
+        Dialog.Button2()->click();
       } else if (How == "escape") {
         QTest::keyClick(&Dialog, Qt::Key_Escape);
       } else if (How == "enter") {
@@ -83,7 +104,8 @@ TEST_F(SRCDirForm, ExecuteAnswersTrueOnlyForStart) {
         Dialog.close();
       }
     });
-    EXPECT_EQ(Dialog.Execute(), C.Expected) << C.How << " valid=" << C.Valid;
+    EXPECT_EQ(Dialog.Execute(), C.Expected)
+        << C.How << " valid=" << C.Valid << " menu=" << (C.Use == M);
   }
 }
 
