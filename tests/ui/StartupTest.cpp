@@ -40,7 +40,10 @@ void AnswerSrcDialog(const QString &Folder) {
     if (!Folder.isEmpty()) {
       Dialog->EE1()->setText(Folder);
     }
-    Dialog->Button1()->click();
+    // From the menu OK waits for a folder that holds SRC.exe; キャンセル leaves.
+    QPushButton *Button = Dialog->Button1()->isEnabled() ? Dialog->Button1() : Dialog->Button2();
+    ASSERT_NE(Button, nullptr);
+    Button->click();
   });
 }
 
