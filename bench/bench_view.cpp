@@ -1,6 +1,7 @@
 // The cost of an edit on the map view: one pencil cell, a 10 by 10 rectangle, a flood fill,
-// an undo with its redo, on a 20 by 15 and a 200 by 200 two-layer map shown in dlmDark, and
-// the composition of the whole picture beside them.
+// an undo with its redo, on a 20 by 15, a 200 by 200 and a 999 by 999 two-layer map shown in
+// dlmDark with a screen of it (1600 by 1000 pixels at zoom 32) drawn, and the composition of
+// such a screen beside them.
 
 #include "core/chips/MMap.h"
 #include "core/platform/AppInfo.h"
@@ -48,17 +49,31 @@ struct TBenchView {
     View.SetLayer(0);
     View.SetMapShower(dlmDark);
     View.RebuildPictures();
+    ShowScreen();
+  }
+
+  // The tiles a screen at the top left reads, as the edit module reads them.
+  void ShowScreen() {
+    TABitmap screen(std::min(1600, View.PictureWidth()), std::min(1000, View.PictureHeight()));
+    View.ReadPicture(0, 0, screen);
   }
 };
 
 // A fresh view per run, so that one benchmark's edits do not change another's map.
 std::unique_ptr<TBenchView> MakeView(const benchmark::State &state) {
-  return state.range(0) == 0 ? std::make_unique<TBenchView>(20, 15)
-                             : std::make_unique<TBenchView>(200, 200);
+  switch (state.range(0)) {
+  case 0:
+    return std::make_unique<TBenchView>(20, 15);
+  case 1:
+    return std::make_unique<TBenchView>(200, 200);
+  default:
+    return std::make_unique<TBenchView>(999, 999);
+  }
 }
 
 void SetLabel(benchmark::State &state) {
-  state.SetLabel(state.range(0) == 0 ? "20x15" : "200x200");
+  const char *kLabels[] = {"20x15", "200x200", "999x999"};
+  state.SetLabel(kLabels[std::clamp<int64_t>(state.range(0), 0, 2)]);
 }
 
 void BM_PenCell(benchmark::State &state) {
@@ -148,22 +163,25 @@ void BM_UndoRedoDiagonalStroke(benchmark::State &state) {
   SetLabel(state);
 }
 
-void BM_FullCompose(benchmark::State &state) {
+// A change of display mode: every tile goes, and the screen is drawn again from the cells.
+void BM_ComposeScreen(benchmark::State &state) {
   const auto bench = MakeView(state);
   TSRCMapUndoList &view = bench->View;
-  for (auto _ : state)
+  for (auto _ : state) {
     view.Compose();
+    bench->ShowScreen();
+  }
   SetLabel(state);
 }
 
-BENCHMARK(BM_PenCell)->Arg(0)->Arg(1);
-BENCHMARK(BM_PenCellScattered)->Arg(0)->Arg(1);
-BENCHMARK(BM_Rect10)->Arg(0)->Arg(1);
-BENCHMARK(BM_Fill)->Arg(0)->Arg(1);
-BENCHMARK(BM_UndoRedoPen)->Arg(0)->Arg(1);
-BENCHMARK(BM_UndoRedoRect10)->Arg(0)->Arg(1);
-BENCHMARK(BM_UndoRedoDiagonalStroke)->Arg(0)->Arg(1);
-BENCHMARK(BM_FullCompose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PenCell)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_PenCellScattered)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_Rect10)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_Fill)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_UndoRedoPen)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_UndoRedoRect10)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_UndoRedoDiagonalStroke)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_ComposeScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orv
