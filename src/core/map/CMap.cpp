@@ -1,5 +1,6 @@
 #include "core/map/CMap.h"
 
+#include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
 #include "core/text/StringList.h"
 
@@ -151,6 +152,40 @@ bool StartsWithSignature(const std::filesystem::path &FileName) {
   return head.substr(0, end) == kSignatureLine;
 }
 
+// The lines of a text as the line list splits them (up to a NUL; CR LF, CR or LF end a line),
+// found in place. Reading goes forward, so each line is found once.
+class TTextLines {
+public:
+  explicit TTextLines(std::string_view Text) : FText(Text.substr(0, Text.find('\0'))) {
+    for (size_t start = 0; start < FText.size(); start = Next(start))
+      ++FCount;
+  }
+  int64_t Count() const { return FCount; }
+  std::string_view Get(int64_t Index) const {
+    if (Index < FIndex) {
+      FIndex = 0;
+      FPos = 0;
+    }
+    for (; FIndex < Index; ++FIndex)
+      FPos = Next(FPos);
+    const size_t end = FText.find_first_of("\r\n", FPos);
+    return FText.substr(FPos, end == std::string_view::npos ? std::string_view::npos : end - FPos);
+  }
+
+private:
+  size_t Next(size_t Start) const {
+    const size_t end = FText.find_first_of("\r\n", Start);
+    if (end == std::string_view::npos)
+      return FText.size();
+    return end + (FText[end] == '\r' && end + 1 < FText.size() && FText[end + 1] == '\n' ? 2 : 1);
+  }
+
+  std::string_view FText;
+  int64_t FCount = 0;
+  mutable int64_t FIndex = 0;
+  mutable size_t FPos = 0;
+};
+
 } // namespace
 
 // ---- TSRCMapLayer ----
@@ -178,14 +213,15 @@ bool TSRCMapLayer::LoadFromText(const TStringList &Lines, int32_t Index, std::st
   return true;
 }
 
-void TSRCMapLayer::LoadCells(const TStringList &Lines, int64_t Index, int32_t Base) {
-  const std::vector<std::string> &lines = Lines.Lines();
+template <class TLines>
+void TSRCMapLayer::LoadCells(const TLines &Lines, int64_t Index, int64_t Base) {
+  const int64_t count = Lines.Count();
   int64_t line = Index;
   for (TPoint &cell : FCells) {
-    if (line < 0 || line >= static_cast<int64_t>(lines.size())) {
+    if (line < 0 || line >= count) {
       throw EListError(line - Base);
     }
-    cell = ReadPair(lines[static_cast<size_t>(line)]);
+    cell = ReadPair(Lines.Get(line));
     ++line;
   }
 }
@@ -337,50 +373,64 @@ int32_t TSRCMapData::UsedLayerCount() const {
   return count;
 }
 
-void TSRCMapData::SaveToLines(TStringList &Lines, int32_t LayerCount) const {
+template <class TAdd> void TSRCMapData::WriteLines(int32_t LayerCount, const TAdd &Add) const {
   if (Count() == 0) {
     throw EOrvError(Sjis(u8"マップにレイヤーがありません"));
   }
   if (LayerCount < 1 || LayerCount > Count()) {
     throw EListError(LayerCount);
   }
-  Lines.Add(kSignatureLine);
+  Add(kSignatureLine);
   if (FOldFormat) {
-    Lines.Add(kOldFormatLine);
+    Add(kOldFormatLine);
   } else {
-    Lines.Add(LayerCount == 1 ? kOneLayerLine : kLayersLine);
+    Add(LayerCount == 1 ? kOneLayerLine : kLayersLine);
   }
-  Lines.Add(PairText(Width(), Height()));
+  Add(PairText(Width(), Height()));
   for (int32_t i = 0; i < LayerCount; ++i) {
     if (i > 0) {
-      Lines.Add(kLayerSeparator);
+      Add(kLayerSeparator);
     }
-    Layers(i)->SaveToText(Lines);
+    for (const TPoint &cell : Layers(i)->FCells) {
+      Add(PairText(cell.X, cell.Y));
+    }
   }
+}
+
+void TSRCMapData::SaveToLines(TStringList &Lines, int32_t LayerCount) const {
+  WriteLines(LayerCount, [&Lines](std::string_view Line) { Lines.Add(std::string(Line)); });
 }
 
 void TSRCMapData::SaveToFile(const std::filesystem::path &FileName) const {
   SaveToFile(FileName, Count());
 }
 
+// The file's text is built straight from the cells, without a list of lines first: the text
+// is all the memory a save takes.
 void TSRCMapData::SaveToFile(const std::filesystem::path &FileName, int32_t LayerCount) const {
-  TStringList lines;
-  SaveToLines(lines, LayerCount);
-  lines.SaveToFile(FileName);
+  std::string text;
+  text.reserve(size_t(std::max(LayerCount, 0)) * size_t(Width()) * size_t(Height()) * 6 + 64);
+  WriteLines(LayerCount, [&text](std::string_view Line) {
+    text += Line;
+    text += "\r\n";
+  });
+  WriteFileAtomically(FileName, text);
 }
 
 void TSRCMapData::LoadFromFile(const std::filesystem::path &FileName) {
   Clear();
-  TStringList lines;
-  lines.LoadFromFile(FileName);
-  LoadFromLines(lines);
+  LoadFromFileText(ReadFileBytes(FileName));
 }
+
+void TSRCMapData::LoadFromLines(const TStringList &Lines) { ReadLines(Lines); }
+
+void TSRCMapData::LoadFromFileText(std::string_view Text) { ReadLines(TTextLines(Text)); }
 
 // Index errors count lines as if the signature, format and size lines had been removed one by
 // one; the list itself is left as it is, since removing them would move every cell line.
-void TSRCMapData::LoadFromLines(const TStringList &Lines) {
+template <class TLines> void TSRCMapData::ReadLines(const TLines &Lines) {
   Clear();
-  const int32_t count = Lines.Count();
+  const int64_t count = Lines.Count();
   if (count < 1) {
     throw EListError(0);
   }
@@ -408,7 +458,8 @@ void TSRCMapData::LoadFromLines(const TStringList &Lines) {
 
 // At least two lines begin a layer, so that one stray line at the end is ignored; but the
 // first layer, and a layer after a separator, of a map of one cell is one line.
-void TSRCMapData::ReadLayers(const TStringList &Lines, int32_t First, int32_t W, int32_t H) {
+template <class TLines>
+void TSRCMapData::ReadLayers(const TLines &Lines, int64_t First, int32_t W, int32_t H) {
   const int64_t cells = static_cast<int64_t>(W) * H;
   const int64_t count = Lines.Count() - First;
   const int64_t announced = std::min<int64_t>(cells, 2);
@@ -430,7 +481,7 @@ void TSRCMapData::ReadLayers(const TStringList &Lines, int32_t First, int32_t W,
       break;
     }
     // The separator is optional: without it the next layer begins right here.
-    separated = Lines.Get(static_cast<int32_t>(First + position)) == kLayerSeparator;
+    separated = Lines.Get(First + position) == kLayerSeparator;
     if (separated) {
       ++position;
     }
@@ -441,14 +492,14 @@ std::unique_ptr<TSRCMapData> ReadMapFile(const std::filesystem::path &FileName) 
   std::error_code ec;
   if (std::filesystem::is_regular_file(FileName, ec) && !StartsWithSignature(FileName))
     throw ENotMapError();
-  TStringList lines;
-  lines.LoadFromFile(FileName);
+  const std::string text = ReadFileBytes(FileName);
+  const TTextLines lines(text);
   // An empty file or another kind of text is reported as such, not as a broken map.
   if (lines.Count() == 0 || lines.Get(0) != kSignatureLine) {
     throw ENotMapError();
   }
   auto map = std::make_unique<TSRCMapData>();
-  map->LoadFromLines(lines);
+  map->LoadFromFileText(text);
   if (map->Count() == 0) {
     throw ENotMapError();
   }

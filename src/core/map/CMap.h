@@ -92,8 +92,9 @@ public:
 
 private:
   friend class TSRCMapData;
-  // Index errors name the line less Base (the lines ahead of the cells in a map file).
-  void LoadCells(const TStringList &Lines, int64_t Index, int32_t Base);
+  // Index errors name the line less Base (the lines ahead of the cells in a map file). Lines
+  // is a line list or the lines of a file's text read in place.
+  template <class TLines> void LoadCells(const TLines &Lines, int64_t Index, int64_t Base);
 
   size_t Offset(int32_t X, int32_t Y) const {
     return static_cast<size_t>(X) * static_cast<size_t>(FHeight) + static_cast<size_t>(Y);
@@ -149,9 +150,15 @@ public:
   void LoadFromFile(const std::filesystem::path &FileName);
   // The same over the lines of a file.
   void LoadFromLines(const TStringList &Lines);
+  // The same over a file's text, read line by line in place: the text and the cells are all
+  // the memory it takes.
+  void LoadFromFileText(std::string_view Text);
 
 private:
-  void ReadLayers(const TStringList &Lines, int32_t First, int32_t W, int32_t H);
+  template <class TLines> void ReadLines(const TLines &Lines);
+  // Hands every line of the file to Add (a std::string_view each).
+  template <class TAdd> void WriteLines(int32_t LayerCount, const TAdd &Add) const;
+  template <class TLines> void ReadLayers(const TLines &Lines, int64_t First, int32_t W, int32_t H);
 
   bool FOldFormat = false;
 };

@@ -107,6 +107,9 @@ std::string ReadFileBytes(const std::filesystem::path &file) {
     throw EFOpenError(file, std::error_code(errno, std::generic_category()));
   }
   std::string bytes;
+  // Read into room of the file's size: growing by doubling would hold up to twice the file.
+  if (const auto size = std::filesystem::file_size(file, ec); !ec)
+    bytes.reserve(size_t(size));
   char buf[65536];
   size_t n = 0;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
