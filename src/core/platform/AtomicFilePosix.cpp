@@ -2,10 +2,10 @@
 
 #include "core/text/Errors.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <fcntl.h>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,18 +39,68 @@ std::filesystem::path Folder(const std::filesystem::path &target) {
   return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+// A temporary is "." + the target's name + "~" + the writing process's id + "." + a number
+// of that process: a later save can tell whose it is. The name is cut (at a character) so that
+// the whole stays within the folder's name limit, whatever the id.
+constexpr size_t kTempRoom = 1 + 1 + 10 + 1 + 10;
+
+std::string TempPrefix(const std::filesystem::path &folder, const std::string &name) {
+  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const size_t max = limit > 0 ? static_cast<size_t>(limit) : 255;
+  size_t keep = name.size();
+  if (keep + kTempRoom > max) {
+    keep = max > kTempRoom ? max - kTempRoom : 0;
+    // Not inside a UTF-8 sequence: the cut name is still a name a file manager can show.
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+      --keep;
+    }
+  }
+  return "." + name.substr(0, keep) + "~";
+}
+
+// The process id of a temporary of this prefix, or 0 when the name is not one.
+pid_t TempOwner(const std::string &entry, const std::string &prefix) {
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) {
+    return 0;
+  }
+  const std::string rest = entry.substr(prefix.size());
+  const size_t dot = rest.find('.');
+  if (dot == 0 || dot == std::string::npos || dot > 10 || dot + 1 == rest.size() ||
+      rest.find_first_not_of("0123456789.") != std::string::npos ||
+      rest.find('.', dot + 1) != std::string::npos) {
+    return 0;
+  }
+  const long long pid = std::stoll(rest.substr(0, dot));
+  return pid > 0 && pid <= 0x7fffffff ? static_cast<pid_t>(pid) : 0;
+}
+
+// A save killed half-way leaves its temporary behind; the next save of the same file removes
+// those whose process no longer runs (a live one, or one of another user, is left alone).
+void RemoveStaleTemps(const std::filesystem::path &folder, const std::string &prefix) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const pid_t owner = TempOwner(it->path().filename().string(), prefix);
+    if (owner == 0 || owner == ::getpid() || !it->is_regular_file(ec)) {
+      continue;
+    }
+    if (::kill(owner, 0) != 0 && errno == ESRCH) {
+      ::unlink(it->path().c_str());
+    }
+  }
+}
+
 } // namespace
 
 // Closes and removes the temporary file unless the save got through.
 class TAtomicFile::TTemp {
 public:
   // Made with the usual mode (0666 less the umask), like any new file.
-  explicit TTemp(const std::filesystem::path &folder, const std::string &stem) {
-    std::random_device rd;
+  TTemp(const std::filesystem::path &folder, const std::string &prefix) {
+    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-      char suffix[16];
-      std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
-      FName = (folder / ("." + stem + ".tmp-" + suffix)).string();
+      FName = (folder / (prefix + std::to_string(::getpid()) + "." + std::to_string(counter++)))
+                  .string();
       FFd = ::open(FName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (FFd >= 0 || errno != EEXIST) {
         break;
@@ -102,7 +152,14 @@ TAtomicFile::TAtomicFile(const std::filesystem::path &file) : FFile(file), FTarg
   if (fs::is_directory(FTarget, ec)) {
     throw EFCreateError(file, std::make_error_code(std::errc::is_a_directory));
   }
-  FTemp = std::make_unique<TTemp>(Folder(FTarget), FTarget.filename().string());
+  // The folder's permission would let the file be replaced; the file's own says whether the
+  // user may change it.
+  if (::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0) {
+    throw EFCreateError(file, LastError());
+  }
+  const std::string prefix = TempPrefix(Folder(FTarget), FTarget.filename().string());
+  RemoveStaleTemps(Folder(FTarget), prefix);
+  FTemp = std::make_unique<TTemp>(Folder(FTarget), prefix);
   if (FTemp->Fd() < 0 || Injected(TAtomicFileStep::Create)) {
     throw EFCreateError(file, LastError());
   }

@@ -159,29 +159,6 @@ fs::path ResolveSrcPath(const fs::path &base, std::string_view relative) {
   return result;
 }
 
-bool IsInsideFolder(const fs::path &folder, const fs::path &p) {
-  std::error_code ec;
-  fs::path f = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-  if (ec) {
-    f = fs::absolute(folder).lexically_normal();
-  }
-  fs::path q = fs::weakly_canonical(fs::absolute(p, ec), ec);
-  if (ec) {
-    q = fs::absolute(p).lexically_normal();
-  }
-  auto fi = f.begin();
-  auto qi = q.begin();
-  for (; fi != f.end(); ++fi, ++qi) {
-    if (fi->empty()) {
-      continue; // a trailing separator
-    }
-    if (qi == q.end() || *fi != *qi) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::optional<fs::path> ResolveSrcPathInside(const fs::path &base, std::string_view relative) {
   if (IsAbsoluteName(relative)) {
     return std::nullopt;
@@ -190,16 +167,14 @@ std::optional<fs::path> ResolveSrcPathInside(const fs::path &base, std::string_v
   if (parts.empty()) {
     return std::nullopt;
   }
+  // Decided on the name alone: a link the user made inside the folder (an installation's
+  // Bitmap\Map shared between scenarios) is followed like any folder.
   for (const std::string &part : parts) {
-    if (part == "..") {
+    if (part == ".." || IsAbsoluteName(part)) {
       return std::nullopt;
     }
   }
-  fs::path resolved = ResolveSrcPath(base, relative);
-  if (!IsInsideFolder(base, resolved)) {
-    return std::nullopt;
-  }
-  return resolved;
+  return ResolveSrcPath(base, relative);
 }
 
 } // namespace orv

@@ -12,11 +12,9 @@ namespace orv {
 // exist). relative is Shift-JIS. Empty and "." components are skipped.
 std::filesystem::path ResolveSrcPath(const std::filesystem::path &base, std::string_view relative);
 
-// Whether p lies inside folder (or is folder itself), after resolving "..", "." and links.
-bool IsInsideFolder(const std::filesystem::path &folder, const std::filesystem::path &p);
-
 // ResolveSrcPath for names taken from data files: refuses (nullopt) an empty name, ".."
-// components, absolute names ("\x", "/x", "C:...") and results that leave base.
+// components and absolute names or components ("\x", "/x", "C:..."). Links under base are
+// followed.
 std::optional<std::filesystem::path> ResolveSrcPathInside(const std::filesystem::path &base,
                                                           std::string_view relative);
 

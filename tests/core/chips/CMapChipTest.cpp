@@ -173,6 +173,29 @@ TEST(ChipRegistry, StemsThatLeaveTheChipFolderFindNothing) {
   EXPECT_EQ(r.chips.FindChipBitmap(1, 1), nullptr);
 }
 
+TEST(ChipRegistry, ALinkedChipFolderShowsItsChips) {
+  TChipTree t;
+  t.Installation("SRC",
+                 {u8"1", u8"道路, road", u8"陸,1,0,0", u8"", u8"2", u8"草, grass", u8"陸,1,0,0"});
+  // Bitmap\Map shared between installations, and one genre folder linked on its own.
+  t.Chip("Shared/Map/road/road0001.bmp", 0x123456);
+  t.Chip("Shared/Map/road0002.bmp", 0x654321);
+  t.Chip("Other/grass/grass0003.bmp", 0x00ff00);
+  std::filesystem::create_directories(t.Path("SRC/Bitmap"));
+  std::filesystem::create_directory_symlink(t.Path("Shared/Map"), t.Path("SRC/Bitmap/Map"));
+  std::filesystem::create_directory_symlink(t.Path("Other/grass"), t.Path("Shared/Map/grass"));
+  Registry r(t.Path("SRC"), {});
+  r.chips.LoadChips();
+  ASSERT_EQ(r.chips.Count(), 2);
+  EXPECT_TRUE(r.chips.Genres(0)->Visible());
+  EXPECT_EQ(r.chips.Genres(0)->Numeric()->Numbers(), (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(r.chips.Genres(1)->Numeric()->Numbers(), (std::vector<int16_t>{3}));
+  EXPECT_EQ(Rgb(r.chips.FindChipBitmap(1, 1)), 0x123456u);
+  EXPECT_EQ(Rgb(r.chips.FindChipBitmap(1, 2)), 0x654321u);
+  EXPECT_EQ(Rgb(r.chips.FindChipBitmap(2, 3)), 0x00ff00u);
+  EXPECT_TRUE(r.errors.empty());
+}
+
 // A map whose cells name every chip of Cells, each on several cells of both layers.
 std::unique_ptr<TSRCMapData> MapOf(const std::vector<TPoint> &Cells) {
   auto owned = std::make_unique<TSRCMapData>();

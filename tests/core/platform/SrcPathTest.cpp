@@ -69,10 +69,9 @@ TEST_F(SrcPathTest, SeesEntriesAddedAndRemovedAfterALookup) {
 
 TEST_F(SrcPathTest, InsideRefusesNamesThatLeaveTheFolder) {
   TempDir outside;
-  fs::create_symlink(outside.Path, dir.Path / "data" / "out");
   const char *refused[] = {
       "..\\x.bmp", "Data\\..\\..\\x", "\\etc\\passwd", "/etc/passwd", "C:\\x.bmp", "c:x", "",
-      "\\",        "Data\\out\\x.bmp"};
+      "\\",        "Data\\C:\\x.bmp"};
   for (const char *r : refused) {
     EXPECT_FALSE(ResolveSrcPathInside(dir.Path, r).has_value()) << r;
   }
@@ -80,15 +79,13 @@ TEST_F(SrcPathTest, InsideRefusesNamesThatLeaveTheFolder) {
   ASSERT_TRUE(ok.has_value());
   EXPECT_EQ(*ok, dir.Path / "data/SYSTEM/terrain.TXT");
   EXPECT_TRUE(ResolveSrcPathInside(dir.Path, "New\\file.bmp").has_value());
-}
 
-TEST_F(SrcPathTest, IsInsideFolder) {
-  EXPECT_TRUE(IsInsideFolder(dir.Path, dir.Path / "data" / "x"));
-  EXPECT_TRUE(IsInsideFolder(dir.Path, dir.Path));
-  EXPECT_TRUE(IsInsideFolder(dir.Path / "", dir.Path / "data"));
-  EXPECT_FALSE(IsInsideFolder(dir.Path / "data", dir.Path / "data" / ".." / "x"));
-  EXPECT_FALSE(IsInsideFolder(dir.Path / "data", dir.Path / "database"));
-  EXPECT_FALSE(IsInsideFolder(dir.Path, dir.Path.parent_path()));
+  // A link the user made is followed: the name decides, not where the link leads.
+  WriteBytes(outside.Path / "Shared.bmp", "x");
+  fs::create_symlink(outside.Path, dir.Path / "data" / "out");
+  const auto linked = ResolveSrcPathInside(dir.Path, "Data\\OUT\\shared.bmp");
+  ASSERT_TRUE(linked.has_value());
+  EXPECT_EQ(*linked, dir.Path / "data" / "out" / "Shared.bmp");
 }
 
 } // namespace

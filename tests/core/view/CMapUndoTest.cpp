@@ -1,5 +1,6 @@
 #include "core/view/CMapUndo.h"
 
+#include "core/platform/AtomicFile.h"
 #include "core/text/StringList.h"
 #include "core/view/ViewTestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <fstream>
 #include <random>
 
@@ -305,11 +307,13 @@ TEST_F(MapView, AFailedSaveLeavesTheMapModified) {
   EXPECT_TRUE(view.Modified());
   EXPECT_EQ(ReadFile(blocker), "x");
 
-  // An existing file whose name leaves no room for the temporary file beside it.
-  const auto old = TempFile(dir, (std::string(245, 'm') + ".map").c_str());
+  // An existing file that cannot be replaced at the last step (a full disk, say).
+  const auto old = TempFile(dir, "old.map");
   WriteFile(old, "old");
   ASSERT_EQ(ReadFile(old), "old");
+  InjectAtomicFileError(TAtomicFileStep::Rename, ENOSPC);
   EXPECT_THROW(view.SaveToFile(old), EOrvError);
+  InjectAtomicFileError(TAtomicFileStep::None, 0);
   EXPECT_TRUE(view.Modified());
   EXPECT_EQ(ReadFile(old), "old");
   view.Undo();
