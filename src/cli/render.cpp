@@ -108,12 +108,14 @@ int RunRender(const QStringList &args) {
   }
   const QString outName = parser.value(QStringLiteral("o"));
   try {
-    // As the view does: the active layer exists, and the chips are loaded ahead.
-    while (map->Count() <= layer)
+    // The view appends empty layers up to the active one; empty layers draw nothing, so one
+    // on top made active gives the same picture without the others.
+    const int32_t active = std::min(layer, map->Count());
+    if (active == map->Count())
       map->AddLayer()->Fill(EmptyCell);
     CMapChip::TSRCMapChipList &chips = tool.Module().Chips();
     chips.LoadChipBitmaps(*map);
-    TMapPictureSource source(*map, &chips, *mode, layer);
+    TMapPictureSource source(*map, &chips, *mode, active);
     if (parser.isSet(QStringLiteral("units")))
       source.SetOnDrawOver([&](TABitmap &part, TPoint origin) {
         tool.Module().DrawUnitMarkers(&placements, &part, scene, origin);

@@ -174,11 +174,21 @@ TEST(OrvRender, RefusesWhatIsNotAMapOrNotAFolder) {
 TEST(OrvRender, ALayerBeyondTheMapsLayersIsAppendedEmpty) {
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("out.png"));
-  const TOrvRun run = Orv({QStringLiteral("render"), QStringLiteral("--layer"), QStringLiteral("3"),
-                           QStringLiteral("--mode"), QStringLiteral("dark"), QStringLiteral("-o"),
-                           out, VillageMap()});
-  ASSERT_EQ(run.code, 0) << run.err.toStdString();
-  EXPECT_TRUE(SamePicture(QImage(out), Expected(VillageMap().toStdString(), 3, dlmDark)));
+  const struct {
+    const char *mode;
+    int layer;
+    TDeActiveLayerMode expected;
+  } cases[] = {
+      {"dark", 3, dlmDark}, {"hide", 5, dlmHide}, {"dark", 255, dlmDark}, {"show", 255, dlmShow}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.layer);
+    const TOrvRun run = Orv({QStringLiteral("render"), QStringLiteral("--layer"),
+                             QString::number(c.layer), QStringLiteral("--mode"),
+                             QString::fromUtf8(c.mode), QStringLiteral("-o"), out, VillageMap()});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(
+        SamePicture(QImage(out), Expected(VillageMap().toStdString(), c.layer, c.expected)));
+  }
 }
 
 TEST(OrvRender, AMapOutsideEveryScenarioRendersWithTheInstallationAlone) {
