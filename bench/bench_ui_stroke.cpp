@@ -1,5 +1,6 @@
 // A pencil stroke on the map box, from the mouse event to the repainted widget, on the offscreen
-// platform: a small map against a 200 by 200 two-layer one at zoom 32 and 64. The counter
+// platform: a small map against a 200 by 200 two-layer one at zoom 32 and 64; and a whole
+// session on a 999 by 999 map. The counter
 // PeakMB is the process's peak resident memory after the case.
 
 #include "core/chips/MMap.h"
@@ -155,6 +156,46 @@ BENCHMARK(Scroll)
     ->Args({32, 1200})
     ->Args({64, 1200})
     ->Unit(benchmark::kMicrosecond);
+
+// A session on a large two-layer map, as the map box sees it: the map put in place, a pencil
+// stroke, every zoom from 2 to 64 with a scroll from one end of the map to the other at each,
+// and a save. PeakMB is the process's peak resident memory after it.
+void LargeMapSession(benchmark::State &State) {
+  const int32_t Cells = int32_t(State.range(0));
+  const std::filesystem::path File = std::filesystem::temp_directory_path() /
+                                     ("bench_ui_session_" + std::to_string(Cells) + ".map");
+  for (auto _ : State) {
+    TStrokeRig Rig(Cells, Cells, 32);
+    Rig.Send(QEvent::MouseButtonPress, QPoint(40, 40) - Rig.MapBox->pos(), Qt::LeftButton,
+             Qt::LeftButton);
+    for (int32_t I = 1; I < 20; ++I) {
+      Rig.Send(QEvent::MouseMove, QPoint(40 + I * 32, 40) - Rig.MapBox->pos(), Qt::NoButton,
+               Qt::LeftButton);
+      QApplication::processEvents();
+    }
+    Rig.Send(QEvent::MouseButtonRelease, QPoint(40 + 19 * 32, 40) - Rig.MapBox->pos(),
+             Qt::LeftButton, Qt::NoButton);
+    for (const int32_t Zoom : {2, 4, 8, 16, 32, 64}) {
+      Rig.Edit.SetZoomPixel(Zoom);
+      QApplication::processEvents();
+      const int32_t Full = Cells * Zoom;
+      for (int32_t Position = 0; Position < Full; Position += 800) {
+        Rig.Scroll->SetHorzScrollPos(Position);
+        Rig.Scroll->SetVertScrollPos(Position);
+        QApplication::processEvents();
+      }
+    }
+    Rig.View.SaveToFile(File);
+  }
+  std::filesystem::remove(File);
+  State.counters["PeakMB"] = PeakMegabytes();
+}
+
+BENCHMARK(LargeMapSession)
+    ->ArgName("cells")
+    ->Arg(999)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

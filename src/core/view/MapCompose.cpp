@@ -124,6 +124,10 @@ void ComposeMapCells(const TSRCMapData &Map, const TCellRect &Cells, TDeActiveLa
       }
     }
   }
+  // An active layer past the last one counts as an empty layer there: in dlmDark it still
+  // darkens everything below it.
+  if (Shower == dlmDark && ActiveLayer >= Map.Count())
+    Tint(Dest, x0, y0, w, h, clBlack, kHalf);
 }
 
 void ComposeLayerCells(const TSRCMapData &Map, int32_t LayerIndex, const TCellRect &Cells,

@@ -25,7 +25,8 @@ enum TDeActiveLayerMode { dlmHide, dlmDark, dlmShow };
 // dlmShow every layer with white transparent, dlmDark the same with everything below the
 // active layer halved toward black and the layers above it half blended. A cell whose chip
 // has no picture (or no registry is given) is white; a chip picture smaller than a cell is
-// drawn on white.
+// drawn on white. An ActiveLayer past the map's last layer shows as an empty layer appended
+// there would.
 void ComposeMapCells(const TSRCMapData &Map, const TCellRect &Cells, TDeActiveLayerMode Shower,
                      int32_t ActiveLayer, CMapChip::TSRCMapChipList *Chips, TABitmap &Dest,
                      int32_t X, int32_t Y);

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 
@@ -18,15 +19,17 @@ namespace {
 using test::TChipFolder;
 
 // The composition as whole pictures give it: one white picture per layer with every chip
-// copied in, then the layers over a white picture by the whole-picture routines.
+// copied in, then the layers over a white picture by the whole-picture routines. An active
+// layer past the last one is an empty layer appended there.
 TABitmap WholePicturesComposition(const TSRCMapData &Map, TDeActiveLayerMode Shower, int32_t Active,
                                   CMapChip::TSRCMapChipList &Chips) {
   const int32_t w = Map.Width() * 32, h = Map.Height() * 32;
   TABitmap result(w, h);
   FillColor(result, 255, 255, 255);
-  for (int32_t i = 0; i < Map.Count(); ++i) {
+  // Layers up to the active one, as the editor appends them before it shows one.
+  for (int32_t i = 0; i < std::max(Map.Count(), Active + 1); ++i) {
     TABitmap layer(w, h);
-    for (int32_t x = 0; x < Map.Width(); ++x)
+    for (int32_t x = 0; x < Map.Width() && i < Map.Count(); ++x)
       for (int32_t y = 0; y < Map.Height(); ++y) {
         const TPoint cell = Map.Layers(i)->Cells(x, y);
         const TABitmap *chip = cell == EmptyCell ? nullptr : Chips.FindChipCanvas(cell);
