@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -36,6 +37,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -46,6 +48,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace orv {
@@ -72,6 +75,61 @@ QString BaseName(const std::filesystem::path &Path) { return PathToQString(Path.
 bool HasExtension(const std::filesystem::path &Path, const char *Ext) {
   return QString::compare(PathToQString(Path.extension()), QLatin1String(Ext),
                           Qt::CaseInsensitive) == 0;
+}
+
+// The platform's Save As key; platforms that name none get the common one.
+QKeySequence SaveAsKey() {
+  const QList<QKeySequence> Keys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+  return Keys.isEmpty() ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) : Keys.first();
+}
+
+// The letter after "&" in Caption, upper-cased, or nothing.
+QChar AccessKey(const QString &Caption) {
+  const qsizetype At = Caption.indexOf(QLatin1Char('&'));
+  return At >= 0 && At + 1 < Caption.size() ? Caption[At + 1].toUpper() : QChar();
+}
+
+// Within Menu each access key leads to one item: a later item whose key is taken gets the
+// first free letter of its command name, else of the alphabet.
+void MakeAccessKeysUnique(QMenu *Menu) {
+  QString Used;
+  for (QAction *A : Menu->actions()) {
+    const QString Text = A->text();
+    const QChar Key = AccessKey(Text);
+    if (Key.isNull()) {
+      continue;
+    }
+    if (!Used.contains(Key)) {
+      Used += Key;
+      continue;
+    }
+    const QString Candidates =
+        A->objectName().toUpper() + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    for (const QChar C : Candidates) {
+      if (C.isLetter() && C.unicode() < 128 && !Used.contains(C)) {
+        QString Fixed = Text;
+        Fixed[Text.indexOf(QLatin1Char('&')) + 1] = C;
+        A->setText(Fixed);
+        Used += C;
+        break;
+      }
+    }
+  }
+}
+
+// The tool tip: the caption without its access key and dots, and the shortcut when it has one.
+void ShowShortcutInToolTip(QAction *A) {
+  QString Tip = A->text();
+  static const QRegularExpression kAccess(QStringLiteral("\\(&.\\)|&|\\.\\.\\.$"));
+  Tip.remove(kAccess);
+  if (Tip.isEmpty()) {
+    return;
+  }
+  if (!A->shortcut().isEmpty()) {
+    Tip +=
+        QStringLiteral(" (") + A->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
+  }
+  A->setToolTip(Tip);
 }
 
 } // namespace
@@ -109,14 +167,14 @@ void TOrvMapEditForm::CreateActions() {
       {&NewFile1, "NewFile1", u8"新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), false},
       {&ReLoad1, "ReLoad1", u8"開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O), false},
       {&Save1, "Save1", u8"上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), false},
-      {&SaveAs1, "SaveAs1", u8"名前をつけて保存(&A)...", QKeySequence(), false},
+      {&SaveAs1, "SaveAs1", u8"名前をつけて保存(&A)...", SaveAsKey(), false},
       {&Close1, "Close1", u8"閉じる(&C)", QKeySequence(), false},
       {&Paste1, "Paste1", u8"貼り付け(&P)", QKeySequence(), false},
-      {&Pen1, "Pen1", u8"鉛筆(&P)", QKeySequence(), true},
-      {&Rect1, "Rect1", u8"範囲(&R)", QKeySequence(), true},
-      {&Fill1, "Fill1", u8"塗りつぶし(&F)", QKeySequence(), true},
-      {&Select1, "Select1", u8"選択(&S)", QKeySequence(), true},
-      {&Delete1, "Delete1", u8"消しゴム(&D)", QKeySequence(), true},
+      {&Pen1, "Pen1", u8"鉛筆(&P)", QKeySequence(Qt::Key_P), true},
+      {&Rect1, "Rect1", u8"範囲(&R)", QKeySequence(Qt::Key_R), true},
+      {&Fill1, "Fill1", u8"塗りつぶし(&F)", QKeySequence(Qt::Key_F), true},
+      {&Select1, "Select1", u8"選択(&S)", QKeySequence(Qt::Key_S), true},
+      {&Delete1, "Delete1", u8"消しゴム(&D)", QKeySequence(Qt::Key_E), true},
       {&Ground1, "Ground1", u8"地上(&G)", QKeySequence(), true},
       {&Air1, "Air1", u8"上空(&A)", QKeySequence(), true},
       {&Event1, "Event1", u8"ユニット(&U)", QKeySequence(), true},
@@ -127,7 +185,7 @@ void TOrvMapEditForm::CreateActions() {
       {&New1, "New1", u8"新形式で並べる(&N)", QKeySequence(), true},
       {&Type61, "Type61", u8"6列で並べる(&6)", QKeySequence(), true},
       {&MMX1, "MMX1", u8"MMX(&M)", QKeySequence(), true},
-      {&G1, "G1", u8"グリッド(&G)", QKeySequence(), true},
+      {&G1, "G1", u8"グリッド(&G)", QKeySequence(Qt::CTRL | Qt::Key_G), true},
       {&S2, "S2", u8"サイズ変更時自動縮小(&S)", QKeySequence(), true},
       {&R3, "R3", u8"チップ選択画面の位置反転(&R)", QKeySequence(), true},
       {&E2, "E2", u8"イベント書き出し時に確認を表示(&E)", QKeySequence(), true},
@@ -238,7 +296,7 @@ void TOrvMapEditForm::CreateControls() {
   FPanel5->setGeometry(84, 4, 34, 34);
   FSSPB = new TPaintBox(FPanel5);
   FSSPB->setObjectName(QStringLiteral("SSPB"));
-  FSSPB->setGeometry(1, 1, 32, 32);
+  FSSPB->setGeometry(1, 1, kChipSize, kChipSize);
   FScrollBox2 = new TScrollBox(FPanel3);
   FScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
   FChipPB = new TPaintBox;
@@ -280,6 +338,13 @@ void TOrvMapEditForm::CreateControls() {
   FStatusCell = new QLabel(this);
   FStatusCell->setObjectName(QStringLiteral("StatusCell"));
   statusBar()->addWidget(FStatusCell, 1);
+  for (QLabel **Field : {&FStatusLayer, &FStatusSize, &FStatusZoom}) {
+    *Field = new QLabel(this);
+    statusBar()->addPermanentWidget(*Field);
+  }
+  FStatusLayer->setObjectName(QStringLiteral("StatusLayer"));
+  FStatusSize->setObjectName(QStringLiteral("StatusSize"));
+  FStatusZoom->setObjectName(QStringLiteral("StatusZoom"));
 }
 
 void TOrvMapEditForm::CreateMenus() {
@@ -313,6 +378,7 @@ void TOrvMapEditForm::SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeFor
   FMapMenu->addAction(NewFile1);
   FMapMenu->addAction(ReLoad1);
   FMapMenu->addAction(Save1);
+  FMapMenu->addAction(SaveAs1);
   FMapMenu->addSeparator();
   FMapMenu->addAction(E.Option1());
   FMapMenu->addAction(Close1);
@@ -380,6 +446,21 @@ void TOrvMapEditForm::SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeFor
 
   // The module's paste key pastes like the window's command, with any tool.
   connect(E.Paste1(), &QAction::triggered, this, &TOrvMapEditForm::Paste1Execute);
+  for (QMenu *Menu : menuBar()->findChildren<QMenu *>()) {
+    MakeAccessKeysUnique(Menu);
+  }
+  for (QAction *A : findChildren<QAction *>() + E.findChildren<QAction *>()) {
+    ShowShortcutInToolTip(A);
+  }
+  // Esc lets go of a floating block, as the right button does.
+  auto *CancelPaste = new QAction(this);
+  CancelPaste->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(CancelPaste, &QAction::triggered, this, [this] {
+    if (FClipModule && FClipModule->Floating()) {
+      FClipModule->Cancel();
+    }
+  });
+  addAction(CancelPaste);
   UpdatePasteEnabled();
 }
 
@@ -506,9 +587,14 @@ void TOrvMapEditForm::WireModules() {
   });
   E.SetOnNoPenMapUp(
       [this](QObject *S, Qt::MouseButton B, TShiftState, int X, int Y) { NoPenMapUp(S, B, X, Y); });
-  E.SetOnZoomChange([this](QObject *) { FClipModule->SetZoom(FEditModule->ZoomPixel()); });
+  E.SetOnZoomChange([this](QObject *) {
+    FClipModule->SetZoom(FEditModule->ZoomPixel());
+    UpdateStatusFields();
+  });
   E.SetOnChangeChip([this](QObject *S) { ChangeChip(S); });
   E.SetOnChange([this](QObject *) {
+    setWindowModified(MapEdited());
+    UpdateStatusFields();
     UpdateUndoCommands();
     WorkEdited();
   });
@@ -597,12 +683,18 @@ bool TOrvMapEditForm::MapEdited() const {
   return FMapUndo && (FMapUndo->Modified() || FMapUndo->Map().OldFormat() != FSavedOldFormat);
 }
 
-void TOrvMapEditForm::MarkSaved() { FSavedOldFormat = FMapUndo->Map().OldFormat(); }
+void TOrvMapEditForm::MarkSaved() {
+  FSavedOldFormat = FMapUndo->Map().OldFormat();
+  setWindowModified(MapEdited());
+}
 
 void TOrvMapEditForm::UpdateCaption() {
   const QString Title = QString::fromUtf8(kApplicationTitle);
-  setWindowTitle(FFileName.empty() ? Title + U(u8" : 新規")
-                                   : Title + QStringLiteral(" : ") + BaseName(FFileName));
+  // "[*]" is where Qt shows the modified marker.
+  setWindowTitle((FFileName.empty() ? Title + U(u8" : 新規")
+                                    : Title + QStringLiteral(" : ") + BaseName(FFileName)) +
+                 QStringLiteral("[*]"));
+  setWindowModified(MapEdited());
 }
 
 bool TOrvMapEditForm::AskDiscardPlacements() {
@@ -901,6 +993,7 @@ void TOrvMapEditForm::LayerExecute(QObject *Sender) {
   FSceneToolBar->toggleViewAction()->setEnabled(OnUnitLayer());
   UpdatePasteEnabled();
   UpdateUndoCommands();
+  UpdateStatusFields();
 }
 
 void TOrvMapEditForm::LayerShowExecute(QObject *Sender) {
@@ -1016,7 +1109,14 @@ void TOrvMapEditForm::Paste1Execute() {
   }
   FClipModule->SetTargetMap(&FMapUndo->Map());
   FClipModule->SetZoom(FEditModule->ZoomPixel());
-  FClipModule->BeginPaste();
+  // With the mouse over the map the block floats at the mouse's cell.
+  const QPoint Mouse = FMapPB->mapFromGlobal(QCursor::pos());
+  const int32_t Zoom = FEditModule->ZoomPixel();
+  std::optional<QPoint> At;
+  if (FMapPB->rect().contains(Mouse) && Zoom > 0) {
+    At = QPoint(Mouse.x() / Zoom, Mouse.y() / Zoom);
+  }
+  FClipModule->BeginPaste(At);
 }
 
 void TOrvMapEditForm::NoPenMapDown(QObject *, Qt::MouseButton Button, int X, int Y) {
@@ -1055,10 +1155,21 @@ void TOrvMapEditForm::dropEvent(QDropEvent *Event) {
 }
 
 void TOrvMapEditForm::DropFiles(const QStringList &Files) {
-  if (Files.size() != 1 || Files.first().isEmpty()) {
+  // An ignored drop says why, so that it does not look like a drop that failed unseen.
+  if (Files.size() != 1) {
+    statusBar()->showMessage(U(u8"ファイルは一つずつドロップしてください"));
+    return;
+  }
+  if (Files.first().isEmpty()) {
+    statusBar()->showMessage(U(u8"ドロップされたものはファイルではありません"));
     return;
   }
   const std::filesystem::path Path = QStringToPath(Files.first());
+  if (!HasExtension(Path, ".map") && !HasExtension(Path, ".eve")) {
+    statusBar()->showMessage(BaseName(Path) +
+                             U(u8" は開けません (.map と .eve のファイルを開けます)"));
+    return;
+  }
   if (HasExtension(Path, ".map")) {
     if (CloseQuery()) {
       OpenMap(Path);
@@ -1085,7 +1196,8 @@ void TOrvMapEditForm::ShowCellUnderMouse(int X, int Y) {
     FStatusCell->clear();
     return;
   }
-  QString Text = QStringLiteral("%1, %2").arg(Column).arg(Row);
+  // Numbered from 1, as the event text the editor writes counts cells.
+  QString Text = QStringLiteral("X%1 Y%2").arg(Column + 1).arg(Row + 1);
   const int32_t Layer = FMapUndo->Layer();
   if (Layer < Map.Count()) {
     const TPoint Cell = Map.Layers(Layer)->Cells(Column, Row);
@@ -1100,6 +1212,19 @@ void TOrvMapEditForm::ShowCellUnderMouse(int X, int Y) {
     }
   }
   FStatusCell->setText(Text);
+  UpdateStatusFields();
+}
+
+void TOrvMapEditForm::UpdateStatusFields() {
+  if (!FMapUndo || !FEditModule || !FStatusZoom) {
+    return;
+  }
+  const int32_t Zoom = FEditModule->ZoomPixel();
+  FStatusZoom->setText(U(u8"%1ピクセル (%2%)").arg(Zoom).arg(Zoom * 100 / kChipSize));
+  const TSRCMapData &Map = FMapUndo->Map();
+  FStatusSize->setText(U(u8"%1×%2").arg(Map.Width()).arg(Map.Height()));
+  FStatusLayer->setText(OnUnitLayer() ? U(u8"ユニット")
+                                      : (Ground1->isChecked() ? U(u8"地上") : U(u8"上空")));
 }
 
 bool TOrvMapEditForm::MapWheel(QWheelEvent *Event) {
@@ -1139,7 +1264,7 @@ bool TOrvMapEditForm::PaletteWheel(QWheelEvent *Event) {
     return true;
   }
   QScrollBar *Bar = FScrollBox2->verticalScrollBar();
-  Bar->setValue(Bar->value() + (Delta < 0 ? 32 : -32));
+  Bar->setValue(Bar->value() + (Delta < 0 ? kChipSize : -kChipSize));
   return true;
 }
 

@@ -96,6 +96,7 @@ public:
   void DropFiles(const QStringList &Files);
   void ApplyRightMode();
   void PlaceForFirstStart();
+  void UpdateStatusFields();
 
   // --- Unit layer (scene bar, placements, event files) ---
   void RefillScenes(const TStringList *List = nullptr);
@@ -285,6 +286,10 @@ private:
   QComboBox *FComboBox1 = nullptr;
   QToolBar *FSceneToolBar = nullptr;
   QLabel *FStatusCell = nullptr;
+  // Permanent fields: the active layer, the map size, the zoom.
+  QLabel *FStatusLayer = nullptr;
+  QLabel *FStatusSize = nullptr;
+  QLabel *FStatusZoom = nullptr;
   QMenu *FMapMenu = nullptr;
   QAction *FRecentSeparator = nullptr;
   QActionGroup *FPenGroup = nullptr;

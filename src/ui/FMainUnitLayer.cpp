@@ -671,7 +671,8 @@ void TOrvMapEditForm::UpdateUndoCommands() {
   const auto Tip = [](QAction *A, const QString &Verb, const QString &Step) {
     const QString Text = Step.isEmpty() ? Verb : Verb + U(u8": ") + Step;
     A->setStatusTip(Text);
-    A->setToolTip(Text);
+    A->setToolTip(Text + QStringLiteral(" (") + A->shortcut().toString(QKeySequence::NativeText) +
+                  QLatin1Char(')'));
   };
   Tip(Undo, U(u8"元に戻す"), UndoStep);
   Tip(Redo, U(u8"やり直す"), RedoStep);

@@ -142,7 +142,7 @@ void TMapClipModule::BuildPreview() {
   }
 }
 
-void TMapClipModule::BeginPaste() {
+void TMapClipModule::BeginPaste(std::optional<QPoint> At) {
   auto Block = ReadClipboardBlock();
   if (!Block) {
     return;
@@ -160,7 +160,11 @@ void TMapClipModule::BeginPaste() {
   if (!FFloatBox) {
     return;
   }
-  Place(CeilDiv(HorzScroll(), FZoom), CeilDiv(VertScroll(), FZoom));
+  if (At) {
+    Place(At->x(), At->y());
+  } else {
+    Place(CeilDiv(HorzScroll(), FZoom), CeilDiv(VertScroll(), FZoom));
+  }
   FPosition = BoxCell();
   FFloatBox->show();
   FFloatBox->raise();

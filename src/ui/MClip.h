@@ -10,9 +10,11 @@
 #include "ui/PaintBox.h"
 
 #include <QObject>
+#include <QPoint>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace orv {
 
@@ -54,7 +56,8 @@ public:
   // Whether the system clipboard holds text that reads as a block.
   static bool ClipboardHoldsBlock();
 
-  void BeginPaste();
+  // The block floats at the cell At, or at the top left of the visible map without one.
+  void BeginPaste(std::optional<QPoint> At = std::nullopt);
   void Drop();
   void Cancel();
   // Shows the box with the block's top left cell at (X, Y) of the map.

@@ -1,5 +1,6 @@
 #include "ui/MMapEdit.h"
 
+#include "core/chips/MMap.h"
 #include "core/view/CMapUndo.h"
 #include "ui/FMapSize.h"
 #include "ui/Icons.h"
@@ -62,6 +63,8 @@ void TMapEditModule::CreateActions() {
     A->setShortcut(R.Shortcut);
     *R.Field = A;
   }
+  // The other redo key users know.
+  FRedo1->setShortcuts({FRedo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   for (QAction *Zoom : {FZoom1, FZoom2, FZoom4, FZoom8, FZoomIn1, FZoomOut1, FRightZoom1}) {
     connect(Zoom, &QAction::triggered, this, [this, Zoom] { ChangeZoom(Zoom); });
   }
@@ -670,7 +673,7 @@ void TMapEditModule::ChangeZoom(QObject *Sender) {
   } else if (Sender == FZoomIn1) {
     ++Zoom;
   } else if (Sender == FZoom1) {
-    Zoom = 32;
+    Zoom = kChipSize;
   } else if (Sender == FZoom2) {
     Zoom = 16;
   } else if (Sender == FZoom4) {

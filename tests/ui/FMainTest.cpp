@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
@@ -40,7 +41,10 @@ protected:
   TSRCMapUndoList &View() { return *Form().MapUndo(); }
   // One edit that the history records.
   void EditMap() { View().PaintRect(0, 0, 2, 2, TPoint{1, 5}); }
-  QString Caption(const char8_t *Tail) { return QStringLiteral("Tiravo Orv") + U(Tail); }
+  // "[*]" is where Qt shows the modified marker.
+  QString Caption(const char8_t *Tail) {
+    return QStringLiteral("Tiravo Orv") + U(Tail) + QStringLiteral("[*]");
+  }
 
   test::TStartedEditor E;
 };
@@ -79,13 +83,13 @@ TEST_F(MainWindow, CommandTableHasItsCaptionsAndShortcuts) {
       {Form().NewFile1, u8"新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N)},
       {Form().ReLoad1, u8"開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O)},
       {Form().Save1, u8"上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S)},
-      {Form().SaveAs1, u8"名前をつけて保存(&A)...", QKeySequence()},
+      {Form().SaveAs1, u8"名前をつけて保存(&A)...", Form().SaveAs1->shortcut()},
       {Form().Paste1, u8"貼り付け(&P)", QKeySequence()},
-      {Form().Pen1, u8"鉛筆(&P)", QKeySequence()},
-      {Form().Rect1, u8"範囲(&R)", QKeySequence()},
-      {Form().Fill1, u8"塗りつぶし(&F)", QKeySequence()},
-      {Form().Select1, u8"選択(&S)", QKeySequence()},
-      {Form().Delete1, u8"消しゴム(&D)", QKeySequence()},
+      {Form().Pen1, u8"鉛筆(&P)", QKeySequence(Qt::Key_P)},
+      {Form().Rect1, u8"範囲(&R)", QKeySequence(Qt::Key_R)},
+      {Form().Fill1, u8"塗りつぶし(&F)", QKeySequence(Qt::Key_F)},
+      {Form().Select1, u8"選択(&S)", QKeySequence(Qt::Key_S)},
+      {Form().Delete1, u8"消しゴム(&D)", QKeySequence(Qt::Key_E)},
       {Form().Ground1, u8"地上(&G)", QKeySequence()},
       {Form().Air1, u8"上空(&A)", QKeySequence()},
       {Form().Event1, u8"ユニット(&U)", QKeySequence()},
@@ -478,9 +482,18 @@ TEST_F(MainWindow, FitFromAZoomedMapIgnoresItsScrollBars) {
 
 TEST_F(MainWindow, DroppedFiles) {
   EditMap();
-  // Two files: nothing happens.
-  Form().DropFiles({Q(E.Scratch.Map("village.map")), Q(E.Scratch.Map("castle.map"))});
-  EXPECT_TRUE(Form().FileName().empty());
+  // Two files, or a kind the editor does not open: nothing happens, and the status bar says so.
+  const std::pair<QStringList, const char8_t *> Ignored[] = {
+      {{Q(E.Scratch.Map("village.map")), Q(E.Scratch.Map("castle.map"))}, u8"一つずつ"},
+      {{Q(E.Scratch.Root / "notes.txt")}, u8"notes.txt は開けません"},
+  };
+  for (const auto &[Files, Said] : Ignored) {
+    Form().statusBar()->clearMessage();
+    Form().DropFiles(Files);
+    EXPECT_TRUE(Form().FileName().empty());
+    EXPECT_TRUE(Form().statusBar()->currentMessage().contains(U(Said)))
+        << Form().statusBar()->currentMessage().toStdString();
+  }
   // One map: the close question first; cancel keeps the map.
   E.Dialogs.Answers = {TConfirmAnswer::Cancel};
   Form().DropFiles({Q(E.Scratch.Map("village.map"))});
@@ -537,7 +550,8 @@ TEST_F(MainWindow, StatusBarNamesTheCellAndItsChip) {
   const TPoint Cell = View().Map().Layers(0)->Cells(3, 2);
   QTest::mouseMove(Form().MapPB(), QPoint(3 * Zoom + 1, 2 * Zoom + 1));
   const QString Text = Form().StatusCell()->text();
-  EXPECT_TRUE(Text.startsWith(QStringLiteral("3, 2"))) << Text.toStdString();
+  // Counted from 1, as the event text counts cells.
+  EXPECT_TRUE(Text.startsWith(QStringLiteral("X4 Y3"))) << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("%1:%2").arg(Cell.X).arg(Cell.Y))) << Text.toStdString();
   const QString Genre = SjisToQString(E.Editor->MapModule()->GenreCaption(Cell.X));
   EXPECT_TRUE(Text.contains(Genre)) << Text.toStdString();
@@ -671,6 +685,66 @@ TEST_F(MainWindow, AChipPickedOnTheMapSelectsItsGenre) {
   EXPECT_EQ(Edit().SelectedChip(), Picked);
   EXPECT_EQ(Form().ListBox1()->currentRow(), Module.GenreListIndex(Picked.X));
   EXPECT_EQ(Edit().ChipJanre(), Module.GenreListIndex(Picked.X));
+}
+
+// Keys a desktop user reaches for, shown where they look for them: each tool on its own key,
+// the second redo key, the grid, Save As in the map menu; one access key per item in every menu;
+// tool tips that name the shortcut.
+TEST_F(MainWindow, ShortcutsAreUniqueAndShownInMenusAndToolTips) {
+  EXPECT_FALSE(Form().SaveAs1->shortcut().isEmpty());
+  EXPECT_TRUE(Form().MapMenu()->actions().contains(Form().SaveAs1));
+  EXPECT_TRUE(Edit().Redo1()->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+  EXPECT_EQ(Form().G1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+  QSet<QKeySequence> Keys;
+  for (QAction *A : Form().findChildren<QAction *>() + Edit().findChildren<QAction *>()) {
+    for (const QKeySequence &K : A->shortcuts()) {
+      EXPECT_FALSE(Keys.contains(K)) << K.toString().toStdString();
+      Keys.insert(K);
+    }
+    if (!A->shortcut().isEmpty() && !A->text().isEmpty()) {
+      EXPECT_TRUE(A->toolTip().contains(A->shortcut().toString(QKeySequence::NativeText)))
+          << A->toolTip().toStdString();
+    }
+  }
+  for (QMenu *Menu : Form().menuBar()->findChildren<QMenu *>()) {
+    QSet<QChar> Letters;
+    for (QAction *A : Menu->actions()) {
+      const qsizetype At = A->text().indexOf(QLatin1Char('&'));
+      if (At >= 0) {
+        const QChar Letter = A->text()[At + 1].toUpper();
+        EXPECT_FALSE(Letters.contains(Letter)) << A->text().toStdString();
+        Letters.insert(Letter);
+      }
+    }
+  }
+}
+
+TEST_F(MainWindow, TheTitleMarksAnEditedMapUntilItIsSaved) {
+  EXPECT_FALSE(Form().isWindowModified());
+  const int32_t Zoom = Edit().ZoomPixel();
+  QTest::mouseClick(Form().MapPB(), Qt::LeftButton, Qt::NoModifier, QPoint(Zoom / 2, Zoom / 2));
+  ASSERT_TRUE(View().Modified());
+  EXPECT_TRUE(Form().isWindowModified());
+  E.Dialogs.Files = {Q(E.Scratch.Root / "marked.map")};
+  Form().Save1->trigger();
+  EXPECT_FALSE(Form().isWindowModified());
+}
+
+// The status bar counts cells from 1, as the event text does, and names zoom, size and layer.
+TEST_F(MainWindow, TheStatusBarSpeaksInTheNumbersOfTheEventText) {
+  const int32_t Zoom = Edit().ZoomPixel();
+  emit Form().MapPB()->MouseMoved(Zoom / 2, Zoom + Zoom / 2);
+  EXPECT_TRUE(Form().StatusCell()->text().startsWith(QStringLiteral("X1 Y2")))
+      << Form().StatusCell()->text().toStdString();
+  const auto Field = [&](const char *Name) {
+    return Form().findChild<QLabel *>(QString::fromLatin1(Name))->text();
+  };
+  EXPECT_EQ(Field("StatusSize"), U(u8"20×15"));
+  EXPECT_EQ(Field("StatusLayer"), U(u8"地上"));
+  Edit().Zoom2()->trigger();
+  EXPECT_EQ(Field("StatusZoom"), U(u8"16ピクセル (50%)"));
+  Form().Air1->trigger();
+  EXPECT_EQ(Field("StatusLayer"), U(u8"上空"));
 }
 
 } // namespace
