@@ -159,8 +159,7 @@ void TEditScript::Pen(const QStringList &w) {
   // As the edit module: only cells that do not already hold the chip join the
   // stroke.
   for (size_t i = 1; i < cells.size(); ++i)
-    if (!(FView.ActiveLayer().Cells(cells[i].X, cells[i].Y) == chip))
-      FView.ContinuePen(cells[i].X, cells[i].Y);
+    FView.ContinuePenIfNew(cells[i].X, cells[i].Y);
   FView.EndPen();
 }
 

@@ -449,10 +449,8 @@ void TMapEditModule::MouseOver(QObject *Sender, int X, int Y) {
     return;
   }
   const TPoint Cell{X / FZoomPixel, Y / FZoomPixel};
-  const int32_t Layer = FMapUndo->Layer();
-  const TPoint Chip = Layer < FMapUndo->Map().Count()
-                          ? FMapUndo->Map().Layers(Layer)->Cells(Cell.X, Cell.Y)
-                          : EmptyCell;
+  const TSRCMapLayer *Layer = FMapUndo->FindActiveLayer();
+  const TPoint Chip = Layer ? Layer->Cells(Cell.X, Cell.Y) : EmptyCell;
   FOnCellUnderMouse(Sender, true, Cell, Chip);
 }
 
@@ -480,33 +478,7 @@ void TMapEditModule::MapMouseDown(QObject *Sender, Qt::MouseButton Button, TShif
 // Paints the cells from the last one of the stroke to Cell, so that a fast move leaves no
 // gap; cells that already hold the chip are left out of the stroke.
 void TMapEditModule::ContinueStroke(TPoint Cell) {
-  const TPoint Chip = PenChip();
-  const TSRCMapLayer *Layer = FMapUndo->Layer() < FMapUndo->Map().Count()
-                                  ? FMapUndo->Map().Layers(FMapUndo->Layer())
-                                  : nullptr;
-  int32_t X = FLastPenCell.X, Y = FLastPenCell.Y;
-  const int32_t DX = std::abs(Cell.X - X), DY = -std::abs(Cell.Y - Y);
-  const int32_t SX = X < Cell.X ? 1 : -1, SY = Y < Cell.Y ? 1 : -1;
-  int32_t Error = DX + DY;
-  bool Painted = false;
-  while (X != Cell.X || Y != Cell.Y) {
-    const int32_t E2 = 2 * Error;
-    if (E2 >= DY) {
-      Error += DY;
-      X += SX;
-    }
-    if (E2 <= DX) {
-      Error += DX;
-      Y += SY;
-    }
-    if (!Layer || !(Layer->Cells(X, Y) == Chip)) {
-      FMapUndo->ContinuePen(X, Y);
-      Layer = FMapUndo->Layer() < FMapUndo->Map().Count()
-                  ? FMapUndo->Map().Layers(FMapUndo->Layer())
-                  : nullptr;
-      Painted = true;
-    }
-  }
+  const bool Painted = FMapUndo->ContinuePenLine(FLastPenCell, Cell);
   FLastPenCell = Cell;
   if (Painted) {
     UpdateActions(this);
@@ -600,10 +572,8 @@ void TMapEditModule::MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftS
     // The chip picker: a press and release on one cell takes what the layer holds there.
     FDragEnd = Cell;
     if (FDragEnd == FDragStart) {
-      const int32_t Layer = FMapUndo->Layer();
-      FSelectedChip = Layer < FMapUndo->Map().Count()
-                          ? FMapUndo->Map().Layers(Layer)->Cells(Cell.X, Cell.Y)
-                          : EmptyCell;
+      const TSRCMapLayer *Layer = FMapUndo->FindActiveLayer();
+      FSelectedChip = Layer ? Layer->Cells(Cell.X, Cell.Y) : EmptyCell;
       if (FOnChangeChip) {
         FOnChangeChip(Sender);
       }
@@ -617,12 +587,12 @@ void TMapEditModule::MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftS
 // --- Commands -----------------------------------------------------------------------------
 
 void TMapEditModule::Copy1Execute() {
-  if (!FMapUndo || FMapUndo->Layer() >= FMapUndo->Map().Count()) {
+  const TSRCMapLayer *Layer = FMapUndo ? FMapUndo->FindActiveLayer() : nullptr;
+  if (!Layer) {
     return;
   }
   TSRCMapLayer Block;
-  Block.CopyRect(FMapUndo->ActiveLayer(), FDragStart.X, FDragStart.Y, FDragEnd.X + 1,
-                 FDragEnd.Y + 1);
+  Block.CopyRect(*Layer, FDragStart.X, FDragStart.Y, FDragEnd.X + 1, FDragEnd.Y + 1);
   QGuiApplication::clipboard()->setText(SjisToQString(Block.SizedText()));
 }
 

@@ -3,6 +3,7 @@
 #include "core/chips/CMapChip.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace orv {
@@ -343,6 +344,38 @@ void TSRCMapUndoList::ContinuePen(int32_t X, int32_t Y) {
   const TCellRect cell{X, Y, X + 1, Y + 1};
   ComposeCells(cell);
   Changed(cell, false);
+}
+
+bool TSRCMapUndoList::ContinuePenIfNew(int32_t X, int32_t Y) {
+  if (!FOpenPen || !InsideMap(X, Y))
+    return false;
+  const TSRCMapLayer *layer = FindActiveLayer();
+  if (layer && layer == FMap->Layers(FOpenPen->LayerIndex()) &&
+      layer->Cells(X, Y) == FOpenPen->Chip())
+    return false;
+  ContinuePen(X, Y);
+  return true;
+}
+
+bool TSRCMapUndoList::ContinuePenLine(TPoint From, TPoint To) {
+  int32_t x = From.X, y = From.Y;
+  const int32_t dx = std::abs(To.X - x), dy = -std::abs(To.Y - y);
+  const int32_t sx = x < To.X ? 1 : -1, sy = y < To.Y ? 1 : -1;
+  int32_t error = dx + dy;
+  bool joined = false;
+  while (x != To.X || y != To.Y) {
+    const int32_t e2 = 2 * error;
+    if (e2 >= dy) {
+      error += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      error += dx;
+      y += sy;
+    }
+    joined = ContinuePenIfNew(x, y) || joined;
+  }
+  return joined;
 }
 
 void TSRCMapUndoList::EndPen() {

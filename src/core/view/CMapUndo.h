@@ -59,6 +59,10 @@ public:
   void SetLayer(int32_t Value);
   // The active layer; the caller keeps Layer below the layer count.
   TSRCMapLayer &ActiveLayer() { return *FMap->Layers(FLayer); }
+  // The active layer, or null while it does not exist yet (edits append it).
+  const TSRCMapLayer *FindActiveLayer() const {
+    return FLayer < FMap->Count() ? FMap->Layers(FLayer) : nullptr;
+  }
   TDeActiveLayerMode MapShower() const { return FMapShower; }
   void SetMapShower(TDeActiveLayerMode Value);
 
@@ -114,6 +118,12 @@ public:
   // Adds one cell to the stroke BeginPen started (callers send only cells that do not yet
   // hold the chip).
   void ContinuePen(int32_t X, int32_t Y);
+  // ContinuePen for a cell that does not already hold the stroke's chip; answers whether the
+  // cell joined the stroke.
+  bool ContinuePenIfNew(int32_t X, int32_t Y);
+  // The cells of the line from From (left out: the stroke's last cell) to To, each through
+  // ContinuePenIfNew, so that a fast mouse leaves no gap; answers whether any joined.
+  bool ContinuePenLine(TPoint From, TPoint To);
   void EndPen();
   // The rectangle is clipped to the map; one that misses the map records nothing.
   void PaintRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, TPoint Chip);

@@ -389,6 +389,24 @@ TEST_F(MapView, TilesAreDrawnWhenReadAndStayWithinTheirBound) {
   EXPECT_TRUE(corner == fresh);
 }
 
+TEST_F(MapView, APenLineJoinsTheCellsBetweenExceptThoseHoldingTheChip) {
+  view.NewMap(1);
+  view.Map().Layers(0)->SetCells(3, 1, kA1);
+  view.BeginPen(0, 0, kA1);
+  EXPECT_TRUE(view.ContinuePenLine(TPoint{0, 0}, TPoint{6, 2}));
+  EXPECT_FALSE(view.ContinuePenIfNew(6, 2)) << "already holds the chip";
+  view.EndPen();
+  const auto *pen = dynamic_cast<const TSRCPenUndo *>(view.Records(0));
+  ASSERT_NE(pen, nullptr);
+  // One cell per column from (0, 0) to (6, 2), (3, 1) left out: it held the chip.
+  const std::vector<TPoint> expected = {{0, 0}, {1, 0}, {2, 1}, {4, 1}, {5, 2}, {6, 2}};
+  EXPECT_EQ(pen->Positions(), expected);
+  EXPECT_FALSE(view.ContinuePenLine(TPoint{6, 2}, TPoint{9, 2})) << "no stroke is open";
+  EXPECT_EQ(view.FindActiveLayer(), view.Map().Layers(0));
+  view.SetLayer(1);
+  EXPECT_EQ(view.FindActiveLayer(), nullptr);
+}
+
 TEST_F(MapView, ListenersLearnTheRecomposedCells) {
   std::vector<TCellRect> rects;
   view.SetOnChangeRect([&](TPersistent *, const TCellRect &r) { rects.push_back(r); });
