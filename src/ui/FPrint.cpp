@@ -135,7 +135,13 @@ TPrintForm::TPrintForm(QWidget *Parent) : QDialog(Parent) {
   connect(Button3, &QPushButton::clicked, this, &TPrintForm::Button3Click);
 }
 
-TPrintForm::~TPrintForm() = default;
+TPrintForm::~TPrintForm() {
+  // Hiding the dialog while it is destroyed ends the scene box's editing; by then this form is
+  // no longer a TPrintForm, so the box must not call back into it.
+  if (ComboBox1->lineEdit()) {
+    disconnect(ComboBox1->lineEdit(), nullptr, this, nullptr);
+  }
+}
 
 void TPrintForm::SetCommands(TOrvCreateCommandList *List) {
   FCommands = List;
