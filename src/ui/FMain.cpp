@@ -919,7 +919,13 @@ bool TOrvMapEditForm::SaveAs1Execute() {
   UpdateCaption();
   SetFileDialogFolder(PathToQString(FFileName.parent_path()));
   if (!SameFolder) {
+    const std::filesystem::path OldGameDir = FMapModule->GameDir();
     FindScenarioFolder(FFileName);
+    // The pictures were painted with the old scenario's chips, as when opening.
+    if (FMapModule->GameDir() != OldGameDir) {
+      FMapUndo->RebuildPictures();
+      FEditModule->RedrawMap();
+    }
   } else if (Renamed && FPlacements->Count() > 0) {
     FUnitHistory->MarkUnwritten();
     KeepRecovery();

@@ -672,11 +672,19 @@ void TMapEditModule::MapFuncExecute(QObject *Sender) {
     FMapSizeForm->SetWidth(FMapUndo->Map().Width());
     FMapSizeForm->SetHeight(FMapUndo->Map().Height());
     FMapSizeForm->SetOldVer(FMapUndo->Map().OldFormat());
+    const int ShownWidth = FMapSizeForm->Width();
+    const int ShownHeight = FMapSizeForm->Height();
     if (!FMapSizeForm->Execute()) {
       return;
     }
-    FMapUndo->ChangeSize(FMapSizeForm->Width(), FMapSizeForm->Height(),
-                         FSelectedChip == EmptyCell ? TPoint{0, 0} : FSelectedChip);
+    // The spin edits hold a map smaller than they allow at their minimum: only a size the user
+    // changed resizes, so OK alone never enlarges such a map.
+    const bool Resized =
+        FMapSizeForm->Width() != ShownWidth || FMapSizeForm->Height() != ShownHeight;
+    if (Resized) {
+      FMapUndo->ChangeSize(FMapSizeForm->Width(), FMapSizeForm->Height(),
+                           FSelectedChip == EmptyCell ? TPoint{0, 0} : FSelectedChip);
+    }
     FMapUndo->Map().SetOldFormat(FMapSizeForm->OldVer());
     UpdateActions(this);
     MapSizeChanged();

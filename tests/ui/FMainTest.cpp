@@ -747,5 +747,20 @@ TEST_F(MainWindow, TheStatusBarSpeaksInTheNumbersOfTheEventText) {
   EXPECT_EQ(Field("StatusLayer"), U(u8"上空"));
 }
 
+// A new map saved into a scenario shows that scenario's own chips at once, as opening it would.
+TEST_F(MainWindow, SaveAsIntoAScenarioRepaintsWithItsChips) {
+  const TPoint ScenarioChip{0, 100}; // plain0100.bmp lives in the scenario only
+  View().Map().Layers(0)->SetCells(0, 0, ScenarioChip);
+  View().RebuildPictures();
+  const uint32_t Before = View().LayerPicture(0).Pixel(5, 5) & 0xFFFFFF;
+  E.Dialogs.Files = {Q(E.Scratch.Map("new.map"))};
+  ASSERT_TRUE(Form().SaveAs1Execute());
+  const TABitmap *Chip = E.Editor->MapModule()->Chips().FindChipBitmap(0, 100);
+  ASSERT_NE(Chip, nullptr);
+  const uint32_t Expected = Chip->Pixel(5, 5) & 0xFFFFFF;
+  ASSERT_NE(Before, Expected);
+  EXPECT_EQ(View().WholePicture().Pixel(5, 5) & 0xFFFFFF, Expected);
+}
+
 } // namespace
 } // namespace orv

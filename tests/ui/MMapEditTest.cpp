@@ -161,6 +161,31 @@ TEST(MapEditModule, AnEmptyPickedChipNeverEmptiesTheGround) {
   EXPECT_EQ(R.Layer(0).Cells(0, 0), (TPoint{0, 0}));
 }
 
+// The size spin edits cannot show a map smaller than 15 by 15: OK without a change keeps such a
+// map as it is, and a changed side resizes it.
+TEST(MapEditModule, MapSettingsResizeOnlyWhenASideWasChanged) {
+  TEditRig R;
+  TMapSizeForm SizeForm;
+  R.Edit.SetMapSizeForm(&SizeForm);
+  R.View.ChangeSize(8, 6, TPoint{0, 0});
+  ASSERT_EQ(R.View.Map().Width(), 8);
+  const struct {
+    int Width;
+    int ExpectedWidth, ExpectedHeight;
+  } Cases[] = {{0, 8, 6}, {16, 16, 15}};
+  for (const auto &C : Cases) {
+    QTimer::singleShot(0, &SizeForm, [&] {
+      if (C.Width > 0) {
+        SizeForm.SetWidth(C.Width);
+      }
+      SizeForm.Button1()->click();
+    });
+    R.Edit.Option1()->trigger();
+    EXPECT_EQ(R.View.Map().Width(), C.ExpectedWidth) << C.Width;
+    EXPECT_EQ(R.View.Map().Height(), C.ExpectedHeight) << C.Width;
+  }
+}
+
 TEST(MapEditModule, PaletteClicksSelectTheChipOfEachLayout) {
   struct PaletteCase {
     TMapListDrawType Type;
