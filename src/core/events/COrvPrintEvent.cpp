@@ -439,9 +439,8 @@ bool TOrvEventPrinter::HoldsRoutines(const TStringList &lines) const {
 }
 
 bool TOrvEventPrinter::FileHoldsRoutines(const std::filesystem::path &fileName) const {
-  TStringList lines;
-  SplitEventText(ReadFileBytes(fileName), lines);
-  return HoldsRoutines(lines);
+  // Read as a load reads it, so that a UTF-8 file's labels compare as Shift-JIS.
+  return HoldsRoutines(SplitFile(ReadFileBytes(fileName)).Sjis);
 }
 
 void TOrvEventPrinter::SaveToFile(const std::filesystem::path &fileName) {

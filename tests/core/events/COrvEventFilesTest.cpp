@@ -72,9 +72,15 @@ TEST(FindMapEventFiles, FindsTheFilesHoldingTheMapsRoutinesInEveryFolder) {
   WriteBytes(Root / "d.eve", Sjis(u8"登場[village2,デフォルト]:\r\nReturn\r\n"));
   WriteBytes(Root / "e.txt", Scenes);
   WriteBytes(Root / "f.eve", Sjis(u8"# 登場[village,x]: is called from here\r\n"));
+  // Event files in UTF-8, with and without a byte-order mark, with LF line ends.
+  const std::string Utf8Scenes(reinterpret_cast<const char *>(
+      u8"# 作者のメモ\n登場[village,敵襲]:\nCreate 敵 A 0 B 1 2 3\nReturn\n"));
+  WriteBytes(Root / "g.eve", Utf8Scenes);
+  WriteBytes(Root / "h.eve", "\xEF\xBB\xBF" + Utf8Scenes);
 
   const std::vector<fs::path> Found = FindMapEventFiles(Root, Root / "maps" / "village.map");
-  EXPECT_EQ(Found, (std::vector<fs::path>{Root / "Sub" / "Deeper" / "B.EVE", Root / "a.eve"}));
+  EXPECT_EQ(Found, (std::vector<fs::path>{Root / "Sub" / "Deeper" / "B.EVE", Root / "a.eve",
+                                          Root / "g.eve", Root / "h.eve"}));
   EXPECT_TRUE(FindMapEventFiles(Root / "missing", "village.map").empty());
 }
 
