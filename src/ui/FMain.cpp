@@ -40,6 +40,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -940,6 +941,16 @@ void TOrvMapEditForm::Close1Execute() {
   // Everything has been asked: the window closes without asking again.
   FClosing = true;
   close();
+}
+
+void TOrvMapEditForm::showEvent(QShowEvent *Event) {
+  QMainWindow::showEvent(Event);
+  // The bar hides its cell readout for a message only while it is visible: a message of the
+  // start (the map's units, kept lines) is posted again so that the two do not overlap.
+  if (const QString Message = statusBar()->currentMessage(); !Message.isEmpty()) {
+    statusBar()->clearMessage();
+    statusBar()->showMessage(Message);
+  }
 }
 
 void TOrvMapEditForm::closeEvent(QCloseEvent *Event) {

@@ -198,6 +198,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *Event) override;
+  void showEvent(QShowEvent *Event) override;
   void dragEnterEvent(QDragEnterEvent *Event) override;
   void dropEvent(QDropEvent *Event) override;
   bool eventFilter(QObject *Watched, QEvent *Event) override;

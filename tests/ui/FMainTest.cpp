@@ -557,6 +557,17 @@ TEST_F(MainWindow, StatusBarNamesTheCellAndItsChip) {
   EXPECT_TRUE(Text.contains(Genre)) << Text.toStdString();
 }
 
+TEST_F(MainWindow, AMessageOfTheOpenBeforeTheWindowIsUpIsNotDrawnOverTheCellReadout) {
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  const QString Message = Form().statusBar()->currentMessage();
+  ASSERT_FALSE(Message.isEmpty());
+  Form().show();
+  EXPECT_EQ(Form().statusBar()->currentMessage(), Message);
+  EXPECT_FALSE(Form().StatusCell()->isVisible()); // the message has the bar, as after show
+  Form().statusBar()->clearMessage();
+  EXPECT_TRUE(Form().StatusCell()->isVisible());
+}
+
 TEST_F(MainWindow, RecentFilesListTheLastEightMaps) {
   std::vector<std::filesystem::path> Maps;
   for (int I = 0; I < 10; ++I) {
