@@ -452,6 +452,11 @@ void TOrvMapEditForm::SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeFor
   }
   for (QAction *A : findChildren<QAction *>() + E.findChildren<QAction *>()) {
     ShowShortcutInToolTip(A);
+    // A menu draws a checked item with an icon as a faint frame; without it, as a check mark.
+    // The tool bars keep the picture and show the state as a pressed button.
+    if (A->isCheckable()) {
+      A->setIconVisibleInMenu(false);
+    }
   }
   // Esc lets go of a floating block, as the right button does.
   auto *CancelPaste = new QAction(this);

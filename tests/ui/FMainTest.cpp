@@ -718,6 +718,11 @@ TEST_F(MainWindow, ShortcutsAreUniqueAndShownInMenusAndToolTips) {
     }
   }
   for (QMenu *Menu : Form().menuBar()->findChildren<QMenu *>()) {
+    // Checkable items show their state as a check mark, which the style draws only without an
+    // icon.
+    for (QAction *A : Menu->actions()) {
+      EXPECT_TRUE(!A->isCheckable() || !A->isIconVisibleInMenu()) << A->text().toStdString();
+    }
     QSet<QChar> Letters;
     for (QAction *A : Menu->actions()) {
       const qsizetype At = A->text().indexOf(QLatin1Char('&'));
