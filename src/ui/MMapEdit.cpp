@@ -571,7 +571,12 @@ void TMapEditModule::MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftS
   if (Button == Qt::RightButton) {
     // The chip picker: a press and release on one cell takes what the layer holds there.
     FDragEnd = Cell;
-    if (FDragEnd == FDragStart) {
+    if (FDragEnd != FDragStart) {
+      // A right drag picks nothing: its frame must not stay behind looking like a selection.
+      const QRect Before = DragRectangle();
+      FDragStart = FDragEnd = Cell;
+      RepaintDrag(Before);
+    } else {
       const TSRCMapLayer *Layer = FMapUndo->FindActiveLayer();
       FSelectedChip = Layer ? Layer->Cells(Cell.X, Cell.Y) : EmptyCell;
       if (FOnChangeChip) {

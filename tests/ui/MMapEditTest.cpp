@@ -2,7 +2,9 @@
 #include "ui/FMapSize.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -159,6 +161,24 @@ TEST(MapEditModule, AnEmptyPickedChipNeverEmptiesTheGround) {
   EXPECT_EQ(R.Layer(0).Cells(21, 0), (TPoint{0, 0}));
   R.Edit.MapClear1()->trigger();
   EXPECT_EQ(R.Layer(0).Cells(0, 0), (TPoint{0, 0}));
+}
+
+// A right drag with the range tool picks nothing and leaves the map as it looked before: no
+// frame stays behind that would look like a selection.
+TEST(MapEditModule, ARightDragLeavesNoFrameBehind) {
+  TEditRig R;
+  R.Edit.SetDrawMode(mdRect);
+  R.MapBox->show();
+  QApplication::processEvents();
+  const QImage Before = R.MapBox->grab().toImage();
+  QTest::mousePress(R.MapBox, Qt::RightButton, Qt::NoModifier, R.CellCenter(1, 1));
+  QTest::mouseMove(R.MapBox, R.CellCenter(3, 3));
+  QMouseEvent Move(QEvent::MouseMove, R.CellCenter(3, 3), R.MapBox->mapToGlobal(R.CellCenter(3, 3)),
+                   Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(R.MapBox, &Move);
+  QTest::mouseRelease(R.MapBox, Qt::RightButton, Qt::NoModifier, R.CellCenter(3, 3));
+  QApplication::processEvents();
+  EXPECT_EQ(R.MapBox->grab().toImage(), Before);
 }
 
 // The size spin edits cannot show a map smaller than 15 by 15: OK without a change keeps such a
