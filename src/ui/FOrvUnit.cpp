@@ -707,6 +707,14 @@ bool TOrvUnitForm::Execute() {
   if (ComboBox6->currentText().isEmpty() && ComboBox6->count() > 0) {
     ComboBox6->setCurrentIndex(0);
   }
+  // The author may have edited the data files since the last opening: the boxes are filled
+  // again from the cache, which reads only the files that changed.
+  if (ComboBox1->currentIndex() >= 0) {
+    ComboBox1Change();
+  }
+  if (ComboBox4->currentIndex() >= 0) {
+    ComboBox4Change();
+  }
   FDeleted = false;
   const bool Ok = exec() == QDialog::Accepted;
   return Ok || FDeleted;

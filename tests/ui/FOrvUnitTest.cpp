@@ -168,6 +168,21 @@ TEST_F(OrvUnitFormTest, DataFilesAreReadOnceUntilTheyChange) {
   EXPECT_EQ(Form.DataCache().Reads(), Settled + 1);
 }
 
+TEST_F(OrvUnitFormTest, EachOpeningOffersTheRecordsTheDataFilesHoldThen) {
+  ChooseFolder(Form.ComboBox1, QStringLiteral("Data"));
+  QStringList Before;
+  ASSERT_FALSE(Run([&] { Before = Items(Form.ComboBox2); }, Form.Button3));
+  ASSERT_FALSE(Before.contains(U(u8"髙橋ユウ")));
+
+  // The author adds a pilot while the editor runs, with the same folder still chosen.
+  std::ofstream(Scenario() / "Data" / "Pilot.txt", std::ios::binary | std::ios::app)
+      << S(u8"\r\n髙橋ユウ\r\nユウ, たかはしゆう, 女性, ロボット, AABA, 150\r\n特殊能力なし\r\n"
+           u8"120, 130, 140, 130, 140, 150, 普通\r\nＳＰ, 50, 集中, 1\r\nmina.bmp, mina.mid\r\n");
+  QStringList After;
+  ASSERT_FALSE(Run([&] { After = Items(Form.ComboBox2); }, Form.Button3));
+  EXPECT_EQ(After, Before + QStringList{U(u8"髙橋ユウ")});
+}
+
 TEST_F(OrvUnitFormTest, OkGivesThePlacementOfTheControls) {
   ASSERT_TRUE(Run(
       [this] {
