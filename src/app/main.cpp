@@ -1,5 +1,6 @@
 #include "ui/AppIcon.h"
 #include "ui/FMain.h"
+#include "ui/OrvApplication.h"
 #include "ui/OrvEditor.h"
 #include "ui/QtTranslations.h"
 
@@ -43,7 +44,7 @@ bool AnswersWithoutWindow(int argc, char *argv[], int &Exit) {
 int main(int argc, char *argv[]) {
   if (int Exit = 0; AnswersWithoutWindow(argc, argv, Exit))
     return Exit;
-  QApplication App(argc, argv);
+  orv::TOrvApplication App(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(orv::kApplicationTitle));
   QApplication::setApplicationVersion(QString::fromUtf8(orv::ApplicationVersion()));
   QApplication::setOrganizationName(QStringLiteral("TiravoOrv"));
