@@ -49,12 +49,8 @@ TSRCMapChipList::TSRCMapChipList() = default;
 TSRCMapChipList::~TSRCMapChipList() = default;
 
 int32_t TSRCMapChipList::IndexOfID(int32_t TerrainID) const {
-  for (size_t i = 0; i < FGenres.size(); ++i) {
-    if (FGenres[i]->ID() == TerrainID) {
-      return static_cast<int32_t>(i);
-    }
-  }
-  return -1;
+  const auto found = FIndexOfID.find(TerrainID);
+  return found == FIndexOfID.end() ? -1 : found->second;
 }
 
 void TSRCMapChipList::ReportLoadError(const std::filesystem::path &FileName,
@@ -75,11 +71,9 @@ void TSRCMapChipList::ApplyTerrains(const TSRCTerrainList &List) {
     }
     int32_t index = IndexOfID(terrain->ID());
     if (index < 0) {
-      if (FGenres.size() == FGenres.capacity()) {
-        FGenres.reserve(FGenres.capacity() + 10);
-      }
       FGenres.push_back(std::make_unique<TSRCLandData>());
       index = Count() - 1;
+      FIndexOfID.emplace(terrain->ID(), index);
     }
     TSRCLandData &genre = *FGenres[static_cast<size_t>(index)];
     genre.SetCaption(terrain->Name());
@@ -320,6 +314,7 @@ void TSRCMapChipList::ClearBitmaps() {
 
 void TSRCMapChipList::Clear() {
   FGenres.clear();
+  FIndexOfID.clear();
   FBitmaps.clear();
 }
 

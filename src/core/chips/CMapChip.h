@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orv::CMapChip {
@@ -94,6 +95,9 @@ private:
   void ReportLoadError(const std::filesystem::path &FileName, const std::string &Message);
 
   std::vector<std::unique_ptr<TSRCLandData>> FGenres;
+  // Terrain ID to genre position: a table of many thousand terrains must not be searched
+  // from the start for every cell drawn or terrain read.
+  std::unordered_map<int32_t, int32_t> FIndexOfID;
   std::vector<std::unique_ptr<TSRCLandBitmaps>> FBitmaps;
   std::filesystem::path FGameDir;
   std::filesystem::path FSRCDir;

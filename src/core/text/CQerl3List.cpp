@@ -145,22 +145,19 @@ TSRCData *TSRCDataArray::PutItem(int32_t Index, std::unique_ptr<TSRCData> Item) 
 
 // ---- line kinds ----
 
-bool IsBlankLine(std::string_view Line) { return TrimJ(Line).empty(); }
+bool IsBlankLine(std::string_view Line) { return TrimViewJ(Line).empty(); }
 
-bool IsCommentLine(std::string_view Line) {
-  const std::string trimmed = TrimJ(Line);
-  return !trimmed.empty() && trimmed[0] == '#';
-}
+bool IsCommentLine(std::string_view Line) { return TrimViewJ(Line).starts_with('#'); }
 
 namespace {
 
 bool IsBlankOrComment(std::string_view Line) {
-  const std::string trimmed = TrimJ(Line);
+  const std::string_view trimmed = TrimViewJ(Line);
   return trimmed.empty() || trimmed[0] == '#';
 }
 
 // Heads the comment of the next record, so an error block must not swallow it.
-bool IsRecordHeader(std::string_view Line) { return TrimJ(Line).starts_with("#SRCQerl2H "); }
+bool IsRecordHeader(std::string_view Line) { return TrimViewJ(Line).starts_with("#SRCQerl2H "); }
 
 int32_t SkipNonBlank(const TStringList &Lines, int32_t Index) {
   while (Index < Lines.Count() && !IsBlankLine(Lines.Get(Index))) {
@@ -252,12 +249,17 @@ TSRCErrorData *TSRCDataList::ErrorData(int32_t Index) const {
 int32_t TSRCDataList::BlockLine(int32_t Index) const { return At(FBlockLines, Index); }
 
 TSRCData *TSRCDataList::NewData(int32_t &Index) {
-  auto empty = std::find(FSlots.begin(), FSlots.end(), nullptr);
+  // Every slot below FFirstEmpty is known to be filled, so reading a file block by block
+  // does not search all earlier slots once per block.
+  FFirstEmpty = std::min(FFirstEmpty, FSlots.size());
+  auto empty =
+      std::find(FSlots.begin() + static_cast<std::ptrdiff_t>(FFirstEmpty), FSlots.end(), nullptr);
   Index = static_cast<int32_t>(empty - FSlots.begin());
   if (empty == FSlots.end()) {
     SetSlotCount(Count() + 1);
   }
   FBlockLines[static_cast<size_t>(Index)] = -1;
+  FFirstEmpty = static_cast<size_t>(Index) + 1;
   return CreateData(Index);
 }
 
@@ -271,6 +273,7 @@ void TSRCDataList::SetError(int32_t Index, const TSRCData *Source) {
 
 void TSRCDataList::Clear() {
   FSlots.clear();
+  FFirstEmpty = 0;
   FBlockLines.clear();
 }
 
@@ -308,6 +311,8 @@ void TSRCDataList::ReadBlocks(TStringList &Lines) {
 
 TSRCData *TSRCDataList::PutData(int32_t Index, std::unique_ptr<TSRCData> Item) {
   auto &slot = At(FSlots, Index);
+  if (!Item)
+    FFirstEmpty = std::min(FFirstEmpty, static_cast<size_t>(Index));
   slot = std::move(Item);
   return slot.get();
 }

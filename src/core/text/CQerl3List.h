@@ -164,6 +164,7 @@ private:
 
   std::vector<std::unique_ptr<TSRCData>> FSlots;
   std::vector<int32_t> FBlockLines; // parallel to FSlots
+  size_t FFirstEmpty = 0;           // no empty slot lies below it
 };
 
 // A line that TrimJ turns into the empty text.

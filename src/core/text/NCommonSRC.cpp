@@ -39,16 +39,18 @@ bool IsBlankAt(std::string_view S, size_t i, size_t *len) {
   return false;
 }
 
-std::string TrimLeftJ(std::string_view S) {
+namespace {
+
+std::string_view TrimLeftView(std::string_view S) {
   size_t i = 0;
   size_t len = 0;
   while (IsBlankAt(S, i, &len)) {
     i += len;
   }
-  return std::string(S.substr(i));
+  return S.substr(i);
 }
 
-std::string TrimRightJ(std::string_view S) {
+std::string_view TrimRightView(std::string_view S) {
   // Walk forwards so that a trailing 0x40 after a lead byte is never taken for half a
   // full-width space.
   size_t end = 0;
@@ -62,10 +64,18 @@ std::string TrimRightJ(std::string_view S) {
       end = i;
     }
   }
-  return std::string(S.substr(0, std::min(end, S.size())));
+  return S.substr(0, std::min(end, S.size()));
 }
 
-std::string TrimJ(std::string_view S) { return TrimRightJ(TrimLeftJ(S)); }
+} // namespace
+
+std::string TrimLeftJ(std::string_view S) { return std::string(TrimLeftView(S)); }
+
+std::string TrimRightJ(std::string_view S) { return std::string(TrimRightView(S)); }
+
+std::string_view TrimViewJ(std::string_view S) { return TrimRightView(TrimLeftView(S)); }
+
+std::string TrimJ(std::string_view S) { return std::string(TrimViewJ(S)); }
 
 bool StartsWithJ(std::string_view Sub, std::string_view S) { return SubStrAt(Sub, S, 1, false); }
 

@@ -16,6 +16,8 @@ class TStringList;
 bool IsBlankAt(std::string_view S, size_t i, size_t *len = nullptr);
 
 std::string TrimJ(std::string_view S);
+// The part of S that TrimJ keeps, without copying it.
+std::string_view TrimViewJ(std::string_view S);
 std::string TrimLeftJ(std::string_view S);
 std::string TrimRightJ(std::string_view S);
 
