@@ -170,11 +170,12 @@ bool TSRCEquip::LoadFromLine(std::string_view Line, std::string &Msg) {
   FBullets = reader.IntOf<uint8_t>(items[5], kBullets, true);
   FUseEnergy = reader.IntOf<int16_t>(items[6], kUseEnergy, true);
   FNeedMind = reader.IntOf<uint8_t>(items[7], kNeedMind, true);
-  if (items[8].size() == 4) {
-    FAirAttack = static_cast<uint8_t>(RankFromChar(items[8][0]));
-    FLandAttack = static_cast<uint8_t>(RankFromChar(items[8][1]));
-    FWaterAttack = static_cast<uint8_t>(RankFromChar(items[8][2]));
-    FSpaceAttack = static_cast<uint8_t>(RankFromChar(items[8][3]));
+  if (CharCountJ(items[8]) == 4) {
+    const auto ranks = ParseAdaptation(items[8]);
+    FAirAttack = static_cast<uint8_t>(ranks[0]);
+    FLandAttack = static_cast<uint8_t>(ranks[1]);
+    FWaterAttack = static_cast<uint8_t>(ranks[2]);
+    FSpaceAttack = static_cast<uint8_t>(ranks[3]);
   } else {
     reader.Add(kWeaponAdaptation);
   }

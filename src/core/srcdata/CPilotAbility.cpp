@@ -146,7 +146,11 @@ bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg) 
         messages.Add(kNoTarget);
         continue;
       }
-      TSRCPilotAbilityLevel *step = current->AddLevel(messages.Level(field.substr(2)));
+      // A further level may carry "=" and a name, as the first one does.
+      const int equals = PosJ("=", field);
+      const size_t levelEnd = equals > 0 ? static_cast<size_t>(equals - 1) : field.size();
+      TSRCPilotAbilityLevel *step =
+          current->AddLevel(messages.Level(std::string_view(field).substr(2, levelEnd - 2)));
       if (auto level = SrcStrToInt(fields.NextTrimmed())) {
         step->SetPilotLevel(*level);
       } else {

@@ -153,8 +153,7 @@ void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
   FWaterAdjustment = ContainsJ(kWater, movement);
   FEarthAdjustment = ContainsJ(kEarth, movement);
   FSpaceAdjustment = ContainsJ(kSpace, movement);
-  // Converted untrimmed: blanks before the digits pass, blanks after them do not.
-  FMove = Cursor.IntFieldOf<uint8_t>(CutToken(line, ","), kMove);
+  FMove = Cursor.IntFieldOf<uint8_t>(CutTrimmedField(line), kMove);
   FSize = SizeFromWord(CutTrimmedField(line));
   FRepairExpense = Cursor.IntField(CutTrimmedField(line), kRepair);
   FExp = Cursor.IntFieldOf<int16_t>(CutTrimmedField(line), kExp);
@@ -168,9 +167,9 @@ void TSRCUnit::ReadStatusLines(TSRCRecordCursor &Cursor) {
   FSpeed = Cursor.IntField(CutTrimmedField(line), kSpeed);
 
   line = Cursor.Take();
-  // Only codes up to 32 are trimmed here: rank letters in full-width spaces are not 4 bytes.
+  // Only codes up to 32 are trimmed here: rank letters in full-width spaces are not 4 letters.
   const std::string ranks = TrimAscii(CutToken(line, ","));
-  if (ranks.size() == 4) {
+  if (CharCountJ(ranks) == 4) {
     const auto r = ParseAdaptation(ranks);
     FAirMove = static_cast<uint8_t>(r[0]);
     FLandMove = static_cast<uint8_t>(r[1]);

@@ -29,7 +29,36 @@ size_t BlankBefore(std::string_view S, size_t At) {
   return std::string_view::npos;
 }
 
+// A level written as an expression in double quotes, as "Max(Skill(ＮＴ), 0)".
+bool IsQuotedExpression(std::string_view Text) {
+  const std::string_view t = TrimViewJ(Text);
+  return t.size() >= 2 && t.front() == '"' && t.back() == '"';
+}
+
 } // namespace
+
+std::string CutConditionAfterLevel(std::string &Token) {
+  // A condition may hold brackets of its own, so behind a level it starts at the first " ("
+  // rather than at the last "(".
+  if (!EndsWithJ(")", Token))
+    return std::string();
+  const int lv = PosJ("Lv", Token, true);
+  if (lv <= 0)
+    return std::string();
+  for (int from = lv + 2; from <= static_cast<int>(Token.size());) {
+    const int open = PosRangeJ("(", Token, from, static_cast<int>(Token.size()) - from + 1);
+    if (open <= 0)
+      return std::string();
+    const size_t blank = BlankBefore(Token, static_cast<size_t>(open - 1));
+    if (blank != std::string_view::npos) {
+      std::string cut = TrimJ(std::string_view(Token).substr(blank));
+      Token.erase(blank);
+      return cut.substr(1, cut.size() - 2);
+    }
+    from = open + 1;
+  }
+  return std::string();
+}
 
 std::string CutTrailingCondition(std::string &Token, std::string_view Open,
                                  std::string_view Close) {
@@ -115,7 +144,7 @@ bool TSRCUnitAbilityList::AddFromLine(std::string_view Text, std::string &Msg) {
   bool result = true;
   TFieldCursor fields(Text);
   while (!fields.Empty()) {
-    std::string entry = fields.NextTrimmed();
+    std::string entry = fields.NextQuotedTrimmed();
     if (entry.empty())
       continue;
     const int at = PosJ(kExplanationMark, entry);
@@ -152,7 +181,9 @@ void TSRCUnitAbilityList::AddExplanation(const std::string &Entry, size_t At) {
 
 bool TSRCUnitAbilityList::AddEntry(std::string Token, std::string &Msg) {
   TSRCUnitAbility *item = Add();
-  item->SetRuleofShow(CutTrailingCondition(Token, "(", ")"));
+  item->SetRuleofShow(CutConditionAfterLevel(Token));
+  if (item->RuleofShow().empty())
+    item->SetRuleofShow(CutTrailingCondition(Token, "(", ")"));
   item->SetRuleOfUse(CutTrailingCondition(Token, "<", ">"));
   const int equals = PosJ("=", Token);
   if (equals > 0) {
@@ -167,6 +198,8 @@ bool TSRCUnitAbilityList::AddEntry(std::string Token, std::string &Msg) {
     item->SetLevelAliable(true);
     if (auto level = SrcStrToFloat(levelText)) {
       item->SetLevel(*level);
+    } else if (IsQuotedExpression(levelText)) {
+      item->SetLevel(0); // the game works the expression out when it plays
     } else {
       item->SetLevel(0);
       AppendMessage(Msg, kLevelMessage + "(" + levelText + kNotANumber);

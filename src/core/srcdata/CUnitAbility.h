@@ -69,5 +69,8 @@ private:
 // Cuts a trailing condition "Open...Close" that stands after a blank off Token and returns it
 // without its brackets; returns the empty text and leaves Token alone otherwise.
 std::string CutTrailingCondition(std::string &Token, std::string_view Open, std::string_view Close);
+// For a Token with a level ("Lv") that ends in ")": the condition from the first "(" after the
+// level that stands after a blank, brackets inside it included; otherwise as above, nothing.
+std::string CutConditionAfterLevel(std::string &Token);
 
 } // namespace orv

@@ -31,9 +31,8 @@ bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 } // namespace
 
 std::optional<int32_t> SrcStrToInt(std::string_view S) {
+  S = TrimViewJ(S);
   size_t i = 0;
-  while (i < S.size() && S[i] == ' ')
-    ++i;
   bool negative = false;
   if (i < S.size() && (S[i] == '+' || S[i] == '-')) {
     negative = S[i] == '-';
@@ -140,6 +139,27 @@ std::string_view TFieldCursor::Next() {
 }
 
 std::string TFieldCursor::NextTrimmed() { return TrimJ(Next()); }
+
+std::string TFieldCursor::NextQuotedTrimmed() {
+  // Neither a quote nor a comma is ever the second byte of a character.
+  size_t at = 0;
+  for (;;) {
+    const size_t stop = FRest.find_first_of(",\"", at);
+    if (stop == std::string_view::npos || FRest[stop] == ',') {
+      at = stop;
+      break;
+    }
+    const size_t close = FRest.find('"', stop + 1);
+    if (close == std::string_view::npos) {
+      at = FRest.find(',', stop + 1); // an unpaired quote holds no comma
+      break;
+    }
+    at = close + 1;
+  }
+  const std::string_view field = FRest.substr(0, at);
+  FRest = at == std::string_view::npos ? std::string_view() : FRest.substr(at + 1);
+  return TrimJ(field);
+}
 
 TSRCRecordCursor::TSRCRecordCursor(const TStringList &Lines, int32_t Index, std::string &Msg)
     : FLines(Lines), FPos(Index < 0 ? 0 : Index), FMsg(Msg) {}

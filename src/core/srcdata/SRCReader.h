@@ -25,8 +25,9 @@ public:                                                                         
 private:                                                                                           \
   Type F##Name = Init;
 
-// The platform's integer conversion: leading ASCII spaces, an optional sign, decimal digits or
-// a hexadecimal number after "$", "x", "X", "0x" or "0X", nothing after; 32-bit signed range.
+// The integer conversion of the data files, as the game reads a number: blanks before and after
+// (codes up to 32 and the full-width space), an optional sign, then decimal digits or a
+// hexadecimal number after "$", "x", "X", "0x" or "0X", and nothing else; 32-bit signed range.
 std::optional<int32_t> SrcStrToInt(std::string_view S);
 // A decimal number with optional sign, "." as decimal point and an optional exponent; blanks
 // (codes up to 32) around it are allowed.
@@ -54,6 +55,8 @@ public:
   std::string_view Next();
   // The next field trimmed with TrimJ.
   std::string NextTrimmed();
+  // The same, but a comma between a pair of double quotes belongs to the field.
+  std::string NextQuotedTrimmed();
 
 private:
   std::string_view FRest;

@@ -1,5 +1,7 @@
 #include "core/text/CQerl3List.h"
 
+#include "core/platform/Cp932.h"
+
 #include "core/text/Errors.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
@@ -159,6 +161,15 @@ bool IsBlankOrComment(std::string_view Line) {
 // Heads the comment of the next record, so an error block must not swallow it.
 bool IsRecordHeader(std::string_view Line) { return TrimViewJ(Line).starts_with("#SRCQerl2H "); }
 
+// The game reads every "，" of a data line as ", " before it splits the line into fields.
+void SpreadFullWidthCommas(TStringList &Lines) {
+  static const std::string kFullWidthComma = Sjis(u8"，");
+  for (int32_t i = 0; i < Lines.Count(); ++i) {
+    if (Lines[i].find(kFullWidthComma) != std::string::npos)
+      Lines.Put(i, ReplaceAllJ(Lines[i], kFullWidthComma, ", "));
+  }
+}
+
 int32_t SkipNonBlank(const TStringList &Lines, int32_t Index) {
   while (Index < Lines.Count() && !IsBlankLine(Lines.Get(Index))) {
     ++Index;
@@ -294,6 +305,7 @@ void TSRCDataList::ReadBlocks(TStringList &Lines) {
   Clear();
   std::string msg;
   PreprocessLines(Lines);
+  SpreadFullWidthCommas(Lines);
   int32_t position = 0;
   while (position < Lines.Count()) {
     int32_t slot = 0;

@@ -238,13 +238,37 @@ char RankToChar(int R) {
   }
 }
 
+namespace {
+
+// A letter as the game reads it: a full-width Ａ-Ｚ or ａ-ｚ is the same half-width letter;
+// any other two-byte character is no letter ("B" by the table).
+char HalfWidthLetter(std::string_view Char) {
+  if (Char.size() == 1)
+    return Char[0];
+  const auto lead = static_cast<unsigned char>(Char[0]);
+  const auto trail = static_cast<unsigned char>(Char[1]);
+  if (lead == 0x82 && trail >= 0x60 && trail <= 0x79)
+    return static_cast<char>('A' + (trail - 0x60));
+  if (lead == 0x82 && trail >= 0x81 && trail <= 0x9A)
+    return static_cast<char>('a' + (trail - 0x81));
+  return '\0';
+}
+
+} // namespace
+
+int CharCountJ(std::string_view S) {
+  int count = 0;
+  for (size_t i = 0; i < S.size(); i += CharLen(S, i))
+    ++count;
+  return count;
+}
+
 std::array<int, 4> ParseAdaptation(std::string_view Text) {
   std::array<int, 4> ranks{2, 2, 2, 2};
   size_t i = 0;
   for (int k = 0; k < 4 && i < Text.size(); ++k) {
     const size_t len = CharLen(Text, i);
-    // A two-byte character is no rank letter.
-    ranks[static_cast<size_t>(k)] = len == 1 ? RankFromChar(Text[i]) : 2;
+    ranks[static_cast<size_t>(k)] = RankFromChar(HalfWidthLetter(Text.substr(i, len)));
     i += len;
   }
   return ranks;

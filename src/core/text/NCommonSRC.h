@@ -16,6 +16,8 @@ class TStringList;
 bool IsBlankAt(std::string_view S, size_t i, size_t *len = nullptr);
 
 std::string TrimJ(std::string_view S);
+// The number of characters of S, a two-byte character counting once.
+int CharCountJ(std::string_view S);
 // The part of S that TrimJ keeps, without copying it.
 std::string_view TrimViewJ(std::string_view S);
 std::string TrimLeftJ(std::string_view S);
@@ -35,7 +37,8 @@ std::string ReadField(std::string &S);
 // Adaptation ranks 0..5 written "S", "A", "B", "C", "D", "-" (also read from "E").
 int RankFromChar(char C);
 char RankToChar(int R);
-// Air, land, water, space.
+// Air, land, water, space: RankFromChar of the first four characters, a full-width letter read
+// as its half-width twin; a missing one is 2.
 std::array<int, 4> ParseAdaptation(std::string_view Text);
 std::string FormatAdaptation(int Air, int Land, int Water, int Space);
 

@@ -91,12 +91,18 @@ struct AdaptationCase {
   int ranks[4];
 };
 const AdaptationCase kAdaptation[] = {
-    {u8"AABA", true, {1, 1, 2, 1}}, {u8"aaba", true, {2, 2, 2, 2}},
-    {u8"S-EC", true, {0, 5, 5, 3}}, {u8"ＡＡ", true, {2, 2, 2, 2}},
-    {u8"AAB", false, {0, 0, 0, 0}}, {u8"AABAA", false, {0, 0, 0, 0}},
+    {u8"AABA", true, {1, 1, 2, 1}},
+    {u8"aaba", true, {2, 2, 2, 2}},
+    {u8"S-EC", true, {0, 5, 5, 3}},
+    // Four characters, not four bytes: a full-width letter is its half-width twin.
+    {u8"AAＡA", true, {1, 1, 1, 1}},
+    {u8"ＳＡＢＣ", true, {0, 1, 2, 3}},
+    {u8"ＡＡ", false, {0, 0, 0, 0}},
+    {u8"AAB", false, {0, 0, 0, 0}},
+    {u8"AABAA", false, {0, 0, 0, 0}},
 };
 
-TEST(TSRCEquip, AdaptationItemIsFourBytes) {
+TEST(TSRCEquip, AdaptationItemIsFourLetters) {
   for (const auto &c : kAdaptation) {
     TSRCEquip equip;
     std::string msg;

@@ -76,13 +76,17 @@ TEST(TSRCUnitAbilityList, ExplanationsFindTheLatestEntryByKey) {
   EXPECT_EQ(list.Count(), 3);
 }
 
-TEST(TSRCUnitAbilityList, QuotedExplanationIsCutAtAComma) {
+TEST(TSRCUnitAbilityList, ACommaInsideQuotesBelongsToTheEntry) {
   TSRCUnitAbilityList list;
   std::string msg;
-  ASSERT_TRUE(list.AddFromLine(S(u8"分身=分身 非表示,分身=解説 \"敵の攻撃を,かわす\""), msg));
+  ASSERT_TRUE(list.AddFromLine(S(u8"分身=分身 非表示,分身=解説 \"敵の攻撃を, かわす\",援護"), msg));
   ASSERT_EQ(list.Count(), 2);
-  EXPECT_EQ(list.Items(0)->Explanation(), S(u8"敵の攻撃を"));
-  EXPECT_EQ(list.Items(1)->Name(), S(u8"かわす\""));
+  EXPECT_EQ(list.Items(0)->Explanation(), S(u8"敵の攻撃を, かわす"));
+  EXPECT_EQ(list.Items(1)->Name(), S(u8"援護"));
+  // An unpaired quote holds no comma.
+  ASSERT_TRUE(list.AddFromLine(S(u8"a=\"b,c"), msg));
+  ASSERT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.Items(3)->Name(), "c");
 }
 
 TEST(TSRCUnitAbility, WritesItsEntryAndExplanationLine) {

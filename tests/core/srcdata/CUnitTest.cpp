@@ -86,9 +86,9 @@ struct LineCase {
 };
 const LineCase kLineCases[] = {
     {1, u8"テスト, 汎用, 1", u8"最大アイテム数が数値ではありません。(2行目)"},
-    {1, u8"テスト, 汎用, ( 2 ), 1", u8"パイロット数が数値ではありません。(2行目)"},
+    {1, u8"テスト, 汎用, ( 2 ), 1", u8""}, // blanks inside the parentheses too
     {1, u8"テスト, 汎用, 1, 2, 3, 4", u8""},
-    {2, u8"陸, 4 , M, 1000, 50", u8"移動力が数値ではありません。(3行目)"},
+    {2, u8"陸, 4 , M, 1000, 50", u8""}, // blanks around a number are no fault
     {2, u8"陸,  4, M, 1000, 50", u8""},
     {2, u8"陸, 4, M, 1000, x", u8"経験値が数値ではありません。(3行目)"},
     // A value its field cannot hold fails rather than wrapping.
@@ -140,12 +140,12 @@ TEST(TSRCUnit, SpecialAbilityBlockEndsAtTheHPLine) {
   EXPECT_EQ(r.unit.UnitAbility().Count(), 4);
   EXPECT_EQ(r.unit.MaxHP(), 1000);
 
-  // A blank before the HP line's first comma keeps the block going to the end of the lines.
+  // A blank before the HP line's first comma still makes its first field a number.
   TStringList spaced = UnitLines(3, u8"特殊能力");
   spaced.Put(4, "1000 ,100,800,70");
-  Read runOn(spaced);
-  EXPECT_FALSE(runOn.ok);
-  EXPECT_NE(runOn.msg.find(S(u8"項目が途切れています")), std::string::npos);
+  Read blanks(spaced);
+  ASSERT_TRUE(blanks.ok) << Utf8(blanks.msg);
+  EXPECT_EQ(blanks.unit.MaxHP(), 1000);
 }
 
 TEST(TSRCUnit, WeaponsAbilitiesAndTheirMessages) {

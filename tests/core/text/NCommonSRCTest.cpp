@@ -112,8 +112,10 @@ TEST(Adaptation, ReadsAndWritesRankLetters) {
   EXPECT_EQ(RankToChar(9), 'B');
   EXPECT_EQ(ParseAdaptation("AB"), (std::array<int, 4>{1, 2, 2, 2}));
   EXPECT_EQ(ParseAdaptation("SACD-"), (std::array<int, 4>{0, 1, 3, 4}));
-  // A full-width letter is one character and no rank letter.
-  EXPECT_EQ(ParseAdaptation(J(u8"ＳAS")), (std::array<int, 4>{2, 1, 0, 2}));
+  // A full-width letter is one character and reads as its half-width twin; any other
+  // two-byte character is no rank letter.
+  EXPECT_EQ(ParseAdaptation(J(u8"ＳAS")), (std::array<int, 4>{0, 1, 0, 2}));
+  EXPECT_EQ(ParseAdaptation(J(u8"ａ空ＤＥ")), (std::array<int, 4>{2, 2, 4, 5}));
   EXPECT_EQ(FormatAdaptation(0, 1, 5, 2), "SA-B");
 }
 

@@ -1,0 +1,88 @@
+// Line shapes that the game itself reads without complaint, each in a record between two
+// plain ones, read from the UTF-8 fixture and from its Shift-JIS twin alike.
+
+#include "core/srcdata/CPilot.h"
+#include "core/srcdata/CUnit.h"
+#include "core/text/TextEncoding.h"
+#include "core/text/TextTestUtil.h"
+
+#include "core/srcdata/SrcDataTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::S;
+using test::Utf8;
+
+const fs::path kShapes = fs::path(ORV_FIXTURES_DIR) / "srcdata" / "shapes" / "Data";
+
+// The fixture as it is (UTF-8) and converted to Shift-JIS.
+template <class TList> void ForBothEncodings(const char *Name, auto Check) {
+  test::TempDir dir;
+  const std::string utf8 = test::ReadBytes(kShapes / Name);
+  test::WriteBytes(dir / Name, Utf8ToSjis(utf8));
+  for (const fs::path &file : {kShapes / Name, dir / Name}) {
+    TList list;
+    list.LoadFromFile(file);
+    SCOPED_TRACE(file.string());
+    ASSERT_EQ(list.Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+      ASSERT_NE(list.Data(i), nullptr) << "slot " << i;
+    Check(list);
+  }
+}
+
+TEST(GameReading, UnitShapesReadAsTheGameReadsThem) {
+  ForBothEncodings<TSRCUnitList>("Unit.txt", [](const TSRCUnitList &list) {
+    EXPECT_EQ(list.Data(0)->Name(), S(u8"前のユニット"));
+    EXPECT_EQ(list.Data(2)->Name(), S(u8"後のユニット"));
+    const TSRCUnit &u = *list.Data(1);
+    EXPECT_EQ(u.Move(), 4); // blanks around a number
+    EXPECT_EQ(u.MaxHP(), 1000);
+    EXPECT_EQ(u.Speed(), 70); // full-width commas split the HP line
+    EXPECT_EQ(u.LandMove(), 1);
+    EXPECT_EQ(u.WaterMove(), 1); // a full-width adaptation letter
+    ASSERT_EQ(u.UnitAbility().Count(), 3);
+    const TSRCUnitAbility &ct = *u.UnitAbility().Items(0);
+    EXPECT_EQ(ct.Name(), S(u8"ＣＴ発動率強化"));
+    EXPECT_EQ(ct.Level(), 2);
+    EXPECT_EQ(Utf8(ct.RuleofShow()),
+              "!月の魔女グナーデ(老女)9マス以内 !月の魔女グナーデ(幼女)9マス以内");
+    EXPECT_EQ(Utf8(u.UnitAbility().Items(1)->OmissionName()),
+              "強化 解説=\"攻撃力が上がる, ただし命中は下がる\"");
+    EXPECT_EQ(u.UnitAbility().Items(2)->Name(), S(u8"底力"));
+    EXPECT_TRUE(u.UnitAbility().Items(2)->LevelAliable());
+    ASSERT_EQ(u.Weapon().Count(), 1);
+    EXPECT_EQ(u.Weapon().Items(0)->Caption(), S(u8"光線銃"));
+    EXPECT_EQ(u.Weapon().Items(0)->AttackPower(), 1400);
+  });
+}
+
+TEST(GameReading, PilotAbilityShapesReadAsTheGameReadsThem) {
+  ForBothEncodings<TSRCPilotList>("Pilot.txt", [](const TSRCPilotList &list) {
+    EXPECT_EQ(list.Data(0)->Name(), S(u8"前のパイロット"));
+    EXPECT_EQ(list.Data(2)->Name(), S(u8"後のパイロット"));
+    const TSRCPilotAbilityList &abilities = list.Data(1)->PilotAbility();
+    ASSERT_EQ(abilities.Count(), 2);
+    const TSRCPilotAbility &nt = *abilities.Items(0);
+    EXPECT_EQ(nt.Caption(), S(u8"ＮＴ"));
+    EXPECT_EQ(nt.OmissionName(), S(u8"異能者"));
+    ASSERT_EQ(nt.LevelCount(), 2);
+    EXPECT_EQ(nt.Levels(0)->AbilityLevel(), 3);
+    EXPECT_EQ(nt.Levels(0)->PilotLevel(), 23);
+    EXPECT_EQ(nt.Levels(1)->AbilityLevel(), 4);
+    EXPECT_EQ(nt.Levels(1)->PilotLevel(), 24);
+    const TSRCPilotAbility &regen = *abilities.Items(1);
+    EXPECT_EQ(regen.Caption(), S(u8"再生"));
+    EXPECT_EQ(regen.Levels(0)->AbilityLevel(), 8);
+    EXPECT_EQ(regen.Levels(0)->PilotLevel(), 1);
+  });
+}
+
+} // namespace
+} // namespace orv
