@@ -5,12 +5,14 @@
 
 #include "core/srcdata/CItem.h"
 #include "core/text/StringList.h"
+#include "core/text/TextEncoding.h"
 
 using namespace orv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TStringList lines;
-  lines.SetText(fuzz::Bytes(data, size));
+  // As a data file is read: UTF-8 (by its mark or its bytes) is converted first.
+  lines.SetText(DecodeDataText(fuzz::Bytes(data, size)).Text);
   TSRCItemList list;
   list.LoadFromLines(lines);
   for (int32_t i = 0; i < list.Count(); ++i) {

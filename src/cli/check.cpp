@@ -13,11 +13,14 @@
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"
+#include "core/text/TextEncoding.h"
+#include "core/text/TextReader.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <filesystem>
@@ -84,45 +87,107 @@ struct TCheckFile {
   const TDataKind *Kind;
 };
 
-// For every line of the preprocessed text, the line of the file as stored that it starts on:
-// the joining of "_" lines, done step for step as the data-file lists do it.
-std::vector<int32_t> StoredLines(const TStringList &Raw) {
-  std::vector<int32_t> origin;
-  int32_t next = 0;
-  while (next < Raw.Count()) {
-    origin.push_back(next);
-    std::string line = TrimJ(Raw[next++]);
-    for (;;) {
-      const int comment = PosJ("//", line);
-      if (comment > 0)
-        line = TrimRightJ(std::string_view(line).substr(0, static_cast<size_t>(comment - 1)));
-      if (!EndsWithJ("_", line))
-        break;
-      line.pop_back();
-      if (next < Raw.Count())
-        line += TrimJ(Raw[next++]);
+QStringList MessageTexts(const std::string &Msg) {
+  if (Msg.empty())
+    return {};
+  return SjisToQString(Msg).split(QStringLiteral("\r\n"));
+}
+
+// The N of a message's trailing "(N行目)", or 0.
+int32_t MessageLine(const QString &Message) {
+  static const QRegularExpression kLine(QStringLiteral("\\((\\d+)行目\\)$"));
+  const QRegularExpressionMatch match = kLine.match(Message);
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// Every message with the stored line it names and that line quoted (80 characters at most).
+// An entry's message names no line of its own: it takes the line of the summary after it.
+QJsonArray Faults(const QStringList &Messages, const TStringList &Raw, int32_t RecordLine) {
+  QJsonArray faults;
+  int32_t line = RecordLine;
+  for (qsizetype i = Messages.size() - 1; i >= 0; --i) {
+    if (const int32_t named = MessageLine(Messages[i]))
+      line = named;
+    QJsonObject fault;
+    fault.insert(QStringLiteral("message"), Messages[i]);
+    fault.insert(QStringLiteral("line"), line);
+    const bool inside = line >= 1 && line <= Raw.Count();
+    fault.insert(QStringLiteral("text"),
+                 inside ? SjisToQString(QuoteForMessage(Raw[line - 1])) : QString());
+    faults.prepend(fault);
+  }
+  return faults;
+}
+
+// The lines of a block: from its first line to the blank line that ends it.
+int32_t BlockEnd(const TStringList &Lines, int32_t From) {
+  while (From < Lines.Count() && !IsBlankLine(Lines[From]))
+    ++From;
+  return From;
+}
+
+// Whether the block at Second reads as part of a record once joined to the block at First,
+// that is whether the blank line between them only cut one record in two: the joined lines
+// read, and they give more than the first block alone (when that read at all).
+bool ReadsJoined(const TStringList &Lines, int32_t First, int32_t Second, bool FirstFailed,
+                 const TDataKind &Kind) {
+  TStringList alone;
+  for (int32_t i = First; i < BlockEnd(Lines, First); ++i)
+    alone.Add(Lines[i]);
+  TStringList joined = alone;
+  for (int32_t i = Second; i < BlockEnd(Lines, Second); ++i)
+    joined.Add(Lines[i]);
+  std::string msg;
+  const auto whole = Kind.MakeRecord();
+  if (!whole->LoadFromText(joined, 0, msg))
+    return false;
+  if (FirstFailed)
+    return true;
+  const auto first = Kind.MakeRecord();
+  first->LoadFromText(alone, 0, msg);
+  return first->AsText() != whole->AsText();
+}
+
+struct TSlotReport {
+  QJsonObject Object;
+  bool Failed = false;
+};
+
+// A blank line inside a record ends it early and leaves the rest as lines of no record: one
+// message for it, on the record above when that failed too, instead of a cascade of both.
+void MarkBlankInsideRecords(std::vector<TSlotReport> &Slots, const TSRCDataList &List,
+                            const TStringList &Lines, const TStringList &Raw,
+                            const TDataKind &Kind) {
+  static const std::string kBlankInside = Sjis(
+      u8"データの途中に空行があります。上のデータはこの行で終わり、続く行はデータとして読めません");
+  for (size_t slot = 1; slot < Slots.size(); ++slot) {
+    const int32_t first = List.BlockLine(static_cast<int32_t>(slot - 1));
+    const int32_t second = List.BlockLine(static_cast<int32_t>(slot));
+    if (!Slots[slot].Failed || first < 0 || second < 0 ||
+        !ReadsJoined(Lines, first, second, Slots[slot - 1].Failed, Kind))
+      continue;
+    const int32_t blank = Lines.PhysicalLine(BlockEnd(Lines, first));
+    const QStringList message{SjisToQString(LineMessage(kBlankInside, blank))};
+    TSlotReport &above = Slots[slot - 1];
+    TSlotReport &target = above.Failed ? above : Slots[slot];
+    target.Object.insert(QStringLiteral("messages"), QJsonArray::fromStringList(message));
+    target.Object.insert(QStringLiteral("faults"), Faults(message, Raw, blank));
+    if (above.Failed) {
+      Slots[slot].Failed = false; // reported with the record above
+      Slots[slot].Object.insert(QStringLiteral("partOf"), static_cast<int>(slot - 1));
+      Slots[slot].Object.insert(QStringLiteral("messages"), QJsonArray());
+      Slots[slot].Object.insert(QStringLiteral("faults"), QJsonArray());
     }
   }
-  return origin;
 }
 
-QJsonArray MessageLines(const std::string &Msg) {
-  QJsonArray lines;
-  if (Msg.empty())
-    return lines;
-  for (const QString &line : SjisToQString(Msg).split(QStringLiteral("\r\n")))
-    lines.append(line);
-  return lines;
-}
-
-// The slots of one file: slot, ok, name, line and messages.
-QJsonArray CheckRecords(const TStringList &Raw, const TDataKind &Kind) {
+// The slots of one file: slot, ok, name, line, messages and their faults.
+std::vector<TSlotReport> CheckRecords(const TStringList &Raw, const TDataKind &Kind) {
   std::unique_ptr<TSRCDataList> list = Kind.MakeList();
   list->LoadFromLines(Raw);
   TStringList lines = Raw;
-  PreprocessLines(lines);
-  const std::vector<int32_t> stored = StoredLines(Raw);
-  QJsonArray records;
+  PrepareDataLines(lines);
+  std::vector<TSlotReport> reports;
   for (int32_t slot = 0; slot < list->Count(); ++slot) {
     const int32_t at = list->BlockLine(slot);
     // The list's messages serve the whole file; reading the block once more into a fresh
@@ -135,12 +200,15 @@ QJsonArray CheckRecords(const TStringList &Raw, const TDataKind &Kind) {
     object.insert(QStringLiteral("ok"), record != nullptr);
     if (record)
       object.insert(QStringLiteral("name"), SjisToQString(Kind.RecordName(*record)));
-    const bool inside = at >= 0 && static_cast<size_t>(at) < stored.size();
-    object.insert(QStringLiteral("line"), inside ? stored[static_cast<size_t>(at)] + 1 : 1);
-    object.insert(QStringLiteral("messages"), MessageLines(msg));
-    records.append(object);
+    const int32_t line = lines.PhysicalLine(std::max(at, 0));
+    object.insert(QStringLiteral("line"), line);
+    const QStringList messages = MessageTexts(msg);
+    object.insert(QStringLiteral("messages"), QJsonArray::fromStringList(messages));
+    object.insert(QStringLiteral("faults"), Faults(messages, Raw, line));
+    reports.push_back({object, record == nullptr});
   }
-  return records;
+  MarkBlankInsideRecords(reports, *list, lines, Raw, Kind);
+  return reports;
 }
 
 // The data files of an installation or scenario folder: its terrain table, then the unit,
@@ -179,17 +247,29 @@ void CheckFile(const TCheckFile &File, TCheckResult &Result) {
   QJsonArray records;
   try {
     TStringList raw;
-    raw.LoadFromFile(File.Path);
-    records = CheckRecords(raw, *File.Kind);
+    std::string msg;
+    LoadDataLines(raw, File.Path, msg);
+    if (msg.empty())
+      object.insert(QStringLiteral("messages"), QJsonArray());
+    else
+      object.insert(QStringLiteral("messages"),
+                    QJsonArray::fromStringList(SjisToQString(msg).split(QStringLiteral("\r\n"))));
+    if (SkipBlankAndCommentLines(raw, 0) >= raw.Count()) {
+      // No record at all: a notice, not a failure.
+      object.insert(QStringLiteral("notice"),
+                    QStringLiteral("the file holds only comments and blank lines"));
+    } else {
+      for (const TSlotReport &slot : CheckRecords(raw, *File.Kind)) {
+        records.append(slot.Object);
+        ++Result.Records;
+        if (slot.Failed)
+          ++Result.Failed;
+      }
+    }
   } catch (const std::exception &e) {
     PrintError(PathToQString(File.Path), ErrorText(e));
     object.insert(QStringLiteral("error"), ErrorText(e));
     Result.Unreadable = true;
-  }
-  for (const QJsonValue record : records) {
-    ++Result.Records;
-    if (!record.toObject().value(QStringLiteral("ok")).toBool())
-      ++Result.Failed;
   }
   object.insert(QStringLiteral("records"), records);
   Result.Files.append(object);
@@ -199,20 +279,33 @@ QString PlainReport(const TCheckResult &Result) {
   QString text;
   for (const QJsonValue file : Result.Files) {
     const QJsonObject f = file.toObject();
+    const QString path = f.value(QStringLiteral("path")).toString();
+    if (f.contains(QStringLiteral("notice")))
+      text += QStringLiteral("%1: notice: %2\n")
+                  .arg(path, f.value(QStringLiteral("notice")).toString());
+    for (const QJsonValue m : f.value(QStringLiteral("messages")).toArray())
+      text +=
+          QStringLiteral("%1:%2: %3\n").arg(path).arg(MessageLine(m.toString())).arg(m.toString());
     for (const QJsonValue record : f.value(QStringLiteral("records")).toArray()) {
       const QJsonObject r = record.toObject();
-      if (r.value(QStringLiteral("ok")).toBool())
+      if (r.value(QStringLiteral("ok")).toBool() || r.contains(QStringLiteral("partOf")))
         continue;
-      QStringList messages;
-      for (const QJsonValue m : r.value(QStringLiteral("messages")).toArray())
-        messages.append(m.toString());
-      if (messages.isEmpty())
-        messages.append(QStringLiteral("no record reads here"));
-      text += QStringLiteral("%1:%2: slot %3: %4\n")
-                  .arg(f.value(QStringLiteral("path")).toString())
-                  .arg(r.value(QStringLiteral("line")).toInt())
-                  .arg(r.value(QStringLiteral("slot")).toInt())
-                  .arg(messages.join(QStringLiteral("; ")));
+      const QJsonArray faults = r.value(QStringLiteral("faults")).toArray();
+      if (faults.isEmpty())
+        text += QStringLiteral("%1:%2: slot %3: no record reads here\n")
+                    .arg(path)
+                    .arg(r.value(QStringLiteral("line")).toInt())
+                    .arg(r.value(QStringLiteral("slot")).toInt());
+      // One line per message, at the line it names, with that line quoted below it.
+      for (const QJsonValue fault : faults) {
+        const QJsonObject o = fault.toObject();
+        text += QStringLiteral("%1:%2: slot %3: %4\n    | %5\n")
+                    .arg(path)
+                    .arg(o.value(QStringLiteral("line")).toInt())
+                    .arg(r.value(QStringLiteral("slot")).toInt())
+                    .arg(o.value(QStringLiteral("message")).toString(),
+                         o.value(QStringLiteral("text")).toString());
+      }
     }
   }
   return text + QStringLiteral("%1 records, %2 failed\n").arg(Result.Records).arg(Result.Failed);

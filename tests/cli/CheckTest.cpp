@@ -104,14 +104,13 @@ TEST_F(CheckCli, ReportsEachBlockThatDoesNotReadWithItsStoredLine) {
   const TOrvRun r = Orv({QStringLiteral("check"), Q(file)});
   EXPECT_EQ(r.code, 1);
   const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
-  // Line 2 of record B is joined from two stored lines, so its HP line is line 14 once read.
-  EXPECT_EQ(lines[0], Q(file) + QStringLiteral(":10: slot 1: 装甲が数値ではありません。(14行目)"));
-  EXPECT_TRUE(lines[1].startsWith(
-      Q(file) +
-      QStringLiteral(":19: slot 2: 項目が途切れています(19行目); 移動力が数値ではありません。")))
-      << lines[1].toStdString();
-  EXPECT_EQ(lines[2], QStringLiteral("3 records, 2 failed"));
+  ASSERT_GE(lines.size(), 5) << r.out.toStdString();
+  // Line 2 of record B is joined from two stored lines; its HP line is still line 15.
+  EXPECT_EQ(lines[0], Q(file) + QStringLiteral(":15: slot 1: 装甲が数値ではありません。(15行目)"));
+  EXPECT_EQ(lines[1], QStringLiteral("    | 1000, 100, 八百, 70"));
+  // Record C runs out at the end of the file: the line after its last.
+  EXPECT_EQ(lines[2], Q(file) + QStringLiteral(":21: slot 2: 項目が途切れています(21行目)"));
+  EXPECT_EQ(lines.back(), QStringLiteral("3 records, 2 failed"));
 }
 
 TEST_F(CheckCli, StoredLinesCountEveryJoinedLine) {
@@ -135,7 +134,8 @@ TEST_F(CheckCli, StoredLinesCountEveryJoinedLine) {
   const TOrvRun r = Orv({QStringLiteral("check"), Q(file)});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out,
-            Q(file) + QStringLiteral(":11: slot 1: 経験値(多い)が数値ではありません。(10行目)\n"
+            Q(file) + QStringLiteral(":12: slot 1: 経験値(多い)が数値ではありません。(12行目)\n"
+                                     "    | 壊れ, 男性, ロボット, AABA, 多い\n"
                                      "2 records, 1 failed\n"));
 }
 
@@ -171,7 +171,16 @@ TEST_F(CheckCli, JsonGivesEverySlotAndSplitsMessages) {
   EXPECT_EQ(gun.value(QStringLiteral("line")).toInt(), 3);
   EXPECT_EQ(gun.value(QStringLiteral("messages")).toArray(),
             QJsonArray({QStringLiteral("●攻撃力(強い)が整数ではありません"),
-                        QStringLiteral("以上のエラーが武器で発生しました(6行目)")}));
+                        QStringLiteral("以上のエラーが武器で発生しました(7行目)")}));
+  // Each message with the line it names, quoted; the weapon's own message takes the line of
+  // the summary after it.
+  const QJsonArray faults = gun.value(QStringLiteral("faults")).toArray();
+  ASSERT_EQ(faults.size(), 2);
+  for (const QJsonValue fault : faults) {
+    EXPECT_EQ(fault.toObject().value(QStringLiteral("line")).toInt(), 7);
+    EXPECT_EQ(fault.toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("銃, 強い, 1, 3, +10, 12, -, -, AAAA, +0, B"));
+  }
   const QJsonObject shield = records[1].toObject();
   EXPECT_TRUE(shield.value(QStringLiteral("ok")).toBool());
   EXPECT_EQ(shield.value(QStringLiteral("name")).toString(), QStringLiteral("盾"));
@@ -191,11 +200,14 @@ TEST_F(CheckCli, FolderFindsDataFilesIgnoringCaseOneLevelDown) {
   EXPECT_EQ(files[0].toObject().value(QStringLiteral("path")).toString(),
             Q(root / "data" / "ROBOT.TXT"));
   EXPECT_EQ(files[1].toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("pilot"));
-  // A file of only comments still reads as one pilot with the defaults.
-  const QJsonArray pilots = files[1].toObject().value(QStringLiteral("records")).toArray();
-  ASSERT_EQ(pilots.size(), 1);
-  EXPECT_EQ(pilots[0].toObject().value(QStringLiteral("name")).toString(),
-            QStringLiteral("新規パイロット"));
+  // A file of only comments holds no record: a notice, not a failure.
+  EXPECT_TRUE(files[1].toObject().value(QStringLiteral("records")).toArray().isEmpty());
+  EXPECT_TRUE(files[1].toObject().contains(QStringLiteral("notice")));
+  const TOrvRun comments = Orv({QStringLiteral("check"), Q(root / "data" / "sub" / "pilot.txt")});
+  EXPECT_EQ(comments.code, 0) << comments.out.toStdString();
+  EXPECT_EQ(comments.out, Q(root / "data" / "sub" / "pilot.txt") +
+                              QStringLiteral(": notice: the file holds only comments and blank "
+                                             "lines\n0 records, 0 failed\n"));
 }
 
 TEST_F(CheckCli, UsageErrorsAndUnreadableFiles) {

@@ -86,7 +86,7 @@ void TSRCItem::ReadEntries(TSRCRecordCursor &Cursor) {
   for (std::string line = CurrentTrimmed(Cursor);
        !line.empty() && line != "===" && !StartsWithJ("*", line); line = CurrentTrimmed(Cursor)) {
     if (!FWeapon->AddFromLine(line, msg))
-      Cursor.Error(kWeaponError);
+      Cursor.ErrorAtCursor(kWeaponError);
     Cursor.Advance();
     if (Cursor.AtEnd())
       return;
@@ -99,7 +99,7 @@ void TSRCItem::ReadEntries(TSRCRecordCursor &Cursor) {
     if (line.empty() || StartsWithJ("*", line))
       return;
     if (!FAbility->AddFromLine(line, msg))
-      Cursor.Error(kAbilityError);
+      Cursor.ErrorAtCursor(kAbilityError);
     Cursor.Advance();
   }
 }

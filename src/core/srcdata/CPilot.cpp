@@ -170,7 +170,7 @@ void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
   const std::string header = Cursor.Current();
   const auto read = [&](std::string_view Line) {
     if (!FPilotAbility->AddFromLine(Line, Cursor.Msg()))
-      Cursor.Error(kPilotAbilityError);
+      Cursor.ErrorAtCursor(kPilotAbilityError);
   };
   if (TrimJ(header) == kNoAbilities) {
     Cursor.Advance();
@@ -220,21 +220,21 @@ void TSRCPilot::ReadSections(TSRCRecordCursor &Cursor) {
   Cursor.Advance();
   ReadSectionLines(Cursor, true, [&](const std::string &Line) {
     if (!FUnitAbilities->AddFromLine(Line, msg))
-      Cursor.Error(kUnitAbilityError);
+      Cursor.ErrorAtCursor(kUnitAbilityError);
   });
   if (!AtSection(Cursor))
     return;
   Cursor.Advance();
   ReadSectionLines(Cursor, true, [&](const std::string &Line) {
     if (!FEquips->AddFromLine(Line, msg))
-      Cursor.Error(kWeaponError);
+      Cursor.ErrorAtCursor(kWeaponError);
   });
   if (!AtSection(Cursor))
     return;
   Cursor.Advance();
   ReadSectionLines(Cursor, false, [&](const std::string &Line) {
     if (!FAbilities->AddFromLine(Line, msg))
-      Cursor.Error(kAbilityError);
+      Cursor.ErrorAtCursor(kAbilityError);
   });
 }
 

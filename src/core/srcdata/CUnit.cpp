@@ -188,7 +188,7 @@ void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
   std::string current = TrimJ(Cursor.Peek());
   while (!current.empty() && current != "===") {
     if (!FWeapon->AddFromLine(current, Cursor.Msg()))
-      Cursor.Error(kWeaponError);
+      Cursor.ErrorAtCursor(kWeaponError);
     Cursor.Advance();
     if (Cursor.AtEnd())
       return;
@@ -200,7 +200,7 @@ void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
   current = TrimJ(Cursor.Current());
   while (!current.empty()) {
     if (!FAbility->AddFromLine(current, Cursor.Msg()))
-      Cursor.Error(kAbilityError);
+      Cursor.ErrorAtCursor(kAbilityError);
     Cursor.Advance();
     if (Cursor.AtEnd())
       return;

@@ -162,11 +162,12 @@ std::string TFieldCursor::NextQuotedTrimmed() {
 }
 
 TSRCRecordCursor::TSRCRecordCursor(const TStringList &Lines, int32_t Index, std::string &Msg)
-    : FLines(Lines), FPos(Index < 0 ? 0 : Index), FMsg(Msg) {}
+    : FLines(Lines), FPos(Index < 0 ? 0 : Index), FRead(FPos), FMsg(Msg) {}
 
 bool TSRCRecordCursor::AtEnd() const { return FPos >= FLines.Count(); }
 
 std::string TSRCRecordCursor::Current() {
+  FRead = FPos;
   if (AtEnd()) {
     Error(kTruncated);
     return std::string();
@@ -213,8 +214,13 @@ void TSRCRecordCursor::ReadComment(TStringList &Comment) {
 }
 
 void TSRCRecordCursor::Error(std::string_view Message) {
-  AppendMessage(FMsg, LineMessage(Message, FPos));
+  AppendMessage(FMsg, LineMessage(Message, FLines.PhysicalLine(std::min(FRead, FLines.Count()))));
   FResult = false;
+}
+
+void TSRCRecordCursor::ErrorAtCursor(std::string_view Message) {
+  FRead = FPos;
+  Error(Message);
 }
 
 int32_t TSRCRecordCursor::IntField(std::string_view Text, std::string_view Name, int32_t Min,

@@ -86,8 +86,11 @@ public:
   // of comment and blank lines, each kept with its "#".
   void ReadComment(TStringList &Comment);
 
-  // Message + "(" + cursor position + "行目)"; the result becomes false.
+  // Message + "(" + N + "行目)", N the stored line (from 1) of the line last read with
+  // Current or Take; the result becomes false.
   void Error(std::string_view Message);
+  // The same naming the line at the cursor.
+  void ErrorAtCursor(std::string_view Message);
   // An integer field: on failure 0 and Name + "が数値ではありません。". A value outside
   // [Min, Max] fails the same way rather than being cut to fit a narrower field.
   int32_t IntField(std::string_view Text, std::string_view Name,
@@ -111,6 +114,7 @@ public:
 private:
   const TStringList &FLines;
   int32_t FPos;
+  int32_t FRead; // the line last read
   std::string &FMsg;
   bool FResult = true;
 };

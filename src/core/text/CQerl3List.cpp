@@ -179,6 +179,11 @@ int32_t SkipNonBlank(const TStringList &Lines, int32_t Index) {
 
 } // namespace
 
+void PrepareDataLines(TStringList &Lines) {
+  PreprocessLines(Lines);
+  SpreadFullWidthCommas(Lines);
+}
+
 int32_t SkipBlankAndCommentLines(const TStringList &Lines, int32_t Index) {
   while (Index < Lines.Count() && IsBlankOrComment(Lines.Get(Index))) {
     ++Index;
@@ -304,8 +309,7 @@ void TSRCDataList::LoadFromLines(const TStringList &Source) {
 void TSRCDataList::ReadBlocks(TStringList &Lines) {
   Clear();
   std::string msg;
-  PreprocessLines(Lines);
-  SpreadFullWidthCommas(Lines);
+  PrepareDataLines(Lines);
   int32_t position = 0;
   while (position < Lines.Count()) {
     int32_t slot = 0;

@@ -167,6 +167,10 @@ private:
   size_t FFirstEmpty = 0;           // no empty slot lies below it
 };
 
+// What a data file's lines go through before their blocks are read: "//" comments cut, "_"
+// lines joined (keeping the stored line of each), "，" read as ", ".
+void PrepareDataLines(TStringList &Lines);
+
 // A line that TrimJ turns into the empty text.
 bool IsBlankLine(std::string_view Line);
 // A line whose TrimJ form begins with "#".

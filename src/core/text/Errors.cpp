@@ -1,6 +1,7 @@
 #include "core/text/Errors.h"
 
 #include "core/platform/Cp932.h"
+#include "core/text/TextReader.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -90,7 +91,7 @@ EOrvError::EOrvError(TErrorMessage message)
     : std::runtime_error(message.sjis), FUtf8Message(std::move(message.utf8)) {}
 
 EConvertError::EConvertError(std::string_view sjisValue)
-    : EOrvError(Format(ConvertPattern(), {sjisValue})) {}
+    : EOrvError(Format(ConvertPattern(), {QuoteForMessage(sjisValue)})) {}
 
 EAssignError::EAssignError(std::string_view sourceClass, std::string_view destClass)
     : EOrvError(Format(AssignPattern(), {sourceClass, destClass})) {}

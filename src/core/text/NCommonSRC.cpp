@@ -346,9 +346,12 @@ void PreprocessLines(TStringList &Lines) {
   TStringList result;
   result.Reserve(Lines.Count());
   const int count = Lines.Count();
+  std::vector<int32_t> starts;
+  starts.reserve(static_cast<size_t>(count) + 1);
   int i = 0;
   while (i < count) {
     const int first = i++;
+    starts.push_back(Lines.PhysicalLine(first) - 1);
     TJoinedLine line;
     line.Append(TrimJ(Lines[first]));
     bool joined = false;
@@ -373,6 +376,8 @@ void PreprocessLines(TStringList &Lines) {
       break;
     }
   }
+  starts.push_back(Lines.PhysicalLine(count) - 1);
+  result.SetPhysicalStarts(std::move(starts));
   Lines = std::move(result);
 }
 

@@ -17,6 +17,7 @@ void TStringList::CheckIndex(int index, int limit) const {
 }
 
 int TStringList::Add(std::string s) {
+  FStarts.clear();
   FLines.push_back(std::move(s));
   return Count() - 1;
 }
@@ -25,8 +26,22 @@ void TStringList::AddStrings(const TStringList &other) {
   FLines.insert(FLines.end(), other.FLines.begin(), other.FLines.end());
 }
 
+int32_t TStringList::PhysicalLine(int Index) const {
+  if (Index >= 0 && static_cast<size_t>(Index) < FStarts.size())
+    return FStarts[static_cast<size_t>(Index)] + 1;
+  return Index + 1;
+}
+
+void TStringList::SetPhysicalStarts(std::vector<int32_t> Starts) {
+  if (Starts.size() == FLines.size() + 1)
+    FStarts = std::move(Starts);
+  else
+    FStarts.clear();
+}
+
 void TStringList::Insert(int index, std::string s) {
   CheckIndex(index, Count() + 1);
+  FStarts.clear();
   FLines.insert(FLines.begin() + index, std::move(s));
 }
 
@@ -47,6 +62,7 @@ void TStringList::Put(int index, std::string s) {
 
 void TStringList::Delete(int index) {
   CheckIndex(index, Count());
+  FStarts.clear();
   FLines.erase(FLines.begin() + index);
 }
 
@@ -81,6 +97,7 @@ std::string TStringList::Text() const {
 
 void TStringList::SetText(std::string_view text) {
   FLines.clear();
+  FStarts.clear();
   const size_t nul = text.find('\0');
   if (nul != std::string_view::npos) {
     text = text.substr(0, nul);

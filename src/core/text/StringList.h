@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,7 +24,10 @@ public:
   const std::string &Get(int index) const;
   void Put(int index, std::string s);
   void Delete(int index);
-  void Clear() { FLines.clear(); }
+  void Clear() {
+    FLines.clear();
+    FStarts.clear();
+  }
   void Reserve(int count);
   // The first line equal to s byte for byte, or -1.
   int IndexOf(std::string_view s) const;
@@ -42,16 +46,24 @@ public:
   // Atomic: a failed save throws EFCreateError (with the reason) and leaves the old file.
   void SaveToFile(const std::filesystem::path &file) const;
 
+  // The line of the file as stored (from 1) on which line Index begins, Index up to Count()
+  // (the line after the last). Without a map set, Index + 1.
+  int32_t PhysicalLine(int Index) const;
+  // Starts[i]: the stored line (from 0) on which line i begins; one more entry for the line
+  // after the last. Inserting, deleting or replacing the text drops the map.
+  void SetPhysicalStarts(std::vector<int32_t> Starts);
+
   const std::vector<std::string> &Lines() const { return FLines; }
   std::vector<std::string>::const_iterator begin() const { return FLines.begin(); }
   std::vector<std::string>::const_iterator end() const { return FLines.end(); }
 
-  bool operator==(const TStringList &) const = default;
+  bool operator==(const TStringList &Other) const { return FLines == Other.FLines; }
 
 private:
   void CheckIndex(int index, int limit) const;
 
   std::vector<std::string> FLines;
+  std::vector<int32_t> FStarts; // empty, or Count() + 1 entries
 };
 
 // The bytes of a file. Throws EFOpenError.

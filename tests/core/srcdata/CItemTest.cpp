@@ -91,7 +91,7 @@ TEST(TSRCItem, StarLinesEndWeaponsAndAbilities) {
   Read bad(lines);
   EXPECT_EQ(
       Utf8(bad.msg),
-      "◎アビリティの項目数に過不足(-1)があります\r\n以上のエラーがアビリティで発生しました(6行目)");
+      "◎アビリティの項目数に過不足(-1)があります\r\n以上のエラーがアビリティで発生しました(7行目)");
 }
 
 TEST(TSRCItem, NoBlockIsNoItem) {

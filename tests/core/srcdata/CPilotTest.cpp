@@ -113,7 +113,7 @@ TEST(TSRCPilot, AbilityBlockEndsAboveTheStatisticsLine) {
   EXPECT_FALSE(header.ok);
   EXPECT_EQ(Utf8(header.msg),
             "○レベルが数値ではありません。\r\n"
-            "パイロット用特殊能力の読み込み中に以上のエラーが発生しました(2行目)");
+            "パイロット用特殊能力の読み込み中に以上のエラーが発生しました(3行目)");
 }
 
 TEST(TSRCPilot, SpecialPowerLines) {
@@ -166,11 +166,11 @@ TEST(TSRCPilot, SectionMessages) {
   lines.Add(S(u8"修理, 1"));
   Read r(lines);
   EXPECT_EQ(Utf8(r.msg), "ユニット能力のレベル(x)は数ではありません\r\n"
-                         "ユニットアビリティで以上のエラーが発生しました(7行目)\r\n"
+                         "ユニットアビリティで以上のエラーが発生しました(8行目)\r\n"
                          "●武器の項目に過不足があります\r\n"
-                         "以上のエラーが武器中に存在します(9行目)\r\n"
+                         "以上のエラーが武器中に存在します(10行目)\r\n"
                          "◎アビリティの項目数に過不足(-5)があります\r\n"
-                         "以上のエラーがアビリティで発生しました(11行目)");
+                         "以上のエラーがアビリティで発生しました(12行目)");
   TStringList onlyFirst = PilotLines();
   onlyFirst.Add("===");
   Read first(onlyFirst);

@@ -155,13 +155,13 @@ TEST(TSRCUnit, WeaponsAbilitiesAndTheirMessages) {
   Read noSeparator(lines);
   EXPECT_FALSE(noSeparator.ok);
   EXPECT_EQ(Utf8(noSeparator.msg),
-            "●武器の項目に過不足があります\r\n武器で以上のエラーが発生しました(7行目)");
+            "●武器の項目に過不足があります\r\n武器で以上のエラーが発生しました(8行目)");
 
   lines.Insert(7, "===");
   lines.Put(8, S(u8"修理, 回復, 1, x, -, -, -"));
   Read badAbility(lines);
   EXPECT_EQ(Utf8(badAbility.msg),
-            "◎使用回数(x)が整数ではありません\r\nアビリティで以上のエラーが発生しました(8行目)");
+            "◎使用回数(x)が整数ではありません\r\nアビリティで以上のエラーが発生しました(9行目)");
 }
 
 TEST(TSRCUnit, RecordThatEndsAfterItsSixthLineReadsClean) {
@@ -194,8 +194,9 @@ TEST(TSRCUnit, TruncatedRecordFailsAndKeepsTheOldFields) {
       SjisLines({u8"新", u8"新, 汎用, 1, 1", u8"陸, 4, M, 1, 1", u8"特殊能力", u8"シールド"}), 0,
       msg));
   EXPECT_EQ(unit.Name(), "old");
-  EXPECT_EQ(Utf8(msg).substr(0, std::string("項目が途切れています(5行目)").size()),
-            "項目が途切れています(5行目)");
+  // The missing item is the line after the last.
+  EXPECT_EQ(Utf8(msg).substr(0, std::string("項目が途切れています(6行目)").size()),
+            "項目が途切れています(6行目)");
 }
 
 TEST(TSRCUnit, WrittenRecordReadsBackTheSame) {

@@ -19,6 +19,10 @@ TEST(Errors, MessagesAreTheJapaneseTextsInShiftJis) {
   };
   const Case cases[] = {
       {EConvertError("abc").what(), u8"'abc' は整数ではありません"},
+      // A 100 MB cell line is quoted by its first 80 characters only.
+      {EConvertError(std::string(100000, '9') + "x").what(),
+       u8"'99999999999999999999999999999999999999999999999999999999999999999999999999999999' "
+       u8"は整数ではありません"},
       {EAssignError("TSRCData", "TSRCMapData").what(),
        u8"TSRCData を TSRCMapData に代入することはできません"},
       {EListError(-1).what(), u8"リストのインデックスが範囲を超えています (-1)"},
