@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -87,6 +89,20 @@ void TMapEditModule::SetMapModule(TMapModule *Value) { FMapModule = Value; }
 void TMapEditModule::SetListDrawType(TMapListDrawType Value) {
   FListDrawType = Value;
   SetChipJanre(FChipJanre);
+}
+
+void TMapEditModule::SetSelectedChip(TPoint Value) {
+  FSelectedChip = Value;
+  SelectedChipChanged();
+}
+
+void TMapEditModule::SelectedChipChanged() {
+  if (FChipPaintBox) {
+    FChipPaintBox->update();
+  }
+  if (FMapChipPreviewPaintBox) {
+    FMapChipPreviewPaintBox->update();
+  }
 }
 
 void TMapEditModule::SetChipJanre(int32_t Value) {
@@ -180,6 +196,26 @@ void TMapEditModule::SetMapChipPreviewPaintBox(TPaintBox *Value) {
       [this](QObject *S, QPainter &C, const QRect &D) { PaintPalette(S, C, D); });
   FMapChipPreviewPaintBox->SetOnMouseUp([this](QObject *S, Qt::MouseButton B, TShiftState Sh, int X,
                                                int Y) { PaletteMouseUp(S, B, Sh, X, Y); });
+  FMapChipPreviewPaintBox->installEventFilter(this);
+}
+
+bool TMapEditModule::eventFilter(QObject *Watched, QEvent *Event) {
+  if (Event->type() != QEvent::ToolTip || Watched != FMapChipPreviewPaintBox || !FMapModule) {
+    return QObject::eventFilter(Watched, Event);
+  }
+  auto *Help = static_cast<QHelpEvent *>(Event);
+  const TPoint Chip =
+      FMapModule->PaletteChipAtPixel(FListDrawType, FChipJanre, Help->pos().x(), Help->pos().y());
+  const std::string Name = Chip.Y <= kNoPaletteChip || Chip.Y == CMapChipList::kNoChip
+                               ? std::string()
+                               : FMapModule->ChipFileName(Chip);
+  if (Name.empty()) {
+    QToolTip::hideText();
+    Event->ignore();
+  } else {
+    QToolTip::showText(Help->globalPos(), SjisToQString(Name), FMapChipPreviewPaintBox);
+  }
+  return true;
 }
 
 TPoint TMapEditModule::EraserChip() const {
@@ -242,27 +278,35 @@ void TMapEditModule::PaintChip(QObject *, QPainter &Canvas, const QRect &) {
 
 void TMapEditModule::PaintPalette(QObject *, QPainter &Canvas, const QRect &) {
   Canvas.drawImage(0, 0, FChipBitmap.AsQImage());
+  if (!FMapModule) {
+    return;
+  }
+  const int32_t Columns = TMapModule::PaletteColumns(FListDrawType);
+  Canvas.setPen(QPen(QColor::fromRgb(kPaletteFrameColor), kPaletteFrameWidth, Qt::SolidLine,
+                     Qt::SquareCap, Qt::MiterJoin));
+  Canvas.setBrush(Qt::NoBrush);
+  // A pen straddles its line, so the frame is inset by half its width to stay inside the cell.
+  const int Half = kPaletteFrameWidth / 2;
+  for (const int32_t Cell : FMapModule->PaletteCellsOf(FListDrawType, FChipJanre, FSelectedChip)) {
+    const QRect Frame((Cell % Columns) * kChipSize, (Cell / Columns) * kChipSize, kChipSize,
+                      kChipSize);
+    Canvas.drawRect(Frame.adjusted(Half, Half, -Half, -Half));
+  }
 }
 
 void TMapEditModule::PaletteMouseUp(QObject *Sender, Qt::MouseButton, TShiftState, int X, int Y) {
-  const int32_t Columns = FListDrawType == mldtCllasic ? 3 : 6;
-  // A release dragged off the sheet would otherwise pick from another row.
-  if (!FMapModule || X < 0 || Y < 0 || X >= Columns * kChipSize || X >= FChipBitmap.Width() ||
-      Y >= FChipBitmap.Height()) {
+  if (!FMapModule) {
     return;
   }
-  const TPoint Chip = FMapModule->PaletteChipAt(FListDrawType, FChipJanre,
-                                                (Y / kChipSize) * Columns + X / kChipSize);
-  if (Chip.Y <= kNoPaletteChip || Chip.Y == 10000) {
+  const TPoint Chip = FMapModule->PaletteChipAtPixel(FListDrawType, FChipJanre, X, Y);
+  if (Chip.Y <= kNoPaletteChip || Chip.Y == CMapChipList::kNoChip) {
     return;
   }
   FSelectedChip = Chip;
   if (FOnChangeChip) {
     FOnChangeChip(Sender);
   }
-  if (FChipPaintBox) {
-    FChipPaintBox->update();
-  }
+  SelectedChipChanged();
 }
 
 QRect TMapEditModule::DragRectangle() const {
@@ -582,9 +626,7 @@ void TMapEditModule::MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftS
       if (FOnChangeChip) {
         FOnChangeChip(Sender);
       }
-      if (FChipPaintBox) {
-        FChipPaintBox->update();
-      }
+      SelectedChipChanged();
     }
   }
 }

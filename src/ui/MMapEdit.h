@@ -12,17 +12,23 @@
 #include "core/view/CMapUndoRecords.h"
 #include "ui/PaintBox.h"
 
+#include <QColor>
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
 
 class QAction;
+class QEvent;
 
 namespace orv {
 
 class TMapSizeForm;
 class TSRCMapUndoList;
+
+// The frame around the chosen chip's cell on the palette, drawn inside the cell.
+inline constexpr QRgb kPaletteFrameColor = 0xFFFF0000;
+inline constexpr int kPaletteFrameWidth = 2;
 
 enum TMapEditDrawMode { mdNone, mdPen, mdRect, mdEllipse, mdFill, mdSelect };
 
@@ -56,7 +62,7 @@ public:
   int32_t ChipJanre() const { return FChipJanre; }
   void SetChipJanre(int32_t Value);
   TPoint SelectedChip() const { return FSelectedChip; }
-  void SetSelectedChip(TPoint Value) { FSelectedChip = Value; }
+  void SetSelectedChip(TPoint Value);
   TSRCMapUndoList *MapUndo() const { return FMapUndo; }
   void SetMapUndo(TSRCMapUndoList *Value);
   TPoint DragStart() const { return FDragStart; }
@@ -147,7 +153,13 @@ public:
   void ChangeZoom(QObject *Sender);
   void MapFuncExecute(QObject *Sender);
 
+protected:
+  // The palette's tooltips: the file name of the chip under the mouse.
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
+  // Repaints what shows the chosen chip: its preview and its frame on the palette.
+  void SelectedChipChanged();
   void CreateActions();
   void ViewChanged();
   bool SyncPicture();

@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +244,83 @@ TEST(MapEditModule, PalettePlacesWithoutAChipChangeNothing) {
   QTest::mouseRelease(R.PaletteBox, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
   EXPECT_EQ(R.Edit.SelectedChip(), kBuilding);
   EXPECT_TRUE(R.ChipChanges.empty());
+}
+
+// Whether both frame lines lie along every edge of palette cell Cell.
+bool Framed(const QImage &Sheet, int32_t Cell, int32_t Columns) {
+  const int Left = (Cell % Columns) * kChipSize;
+  const int Top = (Cell / Columns) * kChipSize;
+  for (int Inset = 0; Inset < kPaletteFrameWidth; ++Inset) {
+    for (int I = 0; I < kChipSize; ++I) {
+      for (const QPoint P :
+           {QPoint(Left + I, Top + Inset), QPoint(Left + I, Top + kChipSize - 1 - Inset),
+            QPoint(Left + Inset, Top + I), QPoint(Left + kChipSize - 1 - Inset, Top + I)}) {
+        if (Sheet.pixel(P) != kPaletteFrameColor) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+std::vector<int32_t> FramedCells(TPaintBox *Palette, int32_t Columns) {
+  const QImage Sheet = Palette->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  std::vector<int32_t> Cells;
+  for (int32_t Cell = 0; Cell < (Sheet.height() / kChipSize) * Columns; ++Cell) {
+    if (Framed(Sheet, Cell, Columns)) {
+      Cells.push_back(Cell);
+    }
+  }
+  return Cells;
+}
+
+TEST(MapEditModule, PaletteFramesTheChosenChipInEveryLayout) {
+  struct FrameCase {
+    TMapListDrawType Type;
+    QPoint Pixel;
+    int32_t Columns;
+    std::vector<int32_t> Framed;
+  };
+  // The demo's arrangement shows the chip of its second place again at its eighth.
+  const FrameCase Cases[] = {{mldtCllasic, {70, 40}, 3, {5}},
+                             {mldtNumeric, {70, 40}, 6, {8}},
+                             {mldtCustom, {40, 40}, 6, {1, 7}}};
+  for (const FrameCase &C : Cases) {
+    TEditRig R;
+    R.Edit.SetListDrawType(C.Type);
+    R.Edit.SetSelectedChip(kBuilding);
+    EXPECT_TRUE(FramedCells(R.PaletteBox, C.Columns).empty()) << int(C.Type);
+    QTest::mouseClick(R.PaletteBox, Qt::LeftButton, Qt::NoModifier, C.Pixel);
+    EXPECT_EQ(FramedCells(R.PaletteBox, C.Columns), C.Framed) << int(C.Type);
+    // Another genre does not show the chip; coming back shows its frame again.
+    R.Edit.SetChipJanre(1);
+    EXPECT_TRUE(FramedCells(R.PaletteBox, C.Columns).empty()) << int(C.Type);
+    R.Edit.SetChipJanre(0);
+    EXPECT_EQ(FramedCells(R.PaletteBox, C.Columns), C.Framed) << int(C.Type);
+    // A chip chosen elsewhere moves the frame.
+    const TPoint First = R.MapModule.PaletteChipAt(C.Type, 0, 0);
+    R.Edit.SetSelectedChip(First);
+    EXPECT_EQ(FramedCells(R.PaletteBox, C.Columns), std::vector<int32_t>{0}) << int(C.Type);
+  }
+}
+
+TEST(MapEditModule, PaletteTooltipNamesTheChipFile) {
+  TEditRig R;
+  R.Edit.SetListDrawType(mldtCllasic);
+  const auto TipAt = [&](QPoint Pixel) {
+    QHelpEvent Help(QEvent::ToolTip, Pixel, R.PaletteBox->mapToGlobal(Pixel));
+    QApplication::sendEvent(R.PaletteBox, &Help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(TipAt({70, 40}), QStringLiteral("plain0005.bmp"));
+  EXPECT_EQ(TipAt({5, 5}), QStringLiteral("plain0000.bmp"));
+  // The arranged layout's blank place and a point off the sheet name nothing.
+  R.Edit.SetListDrawType(mldtCustom);
+  TipAt({100, 10});
+  QTRY_VERIFY(!QToolTip::isVisible());
+  EXPECT_TRUE(TipAt({100, 10}).isEmpty());
+  EXPECT_TRUE(TipAt({10, R.PaletteBox->height() + 40}).isEmpty());
 }
 
 TEST(MapEditModule, ZoomCommandsAndTheirLimits) {

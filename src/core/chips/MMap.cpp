@@ -288,6 +288,44 @@ TPoint TMapModule::PaletteChipAt(TMapListDrawType DrawType, int32_t ListIndex,
   return result;
 }
 
+int32_t TMapModule::PaletteColumns(TMapListDrawType DrawType) {
+  return DrawType == mldtCllasic ? 3 : 6;
+}
+
+TPoint TMapModule::PaletteChipAtPixel(TMapListDrawType DrawType, int32_t ListIndex, int32_t X,
+                                      int32_t Y) const {
+  int32_t width = 0;
+  int32_t height = 0;
+  PaletteSize(ListIndex, DrawType, width, height);
+  const int32_t columns = PaletteColumns(DrawType);
+  // A point right of the last column would otherwise name a cell of the next row.
+  if (X < 0 || Y < 0 || X >= width || X >= columns * kChipSize || Y >= height) {
+    const int32_t g = GenreOfListIndex(ListIndex);
+    return {g < 0 ? 0 : FChips->Genres(g)->ID(), kNoPaletteChip};
+  }
+  return PaletteChipAt(DrawType, ListIndex, (Y / kChipSize) * columns + X / kChipSize);
+}
+
+std::vector<int32_t> TMapModule::PaletteCellsOf(TMapListDrawType DrawType, int32_t ListIndex,
+                                                TPoint Chip) const {
+  std::vector<int32_t> cells;
+  if (Chip.Y <= kNoPaletteChip || Chip.Y == CMapChipList::kNoChip) {
+    return cells;
+  }
+  int32_t width = 0;
+  int32_t height = 0;
+  PaletteSize(ListIndex, DrawType, width, height);
+  // The sheets hold a few hundred cells, and asking PaletteChipAt keeps each answer the cell a
+  // click there would pick.
+  const int32_t count = (height / kChipSize) * PaletteColumns(DrawType);
+  for (int32_t cell = 0; cell < count; ++cell) {
+    if (PaletteChipAt(DrawType, ListIndex, cell) == Chip) {
+      cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
 void TMapModule::DrawChip(TABitmap &Canvas, int32_t X, int32_t Y, TPoint Cell) {
   if (FSRCDir.empty()) {
     return;

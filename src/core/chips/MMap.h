@@ -75,6 +75,15 @@ public:
   // The chip that palette cell CellNumber (row * width + column) shows; the number is -32768
   // for a cell without a chip and 10000 for a blank place of an arrangement.
   TPoint PaletteChipAt(TMapListDrawType DrawType, int32_t ListIndex, int32_t CellNumber) const;
+  // Palette cells per row in a layout.
+  static int32_t PaletteColumns(TMapListDrawType DrawType);
+  // The chip shown at pixel (X, Y) of the palette sheet, as PaletteChipAt; a point off the
+  // sheet shows no chip.
+  TPoint PaletteChipAtPixel(TMapListDrawType DrawType, int32_t ListIndex, int32_t X,
+                            int32_t Y) const;
+  // The palette cell numbers showing Chip, in order (an arrangement may show a chip twice).
+  std::vector<int32_t> PaletteCellsOf(TMapListDrawType DrawType, int32_t ListIndex,
+                                      TPoint Chip) const;
   // Copies the chip's bitmap to (X, Y) of Canvas.
   void DrawChip(TABitmap &Canvas, int32_t X, int32_t Y, TPoint Cell);
   // Redraws every layer of map cell (X, Y) at (X * 32, Y * 32): white first, then the ground
