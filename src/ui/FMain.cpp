@@ -422,6 +422,10 @@ void TOrvMapEditForm::SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeFor
     T->setObjectName(QString::fromLatin1(Name));
     T->setToolButtonStyle(Qt::ToolButtonIconOnly);
     T->setIconSize(QSize(16, 16));
+    // The style's own checked look is a faint frame; a filled button reads as pressed.
+    T->setStyleSheet(
+        QStringLiteral("QToolButton:checked { background-color: rgba(40, 110, 210, 80);"
+                       " border: 1px solid rgb(30, 80, 170); border-radius: 3px; }"));
     return T;
   };
   // Each bar has a caption of its own: Qt's tool bar menu lists them by it.

@@ -92,15 +92,26 @@ void Layer(QPainter &P, int Raised, const QColor &Top) {
   }
 }
 
-void Eye(QPainter &P, const QColor &Iris) {
-  P.setBrush(Qt::white);
-  QPainterPath Path;
-  Path.moveTo(1, 8);
-  Path.quadTo(8, 1, 15, 8);
-  Path.quadTo(8, 15, 1, 8);
-  P.drawPath(Path);
-  P.setBrush(Iris);
-  P.drawEllipse(QPointF(8, 8), 2.5, 2.5);
+// How the layers other than the active one are drawn.
+enum class TOthers { Hidden, Dark, Shown };
+
+// The active layer sits in the middle, coloured; the ones above and below show the mode.
+void LayerStack(QPainter &P, TOthers Others) {
+  for (int I = 0; I < 3; ++I) {
+    const int Y = 12 - I * 4;
+    const QPolygon Sheet({{1, Y}, {8, Y - 3}, {15, Y}, {8, Y + 3}});
+    if (I == 1) {
+      P.setPen(QPen(kInk, 1));
+      P.setBrush(kGreen);
+    } else if (Others == TOthers::Hidden) {
+      P.setPen(QPen(QColor(150, 150, 150), 1, Qt::DotLine));
+      P.setBrush(Qt::NoBrush);
+    } else {
+      P.setPen(QPen(kInk, 1));
+      P.setBrush(Others == TOthers::Dark ? QColor(70, 70, 70) : kSky);
+    }
+    P.drawPolygon(Sheet);
+  }
 }
 
 void Grid(QPainter &P, int Columns, const QColor &Fill) {
@@ -230,19 +241,28 @@ const std::map<QString, TGlyph> &Glyphs() {
       {QStringLiteral("ZoomOut1"), [](QPainter &P) { Magnifier(P, QStringLiteral("-")); }},
       {QStringLiteral("RightZoom1"),
        [](QPainter &P) {
+         // A frame with arrows from its centre out to each corner: the map fills the window.
          P.setBrush(Qt::NoBrush);
-         P.drawRect(1, 1, 14, 14);
+         P.drawRect(QRectF(0.5, 0.5, 15, 15));
          P.setPen(QPen(kBlue, 1.5));
-         P.drawLine(4, 4, 12, 12);
-         P.drawLine(12, 4, 4, 12);
+         P.drawLine(QPointF(6, 6), QPointF(3, 3));
+         P.drawLine(QPointF(10, 6), QPointF(13, 3));
+         P.drawLine(QPointF(6, 10), QPointF(3, 13));
+         P.drawLine(QPointF(10, 10), QPointF(13, 13));
+         P.setPen(Qt::NoPen);
+         P.setBrush(kBlue);
+         P.drawPolygon(QPolygonF({{2, 2}, {7, 2}, {2, 7}}));
+         P.drawPolygon(QPolygonF({{14, 2}, {9, 2}, {14, 7}}));
+         P.drawPolygon(QPolygonF({{2, 14}, {7, 14}, {2, 9}}));
+         P.drawPolygon(QPolygonF({{14, 14}, {9, 14}, {14, 9}}));
        }},
       {QStringLiteral("Zoom1"), [](QPainter &P) { Fraction(P, QStringLiteral("1")); }},
       {QStringLiteral("Zoom2"), [](QPainter &P) { Fraction(P, QStringLiteral("2")); }},
       {QStringLiteral("Zoom4"), [](QPainter &P) { Fraction(P, QStringLiteral("4")); }},
       {QStringLiteral("Zoom8"), [](QPainter &P) { Fraction(P, QStringLiteral("8")); }},
-      {QStringLiteral("ShowThis1"), [](QPainter &P) { Eye(P, kInk); }},
-      {QStringLiteral("Dark1"), [](QPainter &P) { Eye(P, QColor(90, 90, 90)); }},
-      {QStringLiteral("Half1"), [](QPainter &P) { Eye(P, kSky); }},
+      {QStringLiteral("ShowThis1"), [](QPainter &P) { LayerStack(P, TOthers::Hidden); }},
+      {QStringLiteral("Dark1"), [](QPainter &P) { LayerStack(P, TOthers::Dark); }},
+      {QStringLiteral("Half1"), [](QPainter &P) { LayerStack(P, TOthers::Shown); }},
       {QStringLiteral("Cllasic1"), [](QPainter &P) { Grid(P, 3, kBrown); }},
       {QStringLiteral("New1"), [](QPainter &P) { Grid(P, 6, kGreen); }},
       {QStringLiteral("Type61"), [](QPainter &P) { Grid(P, 6, kBlue); }},
