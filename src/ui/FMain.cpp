@@ -1237,6 +1237,11 @@ void TOrvMapEditForm::ShowCellUnderMouse(int X, int Y) {
                   .arg(Cell.Y);
     }
   }
+  if (OnUnitLayer()) {
+    if (const QString Placement = PlacementCaption(TPoint{Column, Row}); !Placement.isEmpty()) {
+      Text += QStringLiteral("  ") + Placement;
+    }
+  }
   FStatusCell->setText(Text);
   UpdateStatusFields();
 }

@@ -233,6 +233,8 @@ private:
   void NoPenMapUp(QObject *Sender, Qt::MouseButton Button, int X, int Y);
   void ChangeChip(QObject *Sender);
   void ShowCellUnderMouse(int X, int Y);
+  // The first shown placement on the cell, as the status bar names it; empty when none.
+  QString PlacementCaption(TPoint Cell) const;
   bool MapWheel(QWheelEvent *Event);
   bool PaletteWheel(QWheelEvent *Event);
   void UpdatePasteEnabled();

@@ -540,6 +540,28 @@ bool TOrvMapEditForm::LoadPlacements(const std::filesystem::path &EventFile) {
 
 // The placements of a map just opened: from its remembered event file, else from the one event
 // file of its scenario that holds its routines (the author picks when there are several).
+QString TOrvMapEditForm::PlacementCaption(TPoint Cell) const {
+  if (!FPlacements) {
+    return QString();
+  }
+  const TShownScenes Shown(*FComboBox1);
+  for (int32_t I = 0; I < FPlacements->Count(); ++I) {
+    const TOrvCreateCommand &C = *FPlacements->Items(I);
+    if (!StandsOn(C, Cell) || !Shown.Shows(C)) {
+      continue;
+    }
+    static const char8_t *const kCamps[] = {u8"味方", u8"ＮＰＣ", u8"敵", u8"中立"};
+    const QString Camp = C.Camp() <= ocpNeutral ? U(kCamps[C.Camp()]) : QString();
+    const std::string &Unit = C.UnitName().empty() ? C.UnitID() : C.UnitName();
+    QString Text = SjisToQString(C.Pilot());
+    if (!Unit.empty()) {
+      Text += (Text.isEmpty() ? QString() : QStringLiteral(" / ")) + SjisToQString(Unit);
+    }
+    return Text + QStringLiteral("  ") + Camp + U(u8"  シーン ") + SjisToQString(C.SceneID());
+  }
+  return QString();
+}
+
 void TOrvMapEditForm::ReadMapPlacements() {
   const std::optional<std::filesystem::path> Scenario = ::orv::FindScenarioFolder(FFileName);
   if (!Scenario) {

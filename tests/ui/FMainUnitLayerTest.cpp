@@ -29,6 +29,7 @@
 
 #include <fstream>
 #include <functional>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -240,6 +241,45 @@ TEST_F(UnitLayer, WhenTheChosenSceneGoesAllScenesAreShown) {
   EXPECT_EQ(Form().ComboBox1()->currentIndex(), 0);
   EXPECT_TRUE(Shows(kKei, Find(u8"ガンファイター")));
   EXPECT_TRUE(Shows(kTank, Find(u8"ホバータンク")));
+}
+
+TEST_F(UnitLayer, TheStatusBarNamesThePlacementUnderTheMouse) {
+  auto Hover = [this](TPoint Cell) {
+    emit Form().MapPB()->MouseMoved(Cell.X * Zoom() + 1, Cell.Y * Zoom() + 1);
+    return Form().StatusCell()->text();
+  };
+  struct TCase {
+    TPoint Cell;
+    const char8_t *Scene; // chosen in the scene bar; null for all scenes
+    std::vector<const char8_t *> Named;
+  };
+  const TCase Cases[] = {
+      {kKei, nullptr, {u8"ケイ・アサギ", u8"ガンファイター", u8"味方", u8"デフォルト"}},
+      {kZako, nullptr, {u8"一般兵", u8"ザコメカ", u8"敵", u8"敵襲"}},
+      {kTank, u8"増援", {u8"ホバータンク", u8"中立", u8"増援"}},
+      {kZako, u8"増援", {}}, // only a hidden scene stands there
+      {kFree, nullptr, {}},
+  };
+  for (const TCase &Case : Cases) {
+    ChooseScene(Case.Scene);
+    const QString Text = Hover(Case.Cell);
+    SCOPED_TRACE(Text.toStdString());
+    EXPECT_TRUE(
+        Text.startsWith(QStringLiteral("X%1 Y%2").arg(Case.Cell.X + 1).arg(Case.Cell.Y + 1)));
+    for (const char8_t *Word : Case.Named) {
+      EXPECT_TRUE(Text.contains(U(Word))) << U(Word).toStdString();
+    }
+    if (Case.Named.empty()) {
+      EXPECT_FALSE(Text.contains(U(u8"シーン")));
+    }
+  }
+
+  // A placement put down here is named at once; on a map layer no placement is.
+  ChooseScene(nullptr);
+  Click(kFree, [this] { UnitForm().Button2->click(); });
+  EXPECT_TRUE(Hover(kFree).contains(U(u8"デフォルト")));
+  Form().Ground1->trigger();
+  EXPECT_FALSE(Hover(kKei).contains(U(u8"ケイ・アサギ")));
 }
 
 TEST_F(UnitLayer, DeletingAPlacementRedrawsTheCellsChips) {
