@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
@@ -541,6 +542,32 @@ TEST_F(MainWindow, CloseAsksAndTheWindowCloseAsksToo) {
   Form().Close1->trigger();
   EXPECT_FALSE(Form().isVisible());
   EXPECT_EQ(E.Dialogs.Questions.size(), 3); // asked once per way of closing
+}
+
+// The program ends with its window; only a cancelled question keeps the window open.
+TEST_F(MainWindow, ClosingTheWindowEndsTheProgramUnlessTheQuestionIsCancelled) {
+  ASSERT_TRUE(E.Started);
+  EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+  Form().show();
+  QSignalSpy LastClosed(qApp, &QGuiApplication::lastWindowClosed);
+  EditMap();
+  // Qt tells of the last window only while its event loop runs.
+  qsizetype ClosedAfterCancel = -1;
+  QTimer::singleShot(0, &Form(), [&] {
+    E.Dialogs.Answers = {TConfirmAnswer::Cancel};
+    EXPECT_FALSE(Form().close());
+    ClosedAfterCancel = LastClosed.count();
+    E.Dialogs.Answers = {TConfirmAnswer::No};
+    EXPECT_TRUE(Form().close());
+  });
+  QTimer Guard; // ends the loop should the program fail to end
+  Guard.setSingleShot(true);
+  QObject::connect(&Guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+  Guard.start(10000);
+  QApplication::exec();
+  EXPECT_EQ(ClosedAfterCancel, 0);
+  EXPECT_TRUE(Guard.isActive());
+  EXPECT_EQ(LastClosed.count(), 1);
 }
 
 TEST_F(MainWindow, StatusBarNamesTheCellAndItsChip) {
