@@ -50,26 +50,24 @@ TCommandLine ParseCommandLine(const QStringList &Args) {
 TOrvEditor::TOrvEditor() {
   FMainForm = std::make_unique<TOrvMapEditForm>();
   FMapModule = std::make_unique<TMapModule>();
-  FMapSizeForm = std::make_unique<TMapSizeForm>(FMainForm.get());
-  FOrvUnitForm = std::make_unique<TOrvUnitForm>(FMainForm.get());
+  // The dialogs belong to the main window and go with it.
+  FMapSizeForm = new TMapSizeForm(FMainForm.get());
+  FOrvUnitForm = new TOrvUnitForm(FMainForm.get());
   FClipModule = std::make_unique<TMapClipModule>();
   FEditModule = std::make_unique<TMapEditModule>();
-  FPrintForm = std::make_unique<TPrintForm>(FMainForm.get());
-  FMainForm->SetModules(FMapModule.get(), FMapSizeForm.get(), FEditModule.get(), FClipModule.get());
-  FMainForm->SetUnitDialogs(FOrvUnitForm.get(), FPrintForm.get());
+  FPrintForm = new TPrintForm(FMainForm.get());
+  FMainForm->SetModules(FMapModule.get(), FMapSizeForm, FEditModule.get(), FClipModule.get());
+  FMainForm->SetUnitDialogs(FOrvUnitForm, FPrintForm);
   TheEditor = this;
 }
 
 TOrvEditor::~TOrvEditor() {
   Shutdown();
-  // The modules let go of the window's view and boxes first; the window goes before the map
-  // module, whose chip registry its view draws with.
+  // The modules let go of the window's view and boxes first; the window (and its dialogs with
+  // it) goes before the map module, whose chip registry its view draws with.
   FEditModule->SetMapUndo(nullptr);
   FClipModule.reset();
   FEditModule.reset();
-  FPrintForm.reset();
-  FOrvUnitForm.reset();
-  FMapSizeForm.reset();
   FMainForm.reset();
   FMapModule.reset();
   if (TheEditor == this) {
@@ -78,6 +76,10 @@ TOrvEditor::~TOrvEditor() {
 }
 
 TOrvEditor *TOrvEditor::Instance() { return TheEditor; }
+
+TMapSizeForm *TOrvEditor::MapSizeForm() const { return FMapSizeForm; }
+TOrvUnitForm *TOrvEditor::OrvUnitForm() const { return FOrvUnitForm; }
+TPrintForm *TOrvEditor::PrintForm() const { return FPrintForm; }
 
 std::filesystem::path DefaultRecoveryFolder() {
   const QString Data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);

@@ -3,6 +3,7 @@
 // The editor's single-instance windows and modules, created in a fixed order (the main window
 // first) and living until the program ends.
 
+#include <QPointer>
 #include <QStringList>
 
 #include <filesystem>
@@ -53,21 +54,21 @@ public:
 
   TOrvMapEditForm *MainForm() const { return FMainForm.get(); }
   TMapModule *MapModule() const { return FMapModule.get(); }
-  TMapSizeForm *MapSizeForm() const { return FMapSizeForm.get(); }
+  TMapSizeForm *MapSizeForm() const;
   TMapClipModule *ClipModule() const { return FClipModule.get(); }
   TMapEditModule *EditModule() const { return FEditModule.get(); }
-  TOrvUnitForm *OrvUnitForm() const { return FOrvUnitForm.get(); }
-  TPrintForm *PrintForm() const { return FPrintForm.get(); }
+  TOrvUnitForm *OrvUnitForm() const;
+  TPrintForm *PrintForm() const;
 
 private:
   // In creation order.
   std::unique_ptr<TOrvMapEditForm> FMainForm;
   std::unique_ptr<TMapModule> FMapModule;
-  std::unique_ptr<TMapSizeForm> FMapSizeForm;
-  std::unique_ptr<TOrvUnitForm> FOrvUnitForm;
+  QPointer<TMapSizeForm> FMapSizeForm; // owned by the main window
+  QPointer<TOrvUnitForm> FOrvUnitForm; // owned by the main window
   std::unique_ptr<TMapClipModule> FClipModule;
   std::unique_ptr<TMapEditModule> FEditModule;
-  std::unique_ptr<TPrintForm> FPrintForm;
+  QPointer<TPrintForm> FPrintForm; // owned by the main window
   bool FShutDown = false;
 };
 
