@@ -27,19 +27,6 @@ const std::string kDefence = Sjis(u8"装甲修正値");
 const std::string kSpeed = Sjis(u8"運動性修正値");
 const std::string kMove = Sjis(u8"移動力修正値");
 
-void AddWrittenLines(TStringList &Lines, const std::string &Text) {
-  size_t start = 0;
-  for (;;) {
-    const size_t brk = Text.find("\r\n", start);
-    if (brk == std::string::npos) {
-      Lines.Add(Text.substr(start));
-      return;
-    }
-    Lines.Add(Text.substr(start, brk - start));
-    start = brk + 2;
-  }
-}
-
 std::string CurrentTrimmed(const TSRCRecordCursor &Cursor) { return TrimJ(Cursor.Peek()); }
 
 } // namespace

@@ -47,19 +47,6 @@ uint8_t CharactorFromWord(const std::string &Word) {
   return 2;
 }
 
-void AddWrittenLines(TStringList &Lines, const std::string &Text) {
-  size_t start = 0;
-  for (;;) {
-    const size_t brk = Text.find("\r\n", start);
-    if (brk == std::string::npos) {
-      Lines.Add(Text.substr(start));
-      return;
-    }
-    Lines.Add(Text.substr(start, brk - start));
-    start = brk + 2;
-  }
-}
-
 // The section lines from the cursor on, up to an empty line (or "===" when StopAtSection).
 template <class TRead>
 void ReadSectionLines(TSRCRecordCursor &Cursor, bool StopAtSection, const TRead &Read) {

@@ -44,20 +44,6 @@ uint8_t SizeFromWord(const std::string &Word) {
   return 2;
 }
 
-// Adds every line of an entry's written form (an explanation adds a second line).
-void AddWrittenLines(TStringList &Lines, const std::string &Text) {
-  size_t start = 0;
-  for (;;) {
-    const size_t brk = Text.find("\r\n", start);
-    if (brk == std::string::npos) {
-      Lines.Add(Text.substr(start));
-      return;
-    }
-    Lines.Add(Text.substr(start, brk - start));
-    start = brk + 2;
-  }
-}
-
 } // namespace
 
 bool ReadUnitAbilityBlock(TSRCRecordCursor &Cursor, TSRCUnitAbilityList &List) {

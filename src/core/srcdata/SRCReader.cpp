@@ -257,4 +257,17 @@ std::string TrimAscii(std::string_view S) {
 
 std::string CutTrimmedField(std::string &Line) { return TrimJ(CutToken(Line, ",")); }
 
+void AddWrittenLines(TStringList &Lines, const std::string &Text) {
+  size_t start = 0;
+  for (;;) {
+    const size_t brk = Text.find("\r\n", start);
+    if (brk == std::string::npos) {
+      Lines.Add(Text.substr(start));
+      return;
+    }
+    Lines.Add(Text.substr(start, brk - start));
+    start = brk + 2;
+  }
+}
+
 } // namespace orv

@@ -39,6 +39,9 @@ std::string SrcFloatToStr(double Value);
 std::string TrimAscii(std::string_view S);
 // The next comma-separated field of Line, trimmed; Line keeps the rest.
 std::string CutTrimmedField(std::string &Line);
+// Adds every line of an entry's written form to Lines: the form's lines are separated by CR LF
+// (an explanation adds a second line).
+void AddWrittenLines(TStringList &Lines, const std::string &Text);
 
 // Fields cut off the front of a text at ASCII commas, as CutToken(",") cuts them, without
 // copying the rest each time: a line of many thousand entries still reads in linear time.
