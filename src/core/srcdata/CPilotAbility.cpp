@@ -126,16 +126,11 @@ std::string TSRCPilotAbility::SaveToLine() const {
 
 // ---- TSRCPilotAbilityList -------------------------------------------------------------------
 
-TSRCPilotAbility *TSRCPilotAbilityList::Add() {
-  FItems.push_back(std::make_unique<TSRCPilotAbility>());
-  return FItems.back().get();
-}
-
 bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg) {
   if (!Line.empty() && Line[0] == '#')
     return true;
   TMessages messages(Msg);
-  TSRCPilotAbility *current = FItems.empty() ? nullptr : FItems.back().get();
+  TSRCPilotAbility *current = Count() == 0 ? nullptr : Items(Count() - 1);
   TFieldCursor fields(Line);
   while (!fields.Empty()) {
     std::string field = fields.NextTrimmed();
@@ -165,9 +160,9 @@ bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg) 
       const std::string name = field.substr(0, static_cast<size_t>(explanation - 1));
       const std::string text = ReadExplanation(
           std::string_view(field).substr(explanation - 1 + kExplanationMark.size()), fields);
-      for (const auto &item : FItems)
-        if (item->OmissionName() == name)
-          item->SetExplanation(text);
+      for (int32_t i = 0; i < Count(); ++i)
+        if (Items(i)->OmissionName() == name)
+          Items(i)->SetExplanation(text);
       fields.Next(); // the pilot level the written form puts after an explanation
       continue;
     }
@@ -206,19 +201,6 @@ bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg) 
 void TSRCPilotAbilityList::Assign(const TPersistent *Source) {
   if (auto *source = dynamic_cast<const TSRCPilotAbilityList *>(Source))
     source->AssignTo(this);
-}
-
-void TSRCPilotAbilityList::AssignTo(TPersistent *Dest) const {
-  auto *dest = dynamic_cast<TSRCPilotAbilityList *>(Dest);
-  if (!dest) {
-    TPersistent::AssignTo(Dest);
-    return;
-  }
-  if (dest == this)
-    return;
-  dest->Clear();
-  for (const auto &item : FItems)
-    dest->Add()->Assign(item.get());
 }
 
 } // namespace orv

@@ -3,6 +3,7 @@
 // Pilot abilities: each has a first level and further level steps, each step applying from a
 // pilot level on, and an explanation attached by a "=解説" entry.
 
+#include "core/srcdata/CEquips.h"
 #include "core/srcdata/SRCReader.h"
 #include "core/text/CQerl3List.h"
 
@@ -53,20 +54,9 @@ private:
   std::vector<std::unique_ptr<TSRCPilotAbilityLevel>> FLevels;
 };
 
-class TSRCPilotAbilityList : public TPersistent {
+// Add() gives a new ability without steps.
+class TSRCPilotAbilityList : public TSRCEntryList<TSRCPilotAbility> {
 public:
-  TSRCPilotAbilityList() = default;
-  TSRCPilotAbilityList(const TSRCPilotAbilityList &) = delete;
-  TSRCPilotAbilityList &operator=(const TSRCPilotAbilityList &) = delete;
-
-  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-  TSRCPilotAbility *Items(int32_t Index) const {
-    return FItems.at(static_cast<size_t>(Index)).get();
-  }
-  // A new ability without steps.
-  TSRCPilotAbility *Add();
-  void Clear() { FItems.clear(); }
-
   // Reads one line of abilities; a line may go on with the levels of the last ability of the
   // list. False when a message was appended.
   bool AddFromLine(std::string_view Line, std::string &Msg);
@@ -74,11 +64,7 @@ public:
   // Copies from another list; any other source is ignored.
   void Assign(const TPersistent *Source);
   void Assign(const TPersistent &Source) { Assign(&Source); }
-  void AssignTo(TPersistent *Dest) const override;
   const char *ClassName() const override { return "TSRCPilotAbilityList"; }
-
-private:
-  std::vector<std::unique_ptr<TSRCPilotAbility>> FItems;
 };
 
 } // namespace orv

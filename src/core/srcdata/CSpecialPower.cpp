@@ -13,14 +13,9 @@ void TSRCPilotSpecialPower::AssignTo(TPersistent *Dest) const {
   dest->FPilotLevel = FPilotLevel;
 }
 
-TSRCPilotSpecialPower *TSRCPilotSpecialPowerList::Add() {
-  FItems.push_back(std::make_unique<TSRCPilotSpecialPower>());
-  return FItems.back().get();
-}
-
 void TSRCPilotSpecialPowerList::Clear() {
   FMaxSP = 0;
-  FItems.clear();
+  TSRCEntryList::Clear();
 }
 
 void TSRCPilotSpecialPowerList::Assign(const TPersistent *Source) {
@@ -29,17 +24,9 @@ void TSRCPilotSpecialPowerList::Assign(const TPersistent *Source) {
 }
 
 void TSRCPilotSpecialPowerList::AssignTo(TPersistent *Dest) const {
-  auto *dest = dynamic_cast<TSRCPilotSpecialPowerList *>(Dest);
-  if (!dest) {
-    TPersistent::AssignTo(Dest);
-    return;
-  }
-  if (dest == this)
-    return;
-  dest->Clear();
-  dest->FMaxSP = FMaxSP;
-  for (const auto &item : FItems)
-    dest->Add()->Assign(item.get());
+  TSRCEntryList::AssignTo(Dest);
+  if (auto *dest = dynamic_cast<TSRCPilotSpecialPowerList *>(Dest))
+    dest->FMaxSP = FMaxSP;
 }
 
 } // namespace orv

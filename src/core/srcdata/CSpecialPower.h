@@ -4,6 +4,7 @@
 // from which it is available, and the pilot's maximum SP. The pilot reader takes their line
 // apart itself.
 
+#include "core/srcdata/CEquips.h"
 #include "core/srcdata/SRCReader.h"
 #include "core/text/CQerl3List.h"
 
@@ -24,19 +25,10 @@ public:
   const char *ClassName() const override { return "TSRCPilotSpecialPower"; }
 };
 
-class TSRCPilotSpecialPowerList : public TPersistent {
+class TSRCPilotSpecialPowerList : public TSRCEntryList<TSRCPilotSpecialPower> {
   ORV_SRC_PROPERTY(int32_t, MaxSP, 0)
 
 public:
-  TSRCPilotSpecialPowerList() = default;
-  TSRCPilotSpecialPowerList(const TSRCPilotSpecialPowerList &) = delete;
-  TSRCPilotSpecialPowerList &operator=(const TSRCPilotSpecialPowerList &) = delete;
-
-  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-  TSRCPilotSpecialPower *Items(int32_t Index) const {
-    return FItems.at(static_cast<size_t>(Index)).get();
-  }
-  TSRCPilotSpecialPower *Add();
   // Also sets MaxSP to 0.
   void Clear();
 
@@ -45,9 +37,6 @@ public:
   void Assign(const TPersistent &Source) { Assign(&Source); }
   void AssignTo(TPersistent *Dest) const override;
   const char *ClassName() const override { return "TSRCPilotSpecialPowerList"; }
-
-private:
-  std::vector<std::unique_ptr<TSRCPilotSpecialPower>> FItems;
 };
 
 } // namespace orv

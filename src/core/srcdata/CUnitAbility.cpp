@@ -135,11 +135,6 @@ std::string TSRCUnitAbility::SaveToLine() const {
 
 // ---- TSRCUnitAbilityList --------------------------------------------------------------------
 
-TSRCUnitAbility *TSRCUnitAbilityList::Add() {
-  FItems.push_back(std::make_unique<TSRCUnitAbility>());
-  return FItems.back().get();
-}
-
 bool TSRCUnitAbilityList::AddFromLine(std::string_view Text, std::string &Msg) {
   bool result = true;
   TFieldCursor fields(Text);
@@ -165,8 +160,8 @@ void TSRCUnitAbilityList::AddExplanation(const std::string &Entry, size_t At) {
     if (quote != std::string::npos)
       text.erase(quote);
   }
-  for (auto it = FItems.rbegin(); it != FItems.rend(); ++it) {
-    TSRCUnitAbility &item = **it;
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    TSRCUnitAbility &item = *Items(i);
     if (item.ExplanationKey() == name || item.OmissionName() == name) {
       item.SetExplanation(text);
       return;
@@ -218,19 +213,6 @@ bool TSRCUnitAbilityList::AddEntry(std::string Token, std::string &Msg) {
 void TSRCUnitAbilityList::Assign(const TPersistent *Source) {
   if (auto *source = dynamic_cast<const TSRCUnitAbilityList *>(Source))
     source->AssignTo(this);
-}
-
-void TSRCUnitAbilityList::AssignTo(TPersistent *Dest) const {
-  auto *dest = dynamic_cast<TSRCUnitAbilityList *>(Dest);
-  if (!dest) {
-    TPersistent::AssignTo(Dest);
-    return;
-  }
-  if (dest == this)
-    return;
-  dest->Clear();
-  for (const auto &item : FItems)
-    dest->Add()->Assign(item.get());
 }
 
 } // namespace orv

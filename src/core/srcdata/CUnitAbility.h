@@ -3,6 +3,7 @@
 // Special abilities ("特殊能力") of units, pilots and items: a name with an optional level,
 // data after "=", trailing conditions, and explanations attached by later "=解説" entries.
 
+#include "core/srcdata/CEquips.h"
 #include "core/srcdata/SRCReader.h"
 #include "core/text/CQerl3List.h"
 
@@ -36,19 +37,8 @@ public:
   std::string ExplanationKey() const;
 };
 
-class TSRCUnitAbilityList : public TPersistent {
+class TSRCUnitAbilityList : public TSRCEntryList<TSRCUnitAbility> {
 public:
-  TSRCUnitAbilityList() = default;
-  TSRCUnitAbilityList(const TSRCUnitAbilityList &) = delete;
-  TSRCUnitAbilityList &operator=(const TSRCUnitAbilityList &) = delete;
-
-  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-  TSRCUnitAbility *Items(int32_t Index) const {
-    return FItems.at(static_cast<size_t>(Index)).get();
-  }
-  TSRCUnitAbility *Add();
-  void Clear() { FItems.clear(); }
-
   // Reads the comma-separated entries of Text and appends them; entries already present stay,
   // so that explanations can find them. False when a message was appended.
   bool AddFromLine(std::string_view Text, std::string &Msg);
@@ -56,14 +46,11 @@ public:
   // Copies from another list; any other source is ignored.
   void Assign(const TPersistent *Source);
   void Assign(const TPersistent &Source) { Assign(&Source); }
-  void AssignTo(TPersistent *Dest) const override;
   const char *ClassName() const override { return "TSRCUnitAbilityList"; }
 
 private:
   void AddExplanation(const std::string &Entry, std::size_t At);
   bool AddEntry(std::string Token, std::string &Msg);
-
-  std::vector<std::unique_ptr<TSRCUnitAbility>> FItems;
 };
 
 // Cuts a trailing condition "Open...Close" that stands after a blank off Token and returns it
