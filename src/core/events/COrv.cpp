@@ -2,11 +2,11 @@
 
 #include "core/platform/Cp932.h"
 #include "core/text/Errors.h"
+#include "core/text/IntConvert.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"
 
-#include <charconv>
 #include <optional>
 #include <unordered_map>
 
@@ -79,17 +79,6 @@ bool NeedsQuotesAsLastField(std::string_view s) {
 }
 
 std::string Bracketed(const std::string &s) { return " " + FieldText(s, true) + " "; }
-
-std::optional<int32_t> ParseInt(std::string_view s) {
-  if (!s.empty() && s.front() == '+')
-    s.remove_prefix(1);
-  int32_t value = 0;
-  const char *end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, value);
-  if (s.empty() || ec != std::errc() || ptr != end)
-    return std::nullopt;
-  return value;
-}
 
 void AddMessage(std::string &msg, bool &ok, const std::string &text) {
   ok = false;
@@ -358,7 +347,7 @@ std::string TOrvCreateCommand::AsText() const {
 void TOrvCreateCommand::ReadCoordinates(std::string &s, std::string &msg, bool &ok) {
   for (int axis = 0; axis < 2; ++axis) {
     const std::string field = ReadField(s);
-    std::optional<int32_t> value = ParseInt(field);
+    std::optional<int32_t> value = PlacementStrToInt(field);
     if (!value) {
       AddMessage(msg, ok, (axis == 0 ? "X(" : "Y(") + field + kMsgNotNumber);
       value = 0;

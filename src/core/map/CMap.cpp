@@ -2,6 +2,7 @@
 
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
+#include "core/text/IntConvert.h"
 #include "core/text/StringList.h"
 
 #include <algorithm>
@@ -33,29 +34,12 @@ std::string_view TrimControl(std::string_view s) {
   return s;
 }
 
-// An optionally signed decimal integer that fills the whole text and fits in 32 bits.
-bool ParseInt32(std::string_view s, int32_t &Value) {
-  if (!s.empty() && s.front() == '+') {
-    s.remove_prefix(1);
-    if (!s.empty() && s.front() == '-') {
-      return false;
-    }
-  }
-  if (s.empty()) {
-    return false;
-  }
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), Value);
-  return ec == std::errc() && end == s.data() + s.size();
-}
-
 // A part of a cell or size line: trimmed, decimal, or the conversion error naming it.
 int32_t StrToInt(std::string_view s) {
-  const std::string_view trimmed = TrimControl(s);
-  int32_t value = 0;
-  if (!ParseInt32(trimmed, value)) {
-    throw EConvertError(trimmed);
+  if (const auto value = MapCellStrToInt(s)) {
+    return *value;
   }
-  return value;
+  throw EConvertError(TrimControl(s));
 }
 
 // "a,b" cut at the first ","; without one the first part is empty and the second the whole.
@@ -104,10 +88,11 @@ std::string_view TakeUntil(std::string_view Text, size_t &Pos, char Delimiter) {
 
 // Leading blanks are accepted, trailing ones are not; an empty part does not convert.
 bool ParseSizedPart(std::string_view Part, int32_t &Value) {
-  while (!Part.empty() && Part.front() == ' ') {
-    Part.remove_prefix(1);
+  const auto value = DecimalStrToInt(Part);
+  if (value) {
+    Value = *value;
   }
-  return ParseInt32(Part, Value);
+  return value.has_value();
 }
 
 // The cell lines a sized text can hold after Pos: every line end plus a final unended line.

@@ -2,6 +2,7 @@
 
 #include "core/platform/Cp932.h"
 #include "core/text/CQerl3List.h"
+#include "core/text/IntConvert.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 
@@ -16,51 +17,11 @@ const std::string kTruncated = Sjis(u8"項目が途切れています");
 const std::string kNotNumber = Sjis(u8"が数値ではありません。");
 const std::string kNotNumberParen = Sjis(u8")が数値ではありません。");
 
-int HexDigit(char C) {
-  if (C >= '0' && C <= '9')
-    return C - '0';
-  if (C >= 'a' && C <= 'f')
-    return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F')
-    return C - 'A' + 10;
-  return -1;
-}
-
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
 } // namespace
 
-std::optional<int32_t> SrcStrToInt(std::string_view S) {
-  S = TrimViewJ(S);
-  size_t i = 0;
-  bool negative = false;
-  if (i < S.size() && (S[i] == '+' || S[i] == '-')) {
-    negative = S[i] == '-';
-    ++i;
-  }
-  int base = 10;
-  if (i < S.size() && (S[i] == '$' || S[i] == 'x' || S[i] == 'X')) {
-    base = 16;
-    ++i;
-  } else if (i + 1 < S.size() && S[i] == '0' && (S[i + 1] == 'x' || S[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i >= S.size())
-    return std::nullopt;
-  // Accumulated as a magnitude so that -2147483648 still fits.
-  const int64_t limit = negative ? int64_t{2147483648} : int64_t{2147483647};
-  int64_t value = 0;
-  for (; i < S.size(); ++i) {
-    const int digit = base == 16 ? HexDigit(S[i]) : (IsDigit(S[i]) ? S[i] - '0' : -1);
-    if (digit < 0)
-      return std::nullopt;
-    value = value * base + digit;
-    if (value > limit)
-      return std::nullopt;
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
+std::optional<int32_t> SrcStrToInt(std::string_view S) { return DataFieldStrToInt(S); }
 
 std::optional<double> SrcStrToFloat(std::string_view S) {
   size_t begin = 0;

@@ -25,9 +25,8 @@ public:                                                                         
 private:                                                                                           \
   Type F##Name = Init;
 
-// The integer conversion of the data files, as the game reads a number: blanks before and after
-// (codes up to 32 and the full-width space), an optional sign, then decimal digits or a
-// hexadecimal number after "$", "x", "X", "0x" or "0X", and nothing else; 32-bit signed range.
+// The integer conversion of the data files: DataFieldStrToInt (core/text/IntConvert.h), blanks
+// around the number allowed.
 std::optional<int32_t> SrcStrToInt(std::string_view S);
 // A decimal number with optional sign, "." as decimal point and an optional exponent; blanks
 // (codes up to 32) around it are allowed.

@@ -2,10 +2,10 @@
 
 #include "core/platform/SettingsPath.h"
 #include "core/text/Errors.h"
+#include "core/text/IntConvert.h"
 #include "core/text/StringUnitLight.h"
 
 #include <cerrno>
-#include <charconv>
 #include <optional>
 #include <system_error>
 
@@ -68,29 +68,6 @@ std::string ValueOut(std::string_view v) {
   return std::string(v);
 }
 
-std::optional<int32_t> ParseInteger(std::string_view s) {
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    uint32_t v = 0;
-    const auto [p, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), v, 16);
-    if (ec != std::errc() || p != s.data() + s.size()) {
-      return std::nullopt;
-    }
-    return static_cast<int32_t>(v);
-  }
-  if (!s.empty() && s[0] == '+') {
-    s.remove_prefix(1);
-    if (!s.empty() && s[0] == '-') {
-      return std::nullopt;
-    }
-  }
-  int32_t v = 0;
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
-  if (s.empty() || ec != std::errc() || p != s.data() + s.size()) {
-    return std::nullopt;
-  }
-  return v;
-}
-
 } // namespace
 
 TIniFile::TIniFile(std::filesystem::path fileName) : FFileName(std::move(fileName)) {
@@ -151,7 +128,7 @@ int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
   if (at.keyLine < 0) {
     return defaultValue;
   }
-  return ParseInteger(ValueOut(KeyOf(FLines[at.keyLine])->value)).value_or(defaultValue);
+  return SettingsStrToInt(ValueOut(KeyOf(FLines[at.keyLine])->value)).value_or(defaultValue);
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const {
