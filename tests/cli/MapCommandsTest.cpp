@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -191,6 +192,17 @@ TEST_F(OrvMapCommands, ConvertOntoItselfAndIntoAMissingFolder) {
   EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + missing + QStringLiteral(": ")))
       << run.err.toStdString();
   EXPECT_TRUE(run.err.contains(QString::fromUtf8("を作成できません"))) << run.err.toStdString();
+}
+
+TEST_F(OrvMapCommands, ConvertRefusesAPathThatIsNoRegularFile) {
+  const fs::path fifo = FDir / "out.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const TOrvRun run =
+      Orv({QStringLiteral("convert"), Fixture("old.map"), QString::fromStdString(fifo.string())});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(run.err.contains(QString::fromUtf8("通常のファイルではありません")))
+      << run.err.toStdString();
+  EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
 }
 
 // Only event labels need the map's name in Shift-JIS; everything else takes any file name.

@@ -90,6 +90,53 @@ void RemoveStaleTemps(const std::filesystem::path &folder, const std::string &pr
   }
 }
 
+// The end of the chain of links that starts at path: the first name that is not a link, or
+// that does not exist (a dangling link ends there).
+std::filesystem::path LinkEnd(const std::filesystem::path &path) {
+  namespace fs = std::filesystem;
+  fs::path at = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      return at;
+    }
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(at, ec);
+    if (ec) {
+      throw EFCreateError(path, ec);
+    }
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  throw EFCreateError(path, std::make_error_code(std::errc::too_many_symbolic_link_levels));
+}
+
+// The file a save of path replaces: the path, or the file its links lead to (a dangling link
+// gets its target created). Anything else standing there (a FIFO, a device, a socket, a link
+// to a descriptor) is refused: renaming over it would lose the output and the thing itself.
+std::filesystem::path SaveTarget(const std::filesystem::path &file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno != ENOENT) {
+      throw EFCreateError(file, LastError());
+    }
+    return LinkEnd(file);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    throw EFCreateError(file, std::make_error_code(std::errc::is_a_directory));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    throw EFCreateError(file, MakeFileError(TFileError::NotARegularFile));
+  }
+  // A descriptor's link (/proc/self/fd/N) names no path that leads back to the same file.
+  const std::filesystem::path end = LinkEnd(file);
+  struct stat endSt {};
+  if (::lstat(end.c_str(), &endSt) != 0 || !S_ISREG(endSt.st_mode) || endSt.st_dev != st.st_dev ||
+      endSt.st_ino != st.st_ino) {
+    throw EFCreateError(file, MakeFileError(TFileError::NotARegularFile));
+  }
+  return end;
+}
+
 } // namespace
 
 // Closes and removes the temporary file unless the save got through.
@@ -140,18 +187,8 @@ void InjectAtomicFileError(TAtomicFileStep step, int error) {
   InjectedError = error;
 }
 
-TAtomicFile::TAtomicFile(const std::filesystem::path &file) : FFile(file), FTarget(file) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_symlink(file, ec)) {
-    const fs::path resolved = fs::weakly_canonical(file, ec);
-    if (!ec) {
-      FTarget = resolved;
-    }
-  }
-  if (fs::is_directory(FTarget, ec)) {
-    throw EFCreateError(file, std::make_error_code(std::errc::is_a_directory));
-  }
+TAtomicFile::TAtomicFile(const std::filesystem::path &file)
+    : FFile(file), FTarget(SaveTarget(file)) {
   // The folder's permission would let the file be replaced; the file's own says whether the
   // user may change it.
   if (::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0) {

@@ -137,6 +137,28 @@ EEncodingError::EEncodingError(char32_t character)
                               }()}),
       FCharacter(character) {}
 
+namespace {
+
+class TFileErrorCategory : public std::error_category {
+public:
+  const char *name() const noexcept override { return "orv file"; }
+  std::string message(int value) const override {
+    return value == static_cast<int>(TFileError::NotARegularFile) ? "not a regular file"
+                                                                  : "file error";
+  }
+};
+
+const TFileErrorCategory &FileErrorCategory() {
+  static const TFileErrorCategory k;
+  return k;
+}
+
+} // namespace
+
+std::error_code MakeFileError(TFileError error) {
+  return {static_cast<int>(error), FileErrorCategory()};
+}
+
 std::string FileErrorReason(std::error_code reason) {
   static const std::string kNotFound = Sjis(u8"指定されたファイルが見つかりません。");
   static const std::string kPathNotFound = Sjis(u8"指定されたパスが見つかりません。");
@@ -144,6 +166,11 @@ std::string FileErrorReason(std::error_code reason) {
   static const std::string kDiskFull = Sjis(u8"ディスクに十分な空き領域がありません。");
   static const std::string kIsFolder = Sjis(u8"指定された名前はフォルダーです。");
   static const std::string kReadOnly = Sjis(u8"読み取り専用のファイル システムです。");
+  static const std::string kNotRegular =
+      Sjis(u8"指定された名前は通常のファイルではありません (パイプ、デバイスなど)。");
+  if (reason == MakeFileError(TFileError::NotARegularFile)) {
+    return kNotRegular;
+  }
   if (reason.category() == std::generic_category() || reason.category() == std::system_category()) {
     switch (reason.value()) {
     case ENOENT:

@@ -93,6 +93,10 @@ private:
   char32_t FCharacter;
 };
 
+// Reasons of a file error that have no error number of their own.
+enum class TFileError { NotARegularFile = 1 };
+std::error_code MakeFileError(TFileError error);
+
 // The reason of a file error, in Japanese for the common cases (missing file or folder,
 // access denied, disk full, a folder where a file is expected), else the system's text.
 std::string FileErrorReason(std::error_code reason);

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <iostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +57,92 @@ TEST(WriteFileAtomically, ReplacesTheFileALinkPointsAt) {
   WriteFileAtomically(link, "new");
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadBytes(real), "new");
+}
+
+// What a save finds at the path when it is not a regular file; each is made in a scratch
+// folder. Returns false when this system will not make it (a device without the right to).
+struct OddTargetCase {
+  const char *name;
+  std::function<bool(const std::filesystem::path &)> make;
+};
+
+int PipeFds[2] = {-1, -1};
+
+const OddTargetCase kOddTargets[] = {
+    {"fifo", [](const auto &at) { return ::mkfifo(at.c_str(), 0600) == 0; }},
+    {"device",
+     [](const auto &at) { return ::mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+    {"link to a fifo",
+     [](const auto &at) {
+       const auto fifo = at.parent_path() / "real-fifo";
+       if (::mkfifo(fifo.c_str(), 0600) != 0) {
+         return false;
+       }
+       std::filesystem::create_symlink("real-fifo", at);
+       return true;
+     }},
+    {"link to a descriptor",
+     [](const auto &at) {
+       std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(PipeFds[1]), at);
+       return std::filesystem::exists("/proc/self/fd");
+     }},
+};
+
+TEST(WriteFileAtomically, RefusesWhatIsNotARegularFileAndLeavesItThere) {
+  ASSERT_EQ(::pipe(PipeFds), 0);
+  for (const auto &c : kOddTargets) {
+    TempDir dir;
+    const auto at = dir / "out.map";
+    if (!c.make(at)) {
+      std::cout << "skipped: cannot make a " << c.name << " here\n";
+      continue;
+    }
+    const auto before = std::filesystem::symlink_status(at).type();
+    const size_t entries = EntryCount(dir.Path);
+    try {
+      WriteFileAtomically(at, "cells");
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const EFCreateError &e) {
+      EXPECT_TRUE(ErrorText(e).contains(QString::fromUtf8(u8"通常のファイルではありません")))
+          << c.name << ": " << ErrorText(e).toStdString();
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(at).type(), before) << c.name;
+    EXPECT_EQ(EntryCount(dir.Path), entries) << c.name << ": a temporary was left";
+  }
+  // Nothing reached the pipe behind the descriptor's link.
+  ::fcntl(PipeFds[0], F_SETFL, O_NONBLOCK);
+  char byte = 0;
+  EXPECT_EQ(::read(PipeFds[0], &byte, 1), -1);
+  ::close(PipeFds[0]);
+  ::close(PipeFds[1]);
+}
+
+TEST(WriteFileAtomically, ADanglingLinkGetsItsTargetCreated) {
+  for (const bool absolute : {false, true}) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    const auto link = dir / "link.map";
+    const auto hop = dir / "hop.map";
+    const auto target = dir / "sub" / "real.map";
+    // Two links, the last one relative to its own folder or absolute.
+    std::filesystem::create_symlink(absolute ? target : std::filesystem::path("sub/real.map"), hop);
+    std::filesystem::create_symlink("hop.map", link);
+    WriteFileAtomically(link, "cells");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(hop));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+    EXPECT_EQ(ReadBytes(target), "cells");
+    EXPECT_EQ(EntryCount(dir / "sub"), 1u);
+  }
+}
+
+TEST(WriteFileAtomically, ALoopOfLinksIsRefused) {
+  TempDir dir;
+  std::filesystem::create_symlink("b.map", dir / "a.map");
+  std::filesystem::create_symlink("a.map", dir / "b.map");
+  EXPECT_THROW(WriteFileAtomically(dir / "a.map", "x"), EFCreateError);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "a.map"));
+  EXPECT_EQ(EntryCount(dir.Path), 2u);
 }
 
 TEST(WriteFileAtomically, RefusesAFolderAndAMissingFolder) {
