@@ -118,6 +118,10 @@ EMapSizeError::EMapSizeError(int64_t Width, int64_t Height)
 
 ENotMapError::ENotMapError() : EOrvError(Sjis(u8"SRCのマップファイルではありません")) {}
 
+ENotMapError::ENotMapError(const std::filesystem::path &FileName)
+    : EOrvError(FileMessage(Sjis(u8"ファイル \"%s\" は SRCのマップファイルではありません"),
+                            FileName, {})) {}
+
 ELayerCountError::ELayerCountError(int64_t Layer)
     : EOrvError(Sjis(u8"レイヤー番号が大きすぎます: ") + std::to_string(Layer) + Sjis(u8" (最大 ") +
                 std::to_string(kMaxLayerCount - 1) + ")") {}
@@ -146,6 +150,8 @@ public:
       ++FCount;
   }
   int64_t Count() const { return FCount; }
+  // The index of the line read last: where a fault was found.
+  int64_t LastIndex() const { return FIndex; }
   std::string_view Get(int64_t Index) const {
     if (Index < FIndex) {
       FIndex = 0;
@@ -476,17 +482,22 @@ void TSRCMapData::ReadLayers(const TLines &Lines, int64_t First, int32_t W, int3
 std::unique_ptr<TSRCMapData> ReadMapFile(const std::filesystem::path &FileName) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(FileName, ec) && !StartsWithSignature(FileName))
-    throw ENotMapError();
+    throw ENotMapError(FileName);
   const std::string text = ReadFileBytes(FileName);
   const TTextLines lines(text);
   // An empty file or another kind of text is reported as such, not as a broken map.
   if (lines.Count() == 0 || lines.Get(0) != kSignatureLine) {
-    throw ENotMapError();
+    throw ENotMapError(FileName);
   }
   auto map = std::make_unique<TSRCMapData>();
-  map->LoadFromFileText(text);
+  try {
+    map->ReadLines(lines);
+  } catch (const EOrvError &e) {
+    // Every fault is found on the line read last: a cell, or the size line a size fault is on.
+    throw EFileContentError(FileName, lines.LastIndex() + 1, e);
+  }
   if (map->Count() == 0) {
-    throw ENotMapError();
+    throw ENotMapError(FileName);
   }
   return map;
 }

@@ -44,6 +44,8 @@ public:
 class ENotMapError : public EOrvError {
 public:
   ENotMapError();
+  // The same, naming the file: "ファイル "%s" は SRCのマップファイルではありません".
+  explicit ENotMapError(const std::filesystem::path &FileName);
 };
 
 // One layer: a grid of cells, column by column.
@@ -155,6 +157,7 @@ public:
   void LoadFromFileText(std::string_view Text);
 
 private:
+  friend std::unique_ptr<TSRCMapData> ReadMapFile(const std::filesystem::path &FileName);
   template <class TLines> void ReadLines(const TLines &Lines);
   // Hands every line of the file to Add (a std::string_view each).
   template <class TAdd> void WriteLines(int32_t LayerCount, const TAdd &Add) const;
@@ -164,9 +167,9 @@ private:
 };
 
 // Reads a map file into a new document for the tools and the map view: a read that gives
-// no layers raises ENotMapError ("SRCのマップファイルではありません"), and a failed read leaves
-// nothing behind for the caller to show. A file whose first line is not the map signature is
-// refused from that line alone, before the rest is read.
+// no layers raises ENotMapError naming the file, a broken line EFileContentError naming the
+// file and the line, and a failed read leaves nothing behind for the caller to show. A file whose
+// first line is not the map signature is refused from that line alone, before the rest is read.
 std::unique_ptr<TSRCMapData> ReadMapFile(const std::filesystem::path &FileName);
 
 } // namespace orv

@@ -43,6 +43,31 @@ TErrorMessage MessageForFile(const std::string &pattern, const std::filesystem::
   return m;
 }
 
+// A file that is missing because a folder on its way is: the reason names that folder, since
+// "file not found" sends the user looking for the wrong thing.
+std::string MissingReason(const std::filesystem::path &file, std::error_code reason) {
+  if (reason != std::errc::no_such_file_or_directory) {
+    return FileErrorReason(reason);
+  }
+  std::error_code ec;
+  std::filesystem::path missing;
+  for (std::filesystem::path at = file.parent_path(); !at.empty() && at != at.root_path();
+       at = at.parent_path()) {
+    if (std::filesystem::exists(at, ec) || ec) {
+      break;
+    }
+    missing = at;
+    if (at == at.parent_path()) {
+      break;
+    }
+  }
+  if (missing.empty()) {
+    return FileErrorReason(reason);
+  }
+  static const std::string kPattern = Sjis(u8"フォルダー \"%s\" が見つかりません。");
+  return Format(kPattern, {PathToSjisForDisplay(missing)});
+}
+
 const std::string &OpenPattern() {
   static const std::string k = Sjis(u8"ファイル \"%s\" は開けません。%s");
   return k;
@@ -103,19 +128,31 @@ EFOpenError::EFOpenError(std::string_view sjisFileName, std::string_view sjisRea
     : EOrvError(Format(OpenPattern(), {sjisFileName, sjisReason})) {}
 
 EFOpenError::EFOpenError(const std::filesystem::path &file, std::error_code reason)
-    : EOrvError(MessageForFile(OpenPattern(), file, FileErrorReason(reason))) {}
+    : EOrvError(MessageForFile(OpenPattern(), file, MissingReason(file, reason))) {}
 
 EFCreateError::EFCreateError(std::string_view sjisFileName, std::string_view sjisReason)
     : EOrvError(Format(CreatePattern(), {sjisFileName, sjisReason})) {}
 
 EFCreateError::EFCreateError(const std::filesystem::path &file, std::error_code reason)
-    : EOrvError(MessageForFile(CreatePattern(), file, FileErrorReason(reason))) {}
+    : EOrvError(MessageForFile(CreatePattern(), file, MissingReason(file, reason))) {}
 
 EWriteError::EWriteError(std::string_view sjisFileName)
     : EOrvError(Format(WritePattern(), {sjisFileName})) {}
 
 EWriteError::EWriteError(const std::filesystem::path &file)
     : EOrvError(MessageForFile(WritePattern(), file, {})) {}
+
+TErrorMessage FileMessage(const std::string &sjisPattern, const std::filesystem::path &file,
+                          std::string_view sjisReason) {
+  return MessageForFile(sjisPattern, file, sjisReason);
+}
+
+EFileContentError::EFileContentError(const std::filesystem::path &file, int64_t line,
+                                     const std::exception &cause)
+    : EOrvError(MessageForFile(
+          Format(Sjis(u8"ファイル \"%s\" の %s 行目: %s"), {"%s", std::to_string(line), "%s"}),
+          file, cause.what())),
+      FLine(line) {}
 
 EInvalidGraphic::EInvalidGraphic() : EOrvError(InvalidGraphicText()) {}
 

@@ -76,6 +76,21 @@ public:
   explicit EWriteError(const std::filesystem::path &file);
 };
 
+// A fault in a file's content, placed: "ファイル "%s" の %d 行目: %s" (file, line counted from
+// 1, the fault's own message), so that a message box or a tool's output says where to look.
+class EFileContentError : public EOrvError {
+public:
+  EFileContentError(const std::filesystem::path &file, int64_t line, const std::exception &cause);
+  int64_t Line() const { return FLine; }
+
+private:
+  int64_t FLine;
+};
+
+// A message naming a file: pattern's first "%s" is the file, its second the reason.
+TErrorMessage FileMessage(const std::string &sjisPattern, const std::filesystem::path &file,
+                          std::string_view sjisReason);
+
 // A picture that does not load. The default message is the platform's own.
 class EInvalidGraphic : public EOrvError {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/platform/Cp932.h"
 #include "core/text/StringList.h"
+#include "core/text/TextTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -510,13 +511,49 @@ TEST(ReadMapFile, AReadWithoutLayersIsNotAMap) {
       ReadMapFile(kMaps / name);
       ADD_FAILURE() << name;
     } catch (const ENotMapError &e) {
-      EXPECT_EQ(SjisToQString(e.what()), QString::fromUtf8(u8"SRCのマップファイルではありません"));
+      EXPECT_EQ(SjisToQString(e.what()),
+                QString::fromUtf8(u8"ファイル \"%1\" は SRCのマップファイルではありません")
+                    .arg(QString::fromStdString((kMaps / name).string())));
     }
   }
-  EXPECT_THROW(ReadMapFile(kMaps / "letters.map"), EConvertError);
+  EXPECT_THROW(ReadMapFile(kMaps / "letters.map"), EFileContentError);
   EXPECT_THROW(ReadMapFile(kMaps / "no-such.map"), EFOpenError);
   auto map = ReadMapFile(kMaps / "layered.map");
   EXPECT_EQ(map->Count(), 2);
+}
+
+// A broken map names its file and the line to look at, with the fault's own message.
+struct PlacedFaultCase {
+  const char *text;
+  int64_t line;
+  const char *message;
+};
+const PlacedFaultCase kPlacedFaults[] = {
+    {"\"MapData\"\r\n20100\r\n2,1\r\n0,0\r\nx,1\r\n", 5, "'x' は整数ではありません"},
+    {"\"MapData\"\n20100\nw,1\n0,0\n", 3, "'w' は整数ではありません"},
+    {"\"MapData\"\r\n20100\r\n2,1000000\r\n0,0\r\n1,1\r\n", 3,
+     "リストのインデックスが範囲を超えています (2)"},
+    {"\"MapData\"\r\n20100\r\n0,1\r\n0,0\r\n0,0\r\n", 3, "マップの大きさ 0,1 は扱えません"},
+    // Bare CR ends a line as CR LF does.
+    {"\"MapData\"\r20100\r1,2\r0,0\r0,0\r\"Layer\"\r0,0\r9,\r", 8, "'' は整数ではありません"},
+};
+
+TEST(ReadMapFile, AFaultNamesTheFileAndTheLine) {
+  test::TempDir dir;
+  const auto file = dir / "broken.map";
+  for (const auto &c : kPlacedFaults) {
+    test::WriteBytes(file, c.text);
+    try {
+      ReadMapFile(file);
+      ADD_FAILURE() << c.message << ": no error";
+    } catch (const EFileContentError &e) {
+      EXPECT_EQ(e.Line(), c.line) << c.message;
+      EXPECT_EQ(SjisToQString(e.what()), QString::fromUtf8(u8"ファイル \"%1\" の %2 行目: %3")
+                                             .arg(QString::fromStdString(file.string()))
+                                             .arg(c.line)
+                                             .arg(QString::fromUtf8(c.message)));
+    }
+  }
 }
 
 } // namespace

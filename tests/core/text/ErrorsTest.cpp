@@ -57,6 +57,26 @@ TEST(Errors, FileReasonsAreJapaneseForTheCommonCases) {
   EXPECT_EQ(FileErrorReason(other), other.message());
 }
 
+TEST(Errors, AFileMissingWithItsFolderNamesTheFirstMissingFolder) {
+  test::TempDir dir;
+  const auto enoent = std::make_error_code(std::errc::no_such_file_or_directory);
+  const QString missing = QString::fromStdString((dir / "none").string());
+  const struct {
+    std::string what;
+    QString expected;
+  } cases[] = {
+      {EFOpenError(dir / "none" / "sub" / "a.map", enoent).what(),
+       QString::fromUtf8(u8"フォルダー \"%1\" が見つかりません。").arg(missing)},
+      {EFCreateError(dir / "none" / "a.map", enoent).what(),
+       QString::fromUtf8(u8"フォルダー \"%1\" が見つかりません。").arg(missing)},
+      {EFOpenError(dir / "a.map", enoent).what(),
+       QString::fromUtf8(u8"指定されたファイルが見つかりません。")},
+  };
+  for (const auto &c : cases) {
+    EXPECT_TRUE(SjisToQString(c.what).endsWith(c.expected)) << SjisToQString(c.what).toStdString();
+  }
+}
+
 TEST(Errors, FileNamesShiftJisCannotHoldSurviveInErrorText) {
   const std::filesystem::path file(std::u8string(u8"/tmp/caf\u00e9.map"));
   const EFOpenError e(file, std::error_code(ENOENT, std::generic_category()));
