@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
+#include "core/platform/Errors.h"
 #include "core/render/ABitmap.h"
-#include "core/text/Errors.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 #include "core/text/IniFile.h"
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"

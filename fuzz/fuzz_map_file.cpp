@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "core/map/CMap.h"
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 #include "core/text/StringList.h"
 
 using namespace orv;

@@ -3,10 +3,10 @@
 #include "cli/OrvCommand.h"
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 #include "core/platform/ScenarioFolder.h"
 #include "core/render/PictureStream.h"
 #include "core/render/PngWriter.h"
-#include "core/text/Errors.h"
 
 namespace orv::cli {
 

@@ -4,7 +4,7 @@
 #include "cli/MapViewTool.h"
 #include "cli/OrvCommand.h"
 #include "core/platform/Cp932.h"
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 #include "core/text/StringList.h"
 
 #include <QCommandLineParser>

@@ -6,6 +6,7 @@
 #include "core/events/COrvPrintEvent.h"
 #include "core/platform/Cp932.h"
 #include "core/view/MapPicture.h"
+#include "core/view/UnitMarkers.h"
 
 #include <QCommandLineParser>
 
@@ -116,9 +117,10 @@ int RunRender(const QStringList &args) {
     CMapChip::TSRCMapChipList &chips = tool.Module().Chips();
     chips.LoadChipBitmaps(*map);
     TMapPictureSource source(*map, &chips, *mode, active);
+    TUnitMarkerPainter markers(tool.Module());
     if (parser.isSet(QStringLiteral("units")))
       source.SetOnDrawOver([&](TABitmap &part, TPoint origin) {
-        tool.Module().DrawUnitMarkers(&placements, &part, scene, origin);
+        markers.DrawUnitMarkers(&placements, &part, scene, origin);
       });
     WritePngStream(source, map->Width() * zoom, map->Height() * zoom,
                    parser.isSet(QStringLiteral("smooth")), QStringToPath(outName));

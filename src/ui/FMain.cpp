@@ -10,6 +10,7 @@
 #include "core/text/IniFile.h"
 #include "core/view/CMapUndo.h"
 #include "core/view/CRecovery.h"
+#include "core/view/UnitMarkers.h"
 #include "ui/DialogService.h"
 #include "ui/FMapSize.h"
 #include "ui/FSRCDir.h"

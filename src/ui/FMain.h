@@ -43,6 +43,7 @@ class TPrintForm;
 class TPaintBox;
 class TScrollBox;
 class TSRCMapUndoList;
+class TUnitMarkerPainter;
 class TFormPosition;
 class TRecoveryStore;
 struct TRecoveryWork;
@@ -143,6 +144,8 @@ public:
   void SetPickedCell(TPoint Value) { FPickedCell = Value; }
   const QStringList &RecentFiles() const { return FRecentFiles; }
   TMapModule *MapModule() const { return FMapModule; }
+  // The painter of the unit layer's current drawing, made again for another scenario folder.
+  TUnitMarkerPainter &Markers();
   TMapEditModule *EditModule() const { return FEditModule; }
   TMapClipModule *ClipModule() const { return FClipModule; }
   TFormPosition *FP1() const { return FFP1; }
@@ -253,6 +256,7 @@ private:
   TPrintForm *FPrintForm = nullptr;
   std::unique_ptr<TSRCMapUndoList> FMapUndo;
   std::unique_ptr<TOrvCreateCommandList> FPlacements;
+  std::unique_ptr<TUnitMarkerPainter> FMarkers;
   TFormPosition *FFP1 = nullptr;
   std::filesystem::path FFileName;
   std::filesystem::path FSettingsFile;

@@ -10,6 +10,7 @@
 #include "core/text/IniFile.h"
 #include "core/text/StringList.h"
 #include "core/view/CMapUndo.h"
+#include "core/view/UnitMarkers.h"
 #include "ui/DialogService.h"
 #include "ui/FMain.h"
 #include "ui/FOrvUnit.h"
@@ -67,7 +68,7 @@ public:
 
   void Marker(const TOrvCreateCommand &C) {
     FForm.MapUndo()->PaintOver({TPoint{C.X(), C.Y()}}, [&](TABitmap &Tile, TPoint Origin) {
-      FForm.MapModule()->DrawUnitMarker(C, Tile, Origin);
+      FForm.Markers().DrawUnitMarker(C, Tile, Origin);
     });
     Rescale(CellRect(C.X(), C.Y()));
   }
@@ -79,7 +80,7 @@ public:
       for (int32_t I = FList.Count() - 1; I >= 0; --I) {
         const TOrvCreateCommand &C = *FList.Items(I);
         if (StandsOn(C, Cell) && FShown.Shows(C)) {
-          FForm.MapModule()->DrawUnitMarker(C, Tile, Origin);
+          FForm.Markers().DrawUnitMarker(C, Tile, Origin);
         }
       }
     });
@@ -354,20 +355,29 @@ void TOrvMapEditForm::SceneChange() {
   }
   FMapUndo->PaintOver(Cells, [&](TABitmap &Tile, TPoint Origin) {
     if (Shown.All || !Shown.Scene.empty()) {
-      FMapModule->DrawUnitMarkers(FPlacements.get(), &Tile, Shown.Scene, Origin);
+      Markers().DrawUnitMarkers(FPlacements.get(), &Tile, Shown.Scene, Origin);
       return;
     }
     // An empty scene ID would draw every scene.
     for (int32_t I = FPlacements->Count() - 1; I >= 0; --I) {
       if (Shown.Shows(*FPlacements->Items(I))) {
-        FMapModule->DrawUnitMarker(*FPlacements->Items(I), Tile, Origin);
+        Markers().DrawUnitMarker(*FPlacements->Items(I), Tile, Origin);
       }
     }
   });
   FEditModule->RedrawMap();
 }
 
+TUnitMarkerPainter &TOrvMapEditForm::Markers() {
+  if (!FMarkers || FMarkers->GameDir() != FMapModule->GameDir()) {
+    FMarkers = std::make_unique<TUnitMarkerPainter>(*FMapModule);
+  }
+  return *FMarkers;
+}
+
 void TOrvMapEditForm::EnterUnitLayer() {
+  // A new drawing: unit files changed on disk since the last one are read again.
+  FMarkers.reset();
   RefillScenes();
   SceneChange();
 }
@@ -448,7 +458,7 @@ void TOrvMapEditForm::PaintUnitFeedback(QPainter &Canvas) {
     TABitmap Marker(32, 32);
     Marker.SetBrushColor(clWhite);
     Marker.FillRect(0, 0, 32, 32);
-    FMapModule->DrawUnitMarker(Ghost, Marker);
+    Markers().DrawUnitMarker(Ghost, Marker);
     QImage Image = Marker.AsQImage().convertToFormat(QImage::Format_ARGB32);
     // White is the transparent colour of markers.
     for (int Y = 0; Y < Image.height(); ++Y) {

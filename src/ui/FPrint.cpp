@@ -4,7 +4,7 @@
 #include "core/events/COrvPrintEvent.h"
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"

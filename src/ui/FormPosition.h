@@ -3,7 +3,7 @@
 // Keeps a window's normal place, size and show state in a profile file, in a section named
 // after the window ("OrvMapEditForm" for the main window).
 
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 
 #include <QObject>
 

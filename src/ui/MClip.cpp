@@ -2,7 +2,7 @@
 
 #include "core/chips/CMapChip.h"
 #include "core/platform/Cp932.h"
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 #include "core/view/CMapUndo.h"
 #include "ui/DialogService.h"
 #include "ui/MMapEdit.h"

@@ -6,6 +6,7 @@
 #include "core/platform/AppInfo.h"
 #include "core/render/ABitmapFilters32.h"
 #include "core/view/CMapUndo.h"
+#include "core/view/UnitMarkers.h"
 #include "support/OrvRun.h"
 
 #include <gtest/gtest.h>
@@ -243,7 +244,7 @@ struct TTallVillage {
     printer.SetCommands(&placements);
     printer.LoadFromFile(Scenario() / "village.eve");
     EXPECT_GT(placements.Count(), 0);
-    module.DrawUnitMarkers(&placements, &whole, "");
+    TUnitMarkerPainter(module).DrawUnitMarkers(&placements, &whole, "");
     if (zoom == 32)
       return whole;
     TABitmap zoomed(view.Map().Width() * zoom, view.Map().Height() * zoom);

@@ -6,8 +6,8 @@
 #include "core/chips/CTerrain.h"
 #include "core/map/CMap.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 #include "core/render/ABitmap.h"
-#include "core/text/Errors.h"
 #include "core/text/StringList.h"
 #include "support/SaveFailures.h"
 

@@ -8,6 +8,7 @@
 #include "core/events/COrvPrintEvent.h"
 #include "core/text/StringList.h"
 #include "core/view/CMapUndo.h"
+#include "core/view/UnitMarkers.h"
 #include "ui/FOrvUnit.h"
 #include "ui/FPrint.h"
 #include "ui/MMapEdit.h"
@@ -124,7 +125,7 @@ protected:
     ComposeMapCells(View().Map(), OneCell(Cell), View().MapShower(), View().Layer(), View().Chips(),
                     Expected, Cell.X * 32, Cell.Y * 32);
     if (Top) {
-      E.Editor->MapModule()->DrawUnitMarker(*Top, Expected);
+      TUnitMarkerPainter(*E.Editor->MapModule()).DrawUnitMarker(*Top, Expected);
     }
     return CellPixels(Shown, Cell) == CellPixels(Expected, Cell);
   }

@@ -1,8 +1,8 @@
 #include "core/chips/CMapChip.h"
 
 #include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 #include "core/platform/SrcPath.h"
-#include "core/text/Errors.h"
 
 #include <algorithm>
 #include <atomic>

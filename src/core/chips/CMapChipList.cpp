@@ -2,8 +2,8 @@
 
 #include "core/chips/IntText.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 #include "core/platform/SrcPath.h"
-#include "core/text/Errors.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 #include "core/text/TextEncoding.h"

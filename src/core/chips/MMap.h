@@ -2,7 +2,7 @@
 
 // The map module: the one way to the SRC installation and the scenario folder. It owns the
 // chip registry, fills the genre list, draws the chip palette and map cells, and names chip
-// files for the event file.
+// files for the event file. The placements' markers are drawn a layer up (view/UnitMarkers.h).
 
 #include "core/chips/CMapChip.h"
 #include "core/map/CMap.h"
@@ -16,10 +16,6 @@
 #include <vector>
 
 namespace orv {
-
-class TOrvCreateCommand;
-class TOrvCreateCommandList;
-class TUnitGraphicFinder;
 
 // The palette layout: three columns of all chips, two strips of three columns, or the
 // genre's SelectConfig.txt arrangement six columns wide.
@@ -93,18 +89,7 @@ public:
   // The four camp markers (friendly, NPC, enemy, neutral), 32 by 32 side by side.
   const TABitmap &CampIcons() const { return FCampIcons; }
 
-  // Draws one placement at its cell: the camp's marker, with the unit's picture from the
-  // scenario's Bitmap\Unit\ over it (white is transparent). Origin is the map cell at the
-  // bitmap's top left (a tile or a band of the map's picture).
-  void DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap, TPoint Origin = {});
-  // Draws the placements of SceneID (of every scene when it is empty), last to first, so that
-  // an earlier placement shows on top. The unit files are read once per call.
-  void DrawUnitMarkers(const TOrvCreateCommandList *Commands, TABitmap *Bitmap,
-                       std::string_view SceneID, TPoint Origin = {});
-
 private:
-  void DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap, TPoint Origin,
-                      TUnitGraphicFinder &Finder);
   void ReloadTerrains();
   // Numeric followed by Local of genre g.
   std::vector<int32_t> ChipSequence(int32_t Genre) const;

@@ -1,7 +1,7 @@
 #include "core/events/COrv.h"
 
 #include "core/platform/Cp932.h"
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 #include "core/text/IntConvert.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"

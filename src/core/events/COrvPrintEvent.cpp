@@ -5,7 +5,7 @@
 #include "core/map/CMap.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"

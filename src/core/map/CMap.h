@@ -3,8 +3,8 @@
 // The layered map document: a stack of equally sized layers of map chips (layer 0 ground,
 // layer 1 upper, further layers held and written back) and its file format.
 
+#include "core/platform/Errors.h"
 #include "core/text/CQerl3List.h"
-#include "core/text/Errors.h"
 
 #include <cstdint>
 #include <filesystem>

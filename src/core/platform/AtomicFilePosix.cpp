@@ -1,6 +1,6 @@
 #include "core/platform/AtomicFile.h"
 
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "core/platform/Cp932.h"
 
 #include "core/platform/Cp932Codec.h"
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 
 #include <algorithm>
 #include <new>

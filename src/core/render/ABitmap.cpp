@@ -1,7 +1,7 @@
 #include "core/render/ABitmap.h"
 
 #include "core/platform/Cp932.h"
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "core/render/PngWriter.h"
 
 #include "core/platform/AtomicFile.h"
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 
 #include <png.h>
 

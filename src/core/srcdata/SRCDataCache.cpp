@@ -1,6 +1,6 @@
 #include "core/srcdata/SRCDataCache.h"
 
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 
 #include <algorithm>
 #include <system_error>

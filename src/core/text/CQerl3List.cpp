@@ -2,7 +2,7 @@
 
 #include "core/platform/Cp932.h"
 
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 #include "core/text/TextEncoding.h"

@@ -1,7 +1,7 @@
 #include "core/text/IniFile.h"
 
+#include "core/platform/Errors.h"
 #include "core/platform/SettingsPath.h"
-#include "core/text/Errors.h"
 #include "core/text/IntConvert.h"
 #include "core/text/StringUnitLight.h"
 

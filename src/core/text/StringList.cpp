@@ -1,8 +1,8 @@
 #include "core/text/StringList.h"
 
 #include "core/platform/AtomicFile.h"
+#include "core/platform/Errors.h"
 #include "core/platform/OpenFile.h"
-#include "core/text/Errors.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include "core/map/CMap.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 #include "core/platform/SettingsPath.h"
-#include "core/text/Errors.h"
 #include "core/text/StringList.h"
 #include "core/view/CMapUndo.h"
 

@@ -1,6 +1,6 @@
 #include "core/platform/Cp932.h"
 
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 
 #include <gtest/gtest.h>
 

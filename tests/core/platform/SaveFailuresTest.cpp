@@ -8,7 +8,7 @@
 #include "core/map/CMap.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 #include "core/text/IniFile.h"
 #include "core/view/CMapUndo.h"
 #include "core/view/ViewTestSupport.h"

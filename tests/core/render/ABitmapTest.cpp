@@ -1,6 +1,6 @@
 #include "core/render/ABitmap.h"
 
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 
 #include <QBuffer>
 #include <QImage>

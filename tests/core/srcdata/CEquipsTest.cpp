@@ -1,7 +1,7 @@
 #include "core/srcdata/CEquips.h"
 
+#include "core/platform/Errors.h"
 #include "core/srcdata/SrcDataTestUtil.h"
-#include "core/text/Errors.h"
 
 #include <gtest/gtest.h>
 

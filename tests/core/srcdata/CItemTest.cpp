@@ -1,8 +1,8 @@
 #include "core/srcdata/CItem.h"
 
+#include "core/platform/Errors.h"
 #include "core/srcdata/CUnit.h"
 #include "core/srcdata/SrcDataTestUtil.h"
-#include "core/text/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/text/CQerl3List.h"
 
 #include "core/platform/Cp932.h"
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 #include "core/text/StringList.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "core/platform/AtomicFile.h"
 
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 #include "core/text/TextTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-#include "core/chips/MMap.h"
+#include "core/view/UnitMarkers.h"
 
+#include "core/chips/MMap.h"
 #include "core/events/COrv.h"
 #include "core/platform/Cp932.h"
 #include "core/render/ABitmap.h"
@@ -129,7 +130,7 @@ TEST_F(UnitMarkers, CampMarkerWithTheUnitPictureOverIt) {
   for (const auto &c : kCases) {
     SCOPED_TRACE(SjisToQString(Sjis(c.unit)).toStdString());
     TOrvCreateCommand *placement = Place(c.unit, 1, 1, c.camp);
-    module.DrawUnitMarker(*placement, canvas);
+    TUnitMarkerPainter(module).DrawUnitMarker(*placement, canvas);
     EXPECT_TRUE(MarkerAt(1, 1, c.camp));
     EXPECT_EQ(PictureAt(1, 1), c.picture.value_or(MarkerPixel(c.camp)));
     EXPECT_EQ(PictureAt(0, 0), 0xFFFFFFFFu); // other cells untouched
@@ -142,28 +143,42 @@ TEST_F(UnitMarkers, ScenesAndDrawingOrder) {
   Place(u8"青", 2, 1, ocpFriend, "B");
   Place(u8"赤", 5, 5, ocpEnemy, "A"); // outside the picture: drawn nowhere
 
-  module.DrawUnitMarkers(&commands, &canvas, "none");
+  TUnitMarkerPainter painter(module);
+  painter.DrawUnitMarkers(&commands, &canvas, "none");
   EXPECT_EQ(PictureAt(0, 0), 0xFFFFFFFFu);
   EXPECT_EQ(PictureAt(2, 1), 0xFFFFFFFFu);
 
-  module.DrawUnitMarkers(&commands, &canvas, "A");
+  painter.DrawUnitMarkers(&commands, &canvas, "A");
   EXPECT_EQ(PictureAt(0, 0), kRed);
   EXPECT_TRUE(MarkerAt(0, 0, ocpEnemy));
   EXPECT_EQ(PictureAt(2, 1), 0xFFFFFFFFu);
 
-  module.DrawUnitMarkers(&commands, &canvas, "");
+  painter.DrawUnitMarkers(&commands, &canvas, "");
   EXPECT_EQ(PictureAt(2, 1), kBlue);
   EXPECT_EQ(PictureAt(0, 0), kRed);
 
-  module.DrawUnitMarkers(nullptr, &canvas, "");
-  module.DrawUnitMarkers(&commands, nullptr, "");
+  painter.DrawUnitMarkers(nullptr, &canvas, "");
+  painter.DrawUnitMarkers(&commands, nullptr, "");
 }
 
 TEST_F(UnitMarkers, WithoutScenarioFolderOnlyCampMarkers) {
   TMapModule bare;
   TOrvCreateCommand *c = Place(u8"赤", 2, 0, ocpNeutral);
-  bare.DrawUnitMarker(*c, canvas);
+  TUnitMarkerPainter(bare).DrawUnitMarker(*c, canvas);
   EXPECT_EQ(PictureAt(2, 0), MarkerPixel(ocpNeutral));
+}
+
+// Every tile of a drawing shares the painter: the unit files are read once however many tiles
+// and placements it draws, and not at all when it draws nothing.
+TEST_F(UnitMarkers, OneReadOfTheUnitFilesPerDrawing) {
+  for (int32_t i = 0; i < 40; ++i)
+    Place(i % 2 ? u8"赤" : u8"青", i % 4, i % 3, ocpEnemy);
+  TUnitMarkerPainter painter(module);
+  EXPECT_EQ(painter.UnitFileReads(), 0);
+  for (int32_t tile = 0; tile < 8; ++tile)
+    painter.DrawUnitMarkers(&commands, &canvas, "", TPoint{tile % 2, 0});
+  EXPECT_EQ(painter.UnitFileReads(), 1);
+  EXPECT_EQ(PictureAt(1, 1), kBlue); // map cell (2, 1) of the last tile
 }
 
 } // namespace

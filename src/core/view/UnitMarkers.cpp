@@ -1,18 +1,16 @@
-// The unit markers of the map module: each placement is drawn as its camp's marker with the
-// unit's own picture over it.
-
-#include "core/chips/MMap.h"
+#include "core/view/UnitMarkers.h"
 
 #include "core/events/COrv.h"
+#include "core/platform/Errors.h"
 #include "core/platform/SrcPath.h"
 #include "core/render/ABitmapFilters32.h"
 #include "core/srcdata/CUnit.h"
-#include "core/text/Errors.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 
 namespace orv {
 
@@ -54,18 +52,21 @@ public:
     return it->second ? &*it->second : nullptr;
   }
 
+  int32_t Reads() const { return FReads; }
+
 private:
   std::optional<std::string> Graphic(const std::string &unitName) {
     if (!FRead)
       ReadUnits();
-    for (const auto &[name, graphic] : FGraphics)
-      if (name == unitName)
-        return graphic;
-    return std::nullopt;
+    const auto found = FGraphics.find(unitName);
+    if (found == FGraphics.end())
+      return std::nullopt;
+    return found->second;
   }
 
   void ReadUnits() {
     FRead = true;
+    ++FReads;
     if (FGameDir.empty())
       return;
     for (const auto &folder : UnitDataFolders(ResolveSrcPath(FGameDir, "Data"))) {
@@ -82,7 +83,7 @@ private:
         }
         for (int32_t i = 0; i < units.Count(); ++i)
           if (const TSRCUnit *unit = units.Data(i))
-            FGraphics.emplace_back(unit->Name(), unit->UnitGraphic());
+            FGraphics.try_emplace(unit->Name(), unit->UnitGraphic()); // the first one found wins
       }
     }
   }
@@ -105,37 +106,41 @@ private:
 
   std::filesystem::path FGameDir;
   bool FRead = false;
-  std::vector<std::pair<std::string, std::string>> FGraphics;
+  int32_t FReads = 0;
+  std::unordered_map<std::string, std::string> FGraphics;
   std::map<std::string, std::optional<TABitmap>> FPictures;
 };
 
-void TMapModule::DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap, TPoint Origin) {
-  TUnitGraphicFinder finder(FGameDir);
-  DrawUnitMarker(Command, Bitmap, Origin, finder);
-}
+TUnitMarkerPainter::TUnitMarkerPainter(const TMapModule &Module)
+    : FModule(Module), FGameDir(Module.GameDir()),
+      FFinder(std::make_unique<TUnitGraphicFinder>(FGameDir)) {}
 
-void TMapModule::DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap, TPoint Origin,
-                                TUnitGraphicFinder &Finder) {
+TUnitMarkerPainter::~TUnitMarkerPainter() = default;
+
+int32_t TUnitMarkerPainter::UnitFileReads() const { return FFinder->Reads(); }
+
+void TUnitMarkerPainter::DrawUnitMarker(const TOrvCreateCommand &Command, TABitmap &Bitmap,
+                                        TPoint Origin) {
   const int64_t x = (int64_t(Command.X()) - Origin.X) * kChipSize;
   const int64_t y = (int64_t(Command.Y()) - Origin.Y) * kChipSize;
   if (x < 0 || y < 0 || x >= Bitmap.Width() || y >= Bitmap.Height())
     return;
   const int32_t camp = std::min<int32_t>(Command.Camp(), ocpNeutral);
-  Bitmap.CopyRect(int32_t(x), int32_t(y), FCampIcons, camp * kChipSize, 0, kChipSize, kChipSize);
-  if (const TABitmap *picture = Finder.Picture(Command.UnitName()))
+  Bitmap.CopyRect(int32_t(x), int32_t(y), FModule.CampIcons(), camp * kChipSize, 0, kChipSize,
+                  kChipSize);
+  if (const TABitmap *picture = FFinder->Picture(Command.UnitName()))
     DrawTransparent(*picture, int32_t(x), int32_t(y), kChipSize, kChipSize, 0, 0, Bitmap, clWhite);
 }
 
-void TMapModule::DrawUnitMarkers(const TOrvCreateCommandList *Commands, TABitmap *Bitmap,
-                                 std::string_view SceneID, TPoint Origin) {
+void TUnitMarkerPainter::DrawUnitMarkers(const TOrvCreateCommandList *Commands, TABitmap *Bitmap,
+                                         std::string_view SceneID, TPoint Origin) {
   if (Commands == nullptr || Bitmap == nullptr)
     return;
-  TUnitGraphicFinder finder(FGameDir);
   // From the last to the first, so that an earlier placement ends on top in a shared cell.
   for (int32_t i = Commands->Count() - 1; i >= 0; --i) {
     const TOrvCreateCommand &command = *Commands->Items(i);
     if (SceneID.empty() || command.SceneID() == SceneID)
-      DrawUnitMarker(command, *Bitmap, Origin, finder);
+      DrawUnitMarker(command, *Bitmap, Origin);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 
 #include "core/platform/Cp932.h"
 #include "core/text/TextTestUtil.h"

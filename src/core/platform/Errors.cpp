@@ -1,7 +1,6 @@
-#include "core/text/Errors.h"
+#include "core/platform/Errors.h"
 
 #include "core/platform/Cp932.h"
-#include "core/text/TextReader.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +23,18 @@ std::string Format(const std::string &pattern, std::initializer_list<std::string
     }
   }
   return out;
+}
+
+// At most 80 characters of a value, cut between characters (a lead byte keeps its trail byte):
+// the same limit every reader's message quotes with.
+std::string QuoteShort(std::string_view sjis) {
+  size_t at = 0;
+  for (size_t n = 0; n < 80 && at < sjis.size(); ++n) {
+    const unsigned char b = static_cast<unsigned char>(sjis[at]);
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    at += lead && at + 1 < sjis.size() ? 2 : 1;
+  }
+  return std::string(sjis.substr(0, at));
 }
 
 std::string Utf8(std::string_view sjis) { return SjisToQString(sjis).toStdString(); }
@@ -116,7 +127,7 @@ EOrvError::EOrvError(TErrorMessage message)
     : std::runtime_error(message.sjis), FUtf8Message(std::move(message.utf8)) {}
 
 EConvertError::EConvertError(std::string_view sjisValue)
-    : EOrvError(Format(ConvertPattern(), {QuoteForMessage(sjisValue)})) {}
+    : EOrvError(Format(ConvertPattern(), {QuoteShort(sjisValue)})) {}
 
 EAssignError::EAssignError(std::string_view sourceClass, std::string_view destClass)
     : EOrvError(Format(AssignPattern(), {sourceClass, destClass})) {}
