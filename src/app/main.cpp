@@ -5,6 +5,7 @@
 #include "ui/QtTranslations.h"
 
 #include "core/platform/AppInfo.h"
+#include "core/platform/QtMessages.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -19,6 +20,8 @@ const char kUsage[] =
     "Usage: tiravo-orv [--src SRCDIR] [MAP]\n"
     "The map editor for SRC scenarios.\n\n"
     "  --src SRCDIR   use this SRC installation for this run, without storing it\n"
+    "  --verbose      show Qt's own warnings, such as those of image plugins\n"
+    "                 (or set ORV_VERBOSE=1)\n"
     "  -h, --help     show this help\n"
     "  -v, --version  show the version\n";
 
@@ -39,11 +42,21 @@ bool AnswersWithoutWindow(int argc, char *argv[], int &Exit) {
   return false;
 }
 
+bool VerboseAsked(int argc, char *argv[]) {
+  for (int I = 1; I < argc; ++I) {
+    if (std::strcmp(argv[I], "--verbose") == 0)
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
   if (int Exit = 0; AnswersWithoutWindow(argc, argv, Exit))
     return Exit;
+  // Before the application object, whose own start may warn.
+  orv::KeepQtWarningsQuiet(VerboseAsked(argc, argv));
   orv::TOrvApplication App(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(orv::kApplicationTitle));
   QApplication::setApplicationVersion(QString::fromUtf8(orv::ApplicationVersion()));
@@ -54,6 +67,7 @@ int main(int argc, char *argv[]) {
   const auto Translator = orv::InstallQtTranslations(QLocale::system());
   QStringList Args = QApplication::arguments();
   Args.removeFirst();
+  Args.removeAll(QStringLiteral("--verbose"));
   // "--screenshot FILE": save a picture of the window once it is up, and quit (smoke tests).
   QString Screenshot;
   if (const qsizetype At = Args.indexOf(QStringLiteral("--screenshot")); At >= 0) {

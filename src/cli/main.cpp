@@ -2,10 +2,12 @@
 
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/QtMessages.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -50,6 +52,11 @@ int RunOrv(const QStringList &args) {
   // Everything after the command name belongs to the command's own parser.
   parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
   parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("The command to run."));
+  // Read before the parser runs (see main); listed here for the help text.
+  parser.addOption(QCommandLineOption(
+      QStringLiteral("verbose"),
+      QStringLiteral(
+          "Show Qt's own warnings, such as those of image plugins (or set ORV_VERBOSE=1).")));
   const TUsage usage{QStringLiteral("orv COMMAND [ARGS...]"), 1, -1, CommandList()};
   if (const std::optional<int> exit = ParseCommandLine(parser, args, usage))
     return *exit;
@@ -116,7 +123,22 @@ void PrintOut(const QString &text) { std::fputs(text.toUtf8().constData(), stdou
 
 } // namespace orv::cli
 
+namespace {
+
+// "--verbose" before the command name: Qt's own warnings are shown, as with ORV_VERBOSE=1.
+bool VerboseAsked(int argc, char *argv[]) {
+  for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
+    if (std::strcmp(argv[i], "--verbose") == 0)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[]) {
+  // Before the application object, whose own start may warn.
+  orv::KeepQtWarningsQuiet(VerboseAsked(argc, argv));
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("orv"));
   QCoreApplication::setApplicationVersion(QString::fromUtf8(orv::ApplicationVersion()));
