@@ -5,7 +5,7 @@ _orv() {
   local commands="check convert edit events genres info render"
   local common="--help --version"
   if [ "$cword" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "$commands $common" -- "$cur"))
+    COMPREPLY=($(compgen -W "$commands $common --verbose" -- "$cur"))
     return
   fi
   case $prev in
