@@ -1002,6 +1002,7 @@ void TOrvMapEditForm::LayerExecute(QObject *Sender) {
     FEditModule->RedrawMap();
   } else {
     FSceneToolBar->hide();
+    FMapUndo->SetOverlay({});
     ApplyPenMode();
     Fill1->setEnabled(true);
     Select1->setEnabled(true);

@@ -63,27 +63,12 @@ public:
 // cells that changed are rescaled to the screen.
 class TUnitLayerPainter {
 public:
-  explicit TUnitLayerPainter(TOrvMapEditForm &Form)
-      : FForm(Form), FShown(*Form.ComboBox1()), FList(*Form.Placements()) {}
+  explicit TUnitLayerPainter(TOrvMapEditForm &Form) : FForm(Form), FShown(*Form.ComboBox1()) {}
 
-  void Marker(const TOrvCreateCommand &C) {
-    FForm.MapUndo()->PaintOver({TPoint{C.X(), C.Y()}}, [&](TABitmap &Tile, TPoint Origin) {
-      FForm.Markers().DrawUnitMarker(C, Tile, Origin);
-    });
-    Rescale(CellRect(C.X(), C.Y()));
-  }
-  // The cell's chips without markers, then the shown placements still on it, the first in
-  // the list on top.
+  // The view's overlay draws the shown placements of every cell it composes again.
+  void Marker(const TOrvCreateCommand &C) { Cell(TPoint{C.X(), C.Y()}); }
   void Cell(TPoint Cell) {
     FForm.MapUndo()->ComposeRect(CellRect(Cell.X, Cell.Y));
-    FForm.MapUndo()->PaintOver({Cell}, [&](TABitmap &Tile, TPoint Origin) {
-      for (int32_t I = FList.Count() - 1; I >= 0; --I) {
-        const TOrvCreateCommand &C = *FList.Items(I);
-        if (StandsOn(C, Cell) && FShown.Shows(C)) {
-          FForm.Markers().DrawUnitMarker(C, Tile, Origin);
-        }
-      }
-    });
     Rescale(CellRect(Cell.X, Cell.Y));
   }
   const TShownScenes &Shown() const { return FShown; }
@@ -93,7 +78,6 @@ private:
 
   TOrvMapEditForm &FForm;
   TShownScenes FShown;
-  TOrvCreateCommandList &FList;
 };
 
 // How many placements the chosen scene has, beside the scene combo box.
@@ -344,24 +328,15 @@ void TOrvMapEditForm::SceneChange() {
   if (!FMapUndo || !OnUnitLayer()) {
     return;
   }
-  // Recomposing drops the markers of the scene shown before.
-  FMapUndo->SetMapShower(dlmShow);
+  // Every tile is composed again with the markers of the scene now shown; a tile drawn with
+  // markers is dropped and drawn again like any other, so markers cost no memory of their own.
   const TShownScenes Shown(*FComboBox1);
-  std::vector<TPoint> Cells;
-  for (int32_t I = 0; I < FPlacements->Count(); ++I) {
-    if (Shown.Shows(*FPlacements->Items(I))) {
-      Cells.push_back(TPoint{FPlacements->Items(I)->X(), FPlacements->Items(I)->Y()});
-    }
-  }
-  FMapUndo->PaintOver(Cells, [&](TABitmap &Tile, TPoint Origin) {
-    if (Shown.All || !Shown.Scene.empty()) {
-      Markers().DrawUnitMarkers(FPlacements.get(), &Tile, Shown.Scene, Origin);
-      return;
-    }
-    // An empty scene ID would draw every scene.
+  FMapUndo->SetOverlay([this, Shown](TABitmap &Tile, TPoint Origin, const TCellRect &Cells) {
+    // From the last to the first, so that an earlier placement ends on top in a shared cell.
     for (int32_t I = FPlacements->Count() - 1; I >= 0; --I) {
-      if (Shown.Shows(*FPlacements->Items(I))) {
-        Markers().DrawUnitMarker(*FPlacements->Items(I), Tile, Origin);
+      const TOrvCreateCommand &C = *FPlacements->Items(I);
+      if (Cells.Contains(C.X(), C.Y()) && Shown.Shows(C)) {
+        Markers().DrawUnitMarker(C, Tile, Origin);
       }
     }
   });

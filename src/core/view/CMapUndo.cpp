@@ -95,7 +95,7 @@ TSRCMapUndoList::TTile &TSRCMapUndoList::Tile(int32_t TX, int32_t TY) {
   const TCellRect cells = TileCells(TX, TY);
   auto tile = std::make_unique<TTile>();
   tile->Pixels.SetSize(cells.Width() * kCellPixels, cells.Height() * kCellPixels);
-  ComposeMapCells(*FMap, cells, FMapShower, FLayer, FChips, tile->Pixels, 0, 0);
+  ComposePart(tile->Pixels, TX, TY, cells);
   tile->Used = ++FTileClock;
   TTile &added = *tile;
   FHeldTileBytes += int64_t(added.Pixels.BytesPerLine()) * added.Pixels.Height();
@@ -104,12 +104,12 @@ TSRCMapUndoList::TTile &TSRCMapUndoList::Tile(int32_t TX, int32_t TY) {
   return added;
 }
 
-// The least recently read tiles go first; drawn-over tiles and Keep stay.
+// The least recently read tiles go first; Keep stays.
 void TSRCMapUndoList::Evict(const TTile *Keep) {
   while (FHeldTileBytes > FTileCacheBytes) {
     auto oldest = FTiles.end();
     for (auto it = FTiles.begin(); it != FTiles.end(); ++it)
-      if (it->second.get() != Keep && !it->second->DrawnOver &&
+      if (it->second.get() != Keep &&
           (oldest == FTiles.end() || it->second->Used < oldest->second->Used))
         oldest = it;
     if (oldest == FTiles.end())
@@ -157,20 +157,9 @@ TABitmap TSRCMapUndoList::LayerPicture(int32_t Index) const {
   return picture;
 }
 
-void TSRCMapUndoList::PaintOver(const std::vector<TPoint> &Cells, const TPaintOver &Paint) {
-  std::vector<int64_t> done;
-  for (const TPoint cell : Cells) {
-    if (!InsideMap(cell.X, cell.Y))
-      continue;
-    const int32_t tx = cell.X / kTileCells;
-    const int32_t ty = cell.Y / kTileCells;
-    if (std::find(done.begin(), done.end(), TileKey(tx, ty)) != done.end())
-      continue;
-    done.push_back(TileKey(tx, ty));
-    TTile &tile = Tile(tx, ty);
-    tile.DrawnOver = true;
-    Paint(tile.Pixels, TPoint{tx * kTileCells, ty * kTileCells});
-  }
+void TSRCMapUndoList::SetOverlay(TOverlay Value) {
+  FOverlay = std::move(Value);
+  DropTiles();
 }
 
 void TSRCMapUndoList::Compose() { DropTiles(); }
@@ -215,10 +204,16 @@ void TSRCMapUndoList::ComposeCells(const TCellRect &Cells) {
                            std::max(area.Top, ty * kTileCells),
                            std::min(area.Right, (tx + 1) * kTileCells),
                            std::min(area.Bottom, (ty + 1) * kTileCells)};
-      ComposeMapCells(*FMap, part, FMapShower, FLayer, FChips, tile->Pixels,
-                      (part.Left - tx * kTileCells) * kCellPixels,
-                      (part.Top - ty * kTileCells) * kCellPixels);
+      ComposePart(tile->Pixels, tx, ty, part);
     }
+}
+
+void TSRCMapUndoList::ComposePart(TABitmap &Pixels, int32_t TX, int32_t TY, const TCellRect &Part) {
+  const TPoint origin{TX * kTileCells, TY * kTileCells};
+  ComposeMapCells(*FMap, Part, FMapShower, FLayer, FChips, Pixels,
+                  (Part.Left - origin.X) * kCellPixels, (Part.Top - origin.Y) * kCellPixels);
+  if (FOverlay)
+    FOverlay(Pixels, origin, Part);
 }
 
 // Composes what a record changed: cell by cell when its cells cover little of their bounds

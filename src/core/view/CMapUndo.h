@@ -74,11 +74,14 @@ public:
   TABitmap WholePicture();
   // The picture of layer Index alone over the whole map (white where it has no layer).
   TABitmap LayerPicture(int32_t Index) const;
-  // Draws over the composed picture around the given cells: Paint gets, once, every tile that
-  // holds one of them, with the cell at the tile's top left. The drawing stays, and its tiles
-  // stay held, until those cells are composed again (the unit layer's markers).
-  using TPaintOver = std::function<void(TABitmap &Tile, TPoint Origin)>;
-  void PaintOver(const std::vector<TPoint> &Cells, const TPaintOver &Paint);
+  // Drawn over every tile as it is composed and over every part of one composed again, until
+  // it is set empty (the unit layer's markers): Cells are the cells just composed, Origin the
+  // cell at the tile's top left. Setting it composes the picture again. A tile with a drawing
+  // over it is a tile like any other: it counts against the bound and is dropped and drawn
+  // again like any other.
+  using TOverlay = std::function<void(TABitmap &Tile, TPoint Origin, const TCellRect &Cells)>;
+  void SetOverlay(TOverlay Value);
+  bool HasOverlay() const { return bool(FOverlay); }
 
   // Drops every tile: the whole picture is composed again as it is read.
   void Compose();
@@ -91,7 +94,7 @@ public:
 
   // Tiles are this many cells square.
   static constexpr int32_t kTileCells = 16;
-  // The most bytes of tiles held, drawn-over tiles aside (at least one tile is always held).
+  // The most bytes of tiles held (at least one tile is always held).
   int64_t TileCacheBytes() const { return FTileCacheBytes; }
   void SetTileCacheBytes(int64_t Value);
   int64_t HeldTileBytes() const { return FHeldTileBytes; }
@@ -151,7 +154,6 @@ private:
   struct TTile {
     TABitmap Pixels;
     uint64_t Used = 0;
-    bool DrawnOver = false;
   };
   TTile &Tile(int32_t TX, int32_t TY);
   TTile *HeldTile(int32_t TX, int32_t TY);
@@ -166,6 +168,7 @@ private:
   void PrepareRecord();
   void Step(TSRCMapUndo &Record, bool Forward);
   void ComposeCells(const TCellRect &Cells);
+  void ComposePart(TABitmap &Pixels, int32_t TX, int32_t TY, const TCellRect &Part);
   void ComposeRecord(const TSRCMapUndo &Record);
   TCellRect WholeMap() const;
   bool InsideMap(int32_t X, int32_t Y) const;
@@ -184,6 +187,7 @@ private:
   TNotifyEvent FOnSizeChange;
   TRectNotifyEvent FOnChangeRect;
   TCellRect FLastChangedRect;
+  TOverlay FOverlay;
   std::unordered_map<int64_t, std::unique_ptr<TTile>> FTiles;
   int64_t FTileCacheBytes = int64_t(128) << 20;
   int64_t FHeldTileBytes = 0;

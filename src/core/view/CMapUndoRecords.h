@@ -19,6 +19,9 @@ struct TCellRect {
   int32_t Bottom = 0;
 
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  bool Contains(int32_t X, int32_t Y) const {
+    return X >= Left && X < Right && Y >= Top && Y < Bottom;
+  }
   int32_t Width() const { return IsEmpty() ? 0 : Right - Left; }
   int32_t Height() const { return IsEmpty() ? 0 : Bottom - Top; }
   // Grows to hold the cell (X, Y).

@@ -389,6 +389,48 @@ TEST_F(MapView, TilesAreDrawnWhenReadAndStayWithinTheirBound) {
   EXPECT_TRUE(corner == fresh);
 }
 
+// The unit layer's markers are drawn by the overlay as tiles are composed: a tile with markers
+// is dropped under the bound like any tile and shows its markers again when read again, and a
+// cell composed again after an edit keeps its marker.
+TEST_F(MapView, TilesWithAnOverlayStayWithinTheBoundAndKeepTheirDrawing) {
+  TSRCMapData map;
+  map.AddLayer()->Fill(kA2);
+  map.SetSize(200, 120);
+  map.Layers(0)->Fill(kA2);
+  QTemporaryDir dir;
+  const auto file = TempFile(dir, "marked.map");
+  map.SaveToFile(file);
+  view.LoadFromFile(file);
+  const int64_t tile =
+      int64_t(TSRCMapUndoList::kTileCells * 32) * TSRCMapUndoList::kTileCells * 32 * 4;
+  view.SetTileCacheBytes(4 * tile);
+  // A black dot on every cell whose coordinates are both even.
+  const auto marked = [](int32_t x, int32_t y) { return x % 2 == 0 && y % 2 == 0; };
+  view.SetOverlay([&](TABitmap &pixels, TPoint origin, const TCellRect &cells) {
+    for (int32_t y = cells.Top; y < cells.Bottom; ++y)
+      for (int32_t x = cells.Left; x < cells.Right; ++x)
+        if (marked(x, y))
+          pixels.SetPixel((x - origin.X) * 32 + 5, (y - origin.Y) * 32 + 5, 0);
+  });
+  const auto shows = [&](int32_t x, int32_t y) {
+    TABitmap cell(32, 32);
+    view.ReadPicture(x * 32, y * 32, cell);
+    return (cell.Pixel(5, 5) & 0xFFFFFF) == 0;
+  };
+  TABitmap band(200 * 32, 40);
+  for (int32_t y = 0; y < 120 * 32; y += 40) {
+    view.ReadPicture(0, y, band);
+    EXPECT_LE(view.HeldTileBytes(), 4 * tile);
+  }
+  for (const TPoint p : {TPoint{0, 0}, TPoint{1, 0}, TPoint{198, 118}, TPoint{63, 64}})
+    EXPECT_EQ(shows(p.X, p.Y), marked(p.X, p.Y)) << p.X << "," << p.Y;
+  view.BeginPen(2, 2, kA0);
+  view.EndPen();
+  EXPECT_TRUE(shows(2, 2)) << "the edited cell keeps its marker";
+  view.SetOverlay({});
+  EXPECT_FALSE(shows(2, 2)) << "an empty overlay draws nothing";
+}
+
 TEST_F(MapView, APenLineJoinsTheCellsBetweenExceptThoseHoldingTheChip) {
   view.NewMap(1);
   view.Map().Layers(0)->SetCells(3, 1, kA1);
