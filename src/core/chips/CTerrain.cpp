@@ -4,6 +4,7 @@
 #include "core/platform/Cp932.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
+#include "core/text/TextReader.h"
 
 #include <array>
 #include <cstdint>
@@ -19,6 +20,7 @@ const std::string kItemMove = Sjis(u8"移動コスト");
 const std::string kItemHit = Sjis(u8"命中率下降値");
 const std::string kItemDamage = Sjis(u8"ダメージ下降値");
 const std::string kLineSuffix = Sjis(u8"行目)");
+const std::string kOutOfRange = Sjis(u8")は範囲外です");
 
 const std::array<std::string, 7> &LandWords() {
   static const std::array<std::string, 7> words = {
@@ -97,28 +99,31 @@ private:
   bool &FOk;
 };
 
-// The cost is kept in half units in a byte: whole units up to 127 (127.5 is 255).
-constexpr int32_t kMaxMoveCostWhole = 127;
-
-uint8_t ReadMoveCost(TBlockReader &r, const std::string &text) {
+// The cost is kept in half units in 32 bits, as the game keeps any cost a table gives; only
+// one whose half units leave that range is refused. A ".5" counts away from zero.
+int32_t ReadMoveCost(TBlockReader &r, const std::string &text) {
   if (text == "-") {
     return 0;
   }
   const size_t dot = text.find('.');
-  if (dot == std::string::npos) {
-    return static_cast<uint8_t>(2 * r.ReadInt(text, kItemMove, 0, kMaxMoveCostWhole));
+  const int64_t whole = dot == std::string::npos ? r.ReadInt(text, kItemMove)
+                                                 : r.ReadInt(text.substr(0, dot), kItemMoveInt);
+  const bool half = dot != std::string::npos && text.compare(dot + 1, 1, "5") == 0;
+  const int64_t cost = 2 * whole + (half ? (text.starts_with('-') ? -1 : 1) : 0);
+  if (cost < INT32_MIN || cost > INT32_MAX) {
+    r.AddMessage(kItemMove + "(" + QuoteForMessage(text) + kOutOfRange);
+    return 0;
   }
-  const int32_t whole = r.ReadInt(text.substr(0, dot), kItemMoveInt, 0, kMaxMoveCostWhole);
-  const bool half = text.compare(dot + 1, 1, "5") == 0;
-  return static_cast<uint8_t>(2 * whole + (half ? 1 : 0));
+  return static_cast<int32_t>(cost);
 }
 
-std::string MoveCostText(uint8_t cost) {
+std::string MoveCostText(int32_t cost) {
   if (cost == 0) {
     return "-";
   }
-  std::string s = std::to_string(cost / 2);
-  if (cost % 2) {
+  const int64_t magnitude = cost < 0 ? -int64_t{cost} : int64_t{cost};
+  std::string s = (cost < 0 ? "-" : "") + std::to_string(magnitude / 2);
+  if (magnitude % 2) {
     s += ".5";
   }
   return s;

@@ -38,8 +38,8 @@ public:
   TSRCTerrainType LandType() const { return FLandType; }
   void SetLandType(TSRCTerrainType Value) { FLandType = Value; }
   // In half units: 3 is a cost of 1.5; 0 is written and read as "-".
-  uint8_t MoveCost() const { return FMoveCost; }
-  void SetMoveCost(uint8_t Value) { FMoveCost = Value; }
+  int32_t MoveCost() const { return FMoveCost; }
+  void SetMoveCost(int32_t Value) { FMoveCost = Value; }
   int32_t HitBonus() const { return FHitBonus; }
   void SetHitBonus(int32_t Value) { FHitBonus = Value; }
   int32_t DamageBonus() const { return FDamageBonus; }
@@ -56,7 +56,7 @@ private:
   int32_t FID = 0;
   std::string FFileName;
   TSRCTerrainType FLandType = TTLand;
-  uint8_t FMoveCost = 0;
+  int32_t FMoveCost = 0;
   int32_t FHitBonus = 0;
   int32_t FDamageBonus = 0;
   std::unique_ptr<TStringList> FLandEffect;

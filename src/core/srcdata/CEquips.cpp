@@ -4,7 +4,7 @@
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringUnitLight.h"
 
-#include <limits>
+#include "core/text/IntConvert.h"
 
 namespace orv {
 
@@ -44,21 +44,25 @@ std::vector<std::string> SplitItems(std::string_view Line) {
   }
 }
 
-// Converts one numeric item; "-" stands for 0 where Dash is set.
+// Converts one numeric item; "-" stands for 0 where Dash is set. Values are held as the game
+// holds them, in 32 bits: only a number beyond that range is refused.
 class TItemReader {
 public:
   TItemReader(std::string &Msg, const std::string &Mark, bool RemoveSpaces)
       : FMsg(Msg), FMark(Mark), FRemoveSpaces(RemoveSpaces) {}
 
   int32_t Int(const std::string &Item, const std::string &Name, bool Dash = false) {
-    return IntIn(Item, Name, Dash, std::numeric_limits<int32_t>::min(),
-                 std::numeric_limits<int32_t>::max());
-  }
-  // A value the narrower field T cannot hold fails like one that does not convert.
-  template <typename T>
-  T IntOf(const std::string &Item, const std::string &Name, bool Dash = false) {
-    return static_cast<T>(
-        IntIn(Item, Name, Dash, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    if (Dash && Item == "-")
+      return 0;
+    std::string text = Item;
+    if (FRemoveSpaces)
+      std::erase(text, ' ');
+    const TDataInt read = ReadDataFieldInt(text);
+    if (read.Status == TDataIntStatus::Ok)
+      return read.Value;
+    Add(read.Status == TDataIntStatus::OutOfRange ? OutOfRangeMessage(Name, Item)
+                                                  : ValueMessage(Name, Item, kNotInteger));
+    return 0;
   }
 
   void Add(const std::string &Message) {
@@ -68,19 +72,6 @@ public:
   bool Failed() const { return FFailed; }
 
 private:
-  int32_t IntIn(const std::string &Item, const std::string &Name, bool Dash, int32_t Min,
-                int32_t Max) {
-    if (Dash && Item == "-")
-      return 0;
-    std::string text = Item;
-    if (FRemoveSpaces)
-      std::erase(text, ' ');
-    if (auto value = SrcStrToInt(text); value && *value >= Min && *value <= Max)
-      return *value;
-    Add(Name + "(" + Item + kNotInteger);
-    return 0;
-  }
-
   std::string &FMsg;
   const std::string &FMark;
   bool FRemoveSpaces;
@@ -164,22 +155,21 @@ bool TSRCEquip::LoadFromLine(std::string_view Line, std::string &Msg) {
     item = TrimJ(item);
   FCaption = items[0];
   FAttackPower = reader.Int(items[1], kAttackPower);
-  FMinRange = reader.IntOf<uint8_t>(items[2], kMinRange);
-  FMaxRange = reader.IntOf<uint8_t>(items[3], kMaxRange);
-  FHitBonus = reader.IntOf<int16_t>(items[4], kHitBonus);
-  FBullets = reader.IntOf<uint8_t>(items[5], kBullets, true);
-  FUseEnergy = reader.IntOf<int16_t>(items[6], kUseEnergy, true);
-  FNeedMind = reader.IntOf<uint8_t>(items[7], kNeedMind, true);
-  if (CharCountJ(items[8]) == 4) {
-    const auto ranks = ParseAdaptation(items[8]);
-    FAirAttack = static_cast<uint8_t>(ranks[0]);
-    FLandAttack = static_cast<uint8_t>(ranks[1]);
-    FWaterAttack = static_cast<uint8_t>(ranks[2]);
-    FSpaceAttack = static_cast<uint8_t>(ranks[3]);
+  FMinRange = reader.Int(items[2], kMinRange);
+  FMaxRange = reader.Int(items[3], kMaxRange);
+  FHitBonus = reader.Int(items[4], kHitBonus);
+  FBullets = reader.Int(items[5], kBullets, true);
+  FUseEnergy = reader.Int(items[6], kUseEnergy, true);
+  FNeedMind = reader.Int(items[7], kNeedMind, true);
+  if (const auto ranks = ReadAdaptation(items[8])) {
+    FAirAttack = static_cast<uint8_t>((*ranks)[0]);
+    FLandAttack = static_cast<uint8_t>((*ranks)[1]);
+    FWaterAttack = static_cast<uint8_t>((*ranks)[2]);
+    FSpaceAttack = static_cast<uint8_t>((*ranks)[3]);
   } else {
     reader.Add(kWeaponAdaptation);
   }
-  FCriticalBonus = reader.IntOf<int16_t>(items[9], kCritical);
+  FCriticalBonus = reader.Int(items[9], kCritical);
   SplitAttributeItem(items[10], FAttributes, FRuleOfUse, FRuleofShow);
   return !reader.Failed();
 }
@@ -243,10 +233,10 @@ bool TSRCAbility::LoadFromLine(std::string_view Line, std::string &Msg) {
     item = TrimJ(item);
   FCaption = items[0];
   FEffects = items[1];
-  FMaxRange = reader.IntOf<uint8_t>(items[2], kRange, true);
-  FBullets = reader.IntOf<uint8_t>(items[3], kUses, true);
-  FUseEnergy = reader.IntOf<int16_t>(items[4], kUseEnergy, true);
-  FNeedMind = reader.IntOf<uint8_t>(items[5], kNeedMind, true);
+  FMaxRange = reader.Int(items[2], kRange, true);
+  FBullets = reader.Int(items[3], kUses, true);
+  FUseEnergy = reader.Int(items[4], kUseEnergy, true);
+  FNeedMind = reader.Int(items[5], kNeedMind, true);
   SplitAttributeItem(items[6], FAttributes, FRuleOfUse, FRuleofShow);
   if (reader.Failed()) {
     Assign(&saved);

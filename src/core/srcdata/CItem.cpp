@@ -135,7 +135,7 @@ bool TSRCItem::LoadFromText(const TStringList &Lines, int32_t Index, std::string
   fresh.FMaxMPBonus = c.IntField(CutTrimmedField(line), kMaxEN);
   fresh.FDefenceBonus = c.IntField(CutTrimmedField(line), kDefence);
   fresh.FSpeedBonus = c.IntField(CutTrimmedField(line), kSpeed);
-  fresh.FMoveBonus = c.IntFieldOf<int8_t>(CutTrimmedField(line), kMove);
+  fresh.FMoveBonus = c.IntField(CutTrimmedField(line), kMove);
 
   fresh.ReadEntries(c);
   fresh.ReadComment(c);

@@ -21,7 +21,7 @@ class TSRCItem : public TSRCData {
   ORV_SRC_PROPERTY(std::string, Syllabary, {})
   ORV_SRC_PROPERTY(std::string, ItemClass, {})
   ORV_SRC_PROPERTY(std::string, EquipPlace, {})
-  ORV_SRC_PROPERTY(int8_t, MoveBonus, 0)
+  ORV_SRC_PROPERTY(int32_t, MoveBonus, 0)
   ORV_SRC_PROPERTY(int32_t, MaxHPBonus, 0)
   ORV_SRC_PROPERTY(int32_t, MaxMPBonus, 0)
   ORV_SRC_PROPERTY(int32_t, DefenceBonus, 0)

@@ -146,10 +146,10 @@ void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
   }
   FUnitType = CutTrimmedField(line);
   const std::string ranks = CutTrimmedField(line);
-  if (ranks.size() == 4)
+  if (ReadAdaptation(ranks))
     SetTerrainMove(ranks);
   else
-    Cursor.Error(kAdaptationStart + ranks + kAdaptationEnd);
+    Cursor.Error(kAdaptationStart + QuoteForMessage(ranks) + kAdaptationEnd);
   FExp = Cursor.PilotIntField(CutTrimmedField(line), kExp);
 }
 
@@ -237,11 +237,10 @@ bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::strin
   fresh.ReadPilotAbilities(c);
 
   std::string line = c.Take();
-  uint16_t *stats[] = {&fresh.FSword,   &fresh.FArrow,      &fresh.FHit,
-                       &fresh.FEvasion, &fresh.FCapability, &fresh.FReaction};
+  int32_t *stats[] = {&fresh.FSword,   &fresh.FArrow,      &fresh.FHit,
+                      &fresh.FEvasion, &fresh.FCapability, &fresh.FReaction};
   for (int i = 0; i < 6; ++i)
-    *stats[i] =
-        static_cast<uint16_t>(c.PilotIntField(CutTrimmedField(line), kStatNames[i], 0, UINT16_MAX));
+    *stats[i] = c.PilotIntField(CutTrimmedField(line), kStatNames[i]);
   fresh.FCharactor = CharactorFromWord(CutTrimmedField(line));
 
   fresh.ReadSpecialPowers(c);
@@ -277,7 +276,7 @@ void TSRCPilot::SaveToText(TStringList &Lines) const {
   }
 
   line.clear();
-  for (const uint16_t stat : {FSword, FArrow, FHit, FEvasion, FCapability, FReaction})
+  for (const int32_t stat : {FSword, FArrow, FHit, FEvasion, FCapability, FReaction})
     line += std::to_string(stat) + ",";
   line += FCharactor < 5 ? kCharactorWords[FCharactor] : kCharactorWords[2];
   Lines.Add(line);

@@ -129,8 +129,8 @@ void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
     FPilotChange = true;
     pilots = pilots.substr(1, pilots.size() - 2);
   }
-  FPilotNum = Cursor.IntFieldOf<uint8_t>(pilots, kPilotNum);
-  FMaximumItems = Cursor.IntFieldOf<uint8_t>(CutTrimmedField(line), kMaximumItems);
+  FPilotNum = Cursor.IntField(pilots, kPilotNum);
+  FMaximumItems = Cursor.IntField(CutTrimmedField(line), kMaximumItems);
 
   line = Cursor.Take();
   const std::string movement = CutTrimmedField(line);
@@ -139,10 +139,10 @@ void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
   FWaterAdjustment = ContainsJ(kWater, movement);
   FEarthAdjustment = ContainsJ(kEarth, movement);
   FSpaceAdjustment = ContainsJ(kSpace, movement);
-  FMove = Cursor.IntFieldOf<uint8_t>(CutTrimmedField(line), kMove);
+  FMove = Cursor.IntField(CutTrimmedField(line), kMove);
   FSize = SizeFromWord(CutTrimmedField(line));
   FRepairExpense = Cursor.IntField(CutTrimmedField(line), kRepair);
-  FExp = Cursor.IntFieldOf<int16_t>(CutTrimmedField(line), kExp);
+  FExp = Cursor.IntField(CutTrimmedField(line), kExp);
 }
 
 void TSRCUnit::ReadStatusLines(TSRCRecordCursor &Cursor) {
@@ -155,12 +155,11 @@ void TSRCUnit::ReadStatusLines(TSRCRecordCursor &Cursor) {
   line = Cursor.Take();
   // Only codes up to 32 are trimmed here: rank letters in full-width spaces are not 4 letters.
   const std::string ranks = TrimAscii(CutToken(line, ","));
-  if (CharCountJ(ranks) == 4) {
-    const auto r = ParseAdaptation(ranks);
-    FAirMove = static_cast<uint8_t>(r[0]);
-    FLandMove = static_cast<uint8_t>(r[1]);
-    FWaterMove = static_cast<uint8_t>(r[2]);
-    FSpaceMove = static_cast<uint8_t>(r[3]);
+  if (const auto r = ReadAdaptation(ranks)) {
+    FAirMove = static_cast<uint8_t>((*r)[0]);
+    FLandMove = static_cast<uint8_t>((*r)[1]);
+    FWaterMove = static_cast<uint8_t>((*r)[2]);
+    FSpaceMove = static_cast<uint8_t>((*r)[3]);
   } else {
     Cursor.Error(kAdaptationError);
   }

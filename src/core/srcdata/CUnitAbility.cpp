@@ -35,47 +35,37 @@ bool IsQuotedExpression(std::string_view Text) {
   return t.size() >= 2 && t.front() == '"' && t.back() == '"';
 }
 
-} // namespace
-
-std::string CutConditionAfterLevel(std::string &Token) {
-  // A condition may hold brackets of its own, so behind a level it starts at the first " ("
-  // rather than at the last "(".
-  if (!EndsWithJ(")", Token))
-    return std::string();
-  const int lv = PosJ("Lv", Token, true);
-  if (lv <= 0)
-    return std::string();
-  for (int from = lv + 2; from <= static_cast<int>(Token.size());) {
-    const int open = PosRangeJ("(", Token, from, static_cast<int>(Token.size()) - from + 1);
-    if (open <= 0)
-      return std::string();
-    const size_t blank = BlankBefore(Token, static_cast<size_t>(open - 1));
-    if (blank != std::string_view::npos) {
-      std::string cut = TrimJ(std::string_view(Token).substr(blank));
-      Token.erase(blank);
-      return cut.substr(1, cut.size() - 2);
-    }
-    from = open + 1;
+// The Open that pairs with the Close ending Token, brackets inside counted; when they do not
+// pair, the last Open. npos when there is none. Neither bracket is ever the second byte of a
+// character, so a byte scan keeps to characters.
+size_t MatchingOpen(std::string_view Token, char Open, char Close) {
+  int depth = 0;
+  for (size_t i = Token.size(); i-- > 0;) {
+    if (Token[i] == Close)
+      ++depth;
+    else if (Token[i] == Open && --depth == 0)
+      return i;
   }
-  return std::string();
+  return Token.rfind(Open);
 }
 
-std::string CutTrailingCondition(std::string &Token, std::string_view Open,
-                                 std::string_view Close) {
-  if (!EndsWithJ(Close, Token))
+} // namespace
+
+std::string CutTrailingCondition(std::string &Token, char Open, char Close) {
+  if (Token.empty() || Token.back() != Close)
     return std::string();
-  const int open = LastPosJ(Open, Token);
-  if (open <= 1)
+  const size_t open = MatchingOpen(Token, Open, Close);
+  if (open == std::string::npos || open == 0)
     return std::string();
-  const size_t blank = BlankBefore(Token, static_cast<size_t>(open - 1));
+  const size_t blank = BlankBefore(Token, open);
   if (blank == std::string_view::npos)
     return std::string();
   std::string cut = TrimJ(std::string_view(Token).substr(blank));
   Token.erase(blank);
-  if (StartsWithJ(Open, cut))
-    cut.erase(0, Open.size());
-  if (EndsWithJ(Close, cut))
-    cut.erase(cut.size() - Close.size());
+  if (!cut.empty() && cut.front() == Open)
+    cut.erase(0, 1);
+  if (!cut.empty() && cut.back() == Close)
+    cut.pop_back();
   return cut;
 }
 
@@ -176,10 +166,8 @@ void TSRCUnitAbilityList::AddExplanation(const std::string &Entry, size_t At) {
 
 bool TSRCUnitAbilityList::AddEntry(std::string Token, std::string &Msg) {
   TSRCUnitAbility *item = Add();
-  item->SetRuleofShow(CutConditionAfterLevel(Token));
-  if (item->RuleofShow().empty())
-    item->SetRuleofShow(CutTrailingCondition(Token, "(", ")"));
-  item->SetRuleOfUse(CutTrailingCondition(Token, "<", ">"));
+  item->SetRuleofShow(CutTrailingCondition(Token, '(', ')'));
+  item->SetRuleOfUse(CutTrailingCondition(Token, '<', '>'));
   const int equals = PosJ("=", Token);
   if (equals > 0) {
     item->SetOmissionName(Token.substr(static_cast<size_t>(equals)));

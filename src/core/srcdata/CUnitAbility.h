@@ -53,11 +53,10 @@ private:
   bool AddEntry(std::string Token, std::string &Msg);
 };
 
-// Cuts a trailing condition "Open...Close" that stands after a blank off Token and returns it
-// without its brackets; returns the empty text and leaves Token alone otherwise.
-std::string CutTrailingCondition(std::string &Token, std::string_view Open, std::string_view Close);
-// For a Token with a level ("Lv") that ends in ")": the condition from the first "(" after the
-// level that stands after a blank, brackets inside it included; otherwise as above, nothing.
-std::string CutConditionAfterLevel(std::string &Token);
+// Cuts a trailing condition "Open...Close" off Token and returns it without its brackets: the
+// Open that pairs with the final Close (brackets inside the condition counted), which must
+// stand after a blank. Returns the empty text and leaves Token alone otherwise. The same rule
+// holds with and without a level before the condition.
+std::string CutTrailingCondition(std::string &Token, char Open, char Close);
 
 } // namespace orv

@@ -16,12 +16,25 @@ namespace {
 const std::string kTruncated = Sjis(u8"項目が途切れています");
 const std::string kNotNumber = Sjis(u8"が数値ではありません。");
 const std::string kNotNumberParen = Sjis(u8")が数値ではありません。");
+const std::string kOutOfRange = Sjis(u8")は範囲外です");
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
 } // namespace
 
 std::optional<int32_t> SrcStrToInt(std::string_view S) { return DataFieldStrToInt(S); }
+
+std::string ValueMessage(std::string_view Name, std::string_view Value, std::string_view Suffix) {
+  std::string message(Name);
+  message += "(";
+  message += QuoteForMessage(Value);
+  message += Suffix;
+  return message;
+}
+
+std::string OutOfRangeMessage(std::string_view Name, std::string_view Value) {
+  return ValueMessage(Name, Value, kOutOfRange);
+}
 
 std::optional<double> SrcStrToFloat(std::string_view S) {
   size_t begin = 0;
@@ -184,25 +197,26 @@ void TSRCRecordCursor::ErrorAtCursor(std::string_view Message) {
   Error(Message);
 }
 
-int32_t TSRCRecordCursor::IntField(std::string_view Text, std::string_view Name, int32_t Min,
-                                   int32_t Max) {
-  if (auto value = SrcStrToInt(Text); value && *value >= Min && *value <= Max)
-    return *value;
-  std::string message(Name);
-  message += kNotNumber;
-  Error(message);
+int32_t TSRCRecordCursor::IntField(std::string_view Text, std::string_view Name) {
+  const TDataInt read = ReadDataFieldInt(Text);
+  if (read.Status == TDataIntStatus::Ok)
+    return read.Value;
+  if (read.Status == TDataIntStatus::OutOfRange) {
+    Error(OutOfRangeMessage(Name, Text));
+  } else {
+    std::string message(Name);
+    message += kNotNumber;
+    Error(message);
+  }
   return 0;
 }
 
-int32_t TSRCRecordCursor::PilotIntField(std::string_view Text, std::string_view Name, int32_t Min,
-                                        int32_t Max) {
-  if (auto value = SrcStrToInt(Text); value && *value >= Min && *value <= Max)
-    return *value;
-  std::string message(Name);
-  message += "(";
-  message += Text;
-  message += kNotNumberParen;
-  Error(message);
+int32_t TSRCRecordCursor::PilotIntField(std::string_view Text, std::string_view Name) {
+  const TDataInt read = ReadDataFieldInt(Text);
+  if (read.Status == TDataIntStatus::Ok)
+    return read.Value;
+  Error(read.Status == TDataIntStatus::OutOfRange ? OutOfRangeMessage(Name, Text)
+                                                  : ValueMessage(Name, Text, kNotNumberParen));
   return 0;
 }
 

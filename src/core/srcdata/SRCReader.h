@@ -7,7 +7,6 @@
 #include "core/text/TextReader.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +30,12 @@ std::optional<int32_t> SrcStrToInt(std::string_view S);
 // A decimal number with optional sign, "." as decimal point and an optional exponent; blanks
 // (codes up to 32) around it are allowed.
 std::optional<double> SrcStrToFloat(std::string_view S);
+// Name + "(" + the value quoted (80 characters at most) + Suffix: the form of every message
+// that names a value.
+std::string ValueMessage(std::string_view Name, std::string_view Value, std::string_view Suffix);
+// Name + "(" + Value + ")は範囲外です".
+std::string OutOfRangeMessage(std::string_view Name, std::string_view Value);
+
 // Shortest general form with up to 15 significant digits: 2 is "2", one and a half "1.5".
 std::string SrcFloatToStr(double Value);
 
@@ -93,20 +98,11 @@ public:
   void Error(std::string_view Message);
   // The same naming the line at the cursor.
   void ErrorAtCursor(std::string_view Message);
-  // An integer field: on failure 0 and Name + "が数値ではありません。". A value outside
-  // [Min, Max] fails the same way rather than being cut to fit a narrower field.
-  int32_t IntField(std::string_view Text, std::string_view Name,
-                   int32_t Min = std::numeric_limits<int32_t>::min(),
-                   int32_t Max = std::numeric_limits<int32_t>::max());
+  // An integer field: on failure 0 and Name + "が数値ではありません。"; a number beyond the
+  // signed 32-bit range gives 0 and Name + "(" + Text + ")は範囲外です".
+  int32_t IntField(std::string_view Text, std::string_view Name);
   // An integer field of a pilot: on failure Name + "(" + Text + ")が数値ではありません。".
-  int32_t PilotIntField(std::string_view Text, std::string_view Name,
-                        int32_t Min = std::numeric_limits<int32_t>::min(),
-                        int32_t Max = std::numeric_limits<int32_t>::max());
-  // The integer field of a narrower type T, failing for a value T cannot hold.
-  template <typename T> T IntFieldOf(std::string_view Text, std::string_view Name) {
-    return static_cast<T>(
-        IntField(Text, Name, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
-  }
+  int32_t PilotIntField(std::string_view Text, std::string_view Name);
 
   bool Result() const { return FResult; }
   void SetResult(bool Value) { FResult = Value; }

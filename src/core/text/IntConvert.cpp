@@ -16,23 +16,31 @@ int DigitValue(char C, int Base) {
   return -1;
 }
 
-// Digits of Base filling all of S, below or at Limit.
-std::optional<uint64_t> Magnitude(std::string_view S, int Base, uint64_t Limit) {
+// Digits of Base filling all of S, below or at Limit; a number above Limit sets Beyond.
+std::optional<uint64_t> Magnitude(std::string_view S, int Base, uint64_t Limit,
+                                  bool *Beyond = nullptr) {
   if (S.empty())
     return std::nullopt;
   uint64_t value = 0;
+  bool over = false;
   for (const char c : S) {
     const int digit = DigitValue(c, Base);
     if (digit < 0)
       return std::nullopt;
-    value = value * static_cast<uint64_t>(Base) + static_cast<uint64_t>(digit);
-    if (value > Limit)
-      return std::nullopt;
+    // Once above the limit the value stays there: the rest only has to be digits.
+    if (!over)
+      value = value * static_cast<uint64_t>(Base) + static_cast<uint64_t>(digit);
+    over = over || value > Limit;
+  }
+  if (over) {
+    if (Beyond)
+      *Beyond = true;
+    return std::nullopt;
   }
   return value;
 }
 
-std::optional<int32_t> SignedNumber(std::string_view S, bool Hex) {
+std::optional<int32_t> SignedNumber(std::string_view S, bool Hex, bool *Beyond = nullptr) {
   while (!S.empty() && S.front() == ' ')
     S.remove_prefix(1);
   bool negative = false;
@@ -49,7 +57,8 @@ std::optional<int32_t> SignedNumber(std::string_view S, bool Hex) {
     S.remove_prefix(2);
   }
   // Kept as a magnitude so that the smallest value, whose magnitude is one more, still fits.
-  const auto value = Magnitude(S, base, negative ? uint64_t{2147483648} : uint64_t{2147483647});
+  const auto value =
+      Magnitude(S, base, negative ? uint64_t{2147483648} : uint64_t{2147483647}, Beyond);
   if (!value)
     return std::nullopt;
   return static_cast<int32_t>(negative ? -static_cast<int64_t>(*value)
@@ -72,6 +81,13 @@ std::optional<int32_t> DecimalStrToInt(std::string_view S) { return SignedNumber
 
 std::optional<int32_t> DataFieldStrToInt(std::string_view S) {
   return PlatformStrToInt(TrimViewJ(S));
+}
+
+TDataInt ReadDataFieldInt(std::string_view S) {
+  bool beyond = false;
+  if (const auto value = SignedNumber(TrimViewJ(S), true, &beyond))
+    return {TDataIntStatus::Ok, *value};
+  return {beyond ? TDataIntStatus::OutOfRange : TDataIntStatus::NotNumber, 0};
 }
 
 std::optional<int32_t> MapCellStrToInt(std::string_view S) {

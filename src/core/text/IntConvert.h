@@ -27,6 +27,15 @@ std::optional<int32_t> DecimalStrToInt(std::string_view S);
 // number pass, the rest is the platform conversion.
 std::optional<int32_t> DataFieldStrToInt(std::string_view S);
 
+// A data-file item read as DataFieldStrToInt reads it, telling a number beyond the signed
+// 32-bit range (which the game cannot hold either) from a text that is no number.
+enum class TDataIntStatus { Ok, OutOfRange, NotNumber };
+struct TDataInt {
+  TDataIntStatus Status = TDataIntStatus::NotNumber;
+  int32_t Value = 0;
+};
+TDataInt ReadDataFieldInt(std::string_view S);
+
 // A number of a map's text: bytes of code up to 32 at both ends pass, then decimal only
 // (a map holds no hexadecimal numbers).
 std::optional<int32_t> MapCellStrToInt(std::string_view S);

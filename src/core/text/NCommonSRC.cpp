@@ -240,13 +240,15 @@ char RankToChar(int R) {
 
 namespace {
 
-// A letter as the game reads it: a full-width Ａ-Ｚ or ａ-ｚ is the same half-width letter;
-// any other two-byte character is no letter ("B" by the table).
+// A letter as the game reads it: a full-width Ａ-Ｚ or ａ-ｚ is the same half-width letter and
+// "－" is "-"; any other two-byte character is no letter ("B" by the table).
 char HalfWidthLetter(std::string_view Char) {
   if (Char.size() == 1)
     return Char[0];
   const auto lead = static_cast<unsigned char>(Char[0]);
   const auto trail = static_cast<unsigned char>(Char[1]);
+  if (lead == 0x81 && trail == 0x7C)
+    return '-';
   if (lead == 0x82 && trail >= 0x60 && trail <= 0x79)
     return static_cast<char>('A' + (trail - 0x60));
   if (lead == 0x82 && trail >= 0x81 && trail <= 0x9A)
@@ -272,6 +274,12 @@ std::array<int, 4> ParseAdaptation(std::string_view Text) {
     i += len;
   }
   return ranks;
+}
+
+std::optional<std::array<int, 4>> ReadAdaptation(std::string_view Letters) {
+  if (CharCountJ(Letters) != 4)
+    return std::nullopt;
+  return ParseAdaptation(Letters);
 }
 
 std::string FormatAdaptation(int Air, int Land, int Water, int Space) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,10 @@ char RankToChar(int R);
 // Air, land, water, space: RankFromChar of the first four characters, a full-width letter read
 // as its half-width twin; a missing one is 2.
 std::array<int, 4> ParseAdaptation(std::string_view Text);
+// The one adaptation rule of units, weapons and pilots: exactly four characters (a two-byte
+// character counts once; a full-width letter reads as its half-width twin and "－" as "-"), read
+// by ParseAdaptation; no value for any other length.
+std::optional<std::array<int, 4>> ReadAdaptation(std::string_view Letters);
 std::string FormatAdaptation(int Air, int Land, int Water, int Space);
 
 // Removes "//" comments and joins "_" continuations, in place.

@@ -35,12 +35,21 @@ TEST(TSRCTerrain, ReadsABlockWithHalfMoveCostAndHiddenEffect) {
 
 struct MoveCostCase {
   const char *in;
-  uint8_t cost;
+  int32_t cost;
   const char *written;
 };
 const MoveCostCase kMoveCosts[] = {
-    {"-", 0, "-"},     {"2", 4, "2"},           {"2.5", 5, "2.5"},   {"2.0", 4, "2"},
-    {"0.5", 1, "0.5"}, {"127.5", 255, "127.5"}, {"127", 254, "127"},
+    {"-", 0, "-"},
+    {"2", 4, "2"},
+    {"2.5", 5, "2.5"},
+    {"2.0", 4, "2"},
+    {"0.5", 1, "0.5"},
+    {"127.5", 255, "127.5"},
+    {"127", 254, "127"},
+    // Costs above 127 are what tables give for impassable ground; the game keeps them.
+    {"200", 400, "200"},
+    {"1000.5", 2001, "1000.5"},
+    {"-1.5", -3, "-1.5"},
 };
 
 TEST(TSRCTerrain, MoveCostsReadInHalfUnitsAndWriteBack) {
@@ -97,12 +106,9 @@ TEST(TSRCTerrain, BlocksThatFailLeaveTheTerrainUnchanged) {
       {{u8"3", u8"a,b", u8"陸,x.5,0,0"}, u8"移動コスト(整数部)が数値ではありません。"},
       {{u8"3", u8"a,b", u8"陸,y,0,0"}, u8"移動コストが数値ではありません。"},
       {{u8"3"}, u8"項目が途切れています(1行目)"},
-      // A cost its byte cannot hold fails instead of wrapping.
-      {{u8"3", u8"a,b", u8"陸,128,0,0"}, u8"移動コストが数値ではありません。(3行目)"},
-      {{u8"3", u8"a,b", u8"陸,2147483647,0,0"}, u8"移動コストが数値ではありません。"},
-      {{u8"3", u8"a,b", u8"陸,-1,0,0"}, u8"移動コストが数値ではありません。"},
-      {{u8"3", u8"a,b", u8"陸,1073741824.5,0,0"}, u8"移動コスト(整数部)が数値ではありません。"},
-      {{u8"3", u8"a,b", u8"陸,-1.5,0,0"}, u8"移動コスト(整数部)が数値ではありません。"},
+      // Only a cost whose half units leave 32 bits is refused, and the message says so.
+      {{u8"3", u8"a,b", u8"陸,2147483647,0,0"}, u8"移動コスト(2147483647)は範囲外です(3行目)"},
+      {{u8"3", u8"a,b", u8"陸,1073741824.5,0,0"}, u8"移動コスト(1073741824.5)は範囲外です"},
   };
   for (const auto &c : cases) {
     TStringList lines = Lines(c.lines);
@@ -159,7 +165,7 @@ TEST(TSRCTerrain, AssignCopiesEveryField) {
 }
 
 // A file the fuzzer found: a move cost of 2007580105 whole units, whose doubling overflowed.
-TEST(TSRCTerrainList, MoveCostPastItsByteMakesAnErrorRecord) {
+TEST(TSRCTerrainList, MoveCostBeyondThirtyTwoBitsMakesAnErrorRecord) {
   TSRCTerrainList list;
   list.LoadFromFile(ORV_FIXTURES_DIR "/fuzz/fuzz_terrain_list/move-cost-past-its-byte.txt");
   const TSRCErrorData *error = nullptr;
@@ -172,7 +178,7 @@ TEST(TSRCTerrainList, MoveCostPastItsByteMakesAnErrorRecord) {
   TSRCTerrain again;
   std::string msg;
   EXPECT_FALSE(again.LoadFromText(error->Lines(), 0, msg));
-  EXPECT_NE(msg.find(Sjis(u8"移動コストが数値ではありません。(")), std::string::npos)
+  EXPECT_NE(msg.find(Sjis(u8")は範囲外です(")), std::string::npos)
       << SjisToQString(msg).toStdString();
 }
 

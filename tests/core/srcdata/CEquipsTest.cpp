@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orv {
 namespace {
 
@@ -66,11 +68,35 @@ TEST(TSRCEquip, DashStandsForZeroOnlyWhereAllowed) {
   EXPECT_EQ(equip.Attributes(), "B");
 }
 
-TEST(TSRCEquip, NumbersTheirFieldCannotHoldFailInsteadOfWrapping) {
+// Released packs hold values like these (an item's spear with bullets -5): the game keeps
+// them in 32 bits, so they read as written and write back unchanged.
+TEST(TSRCEquip, ValuesReadAsTheGameKeepsThem) {
+  TSRCEquip equip;
+  std::string msg;
+  const char *line = "a,1,300,1,+40000,-5,70000,300,AAAA,-40000,B";
+  ASSERT_TRUE(equip.LoadFromLine(line, msg)) << Utf8(msg);
+  EXPECT_EQ(equip.MinRange(), 300);
+  EXPECT_EQ(equip.HitBonus(), 40000);
+  EXPECT_EQ(equip.Bullets(), -5);
+  EXPECT_EQ(equip.UseEnergy(), 70000);
+  EXPECT_EQ(equip.NeedMind(), 300);
+  EXPECT_EQ(equip.CriticalBonus(), -40000);
+  EXPECT_EQ(equip.SaveToLine(), line);
+  TSRCAbility ability;
+  ASSERT_TRUE(ability.LoadFromLine("a,b,300,-1,70000,300,c", msg)) << Utf8(msg);
+  EXPECT_EQ(ability.MaxRange(), 300);
+  EXPECT_EQ(ability.Bullets(), -1);
+  EXPECT_EQ(ability.SaveToLine(), "a,b,300,-1,70000,300,c");
+}
+
+// Only a number the game cannot hold either is refused, and the message says why.
+TEST(TSRCEquip, NumbersBeyondThirtyTwoBitsAreOutOfRange) {
   const std::pair<const char *, const char8_t *> cases[] = {
-      {"a,1,300,1,+0,-,-,-,AAAA,+0,B", u8"●最小射程(300)が整数ではありません"},
-      {"a,1,1,1,+40000,-,-,-,AAAA,+0,B", u8"●命中率修正(+40000)が整数ではありません"},
-      {"a,1,1,1,+0,-1,-,-,AAAA,+0,B", u8"●弾数(-1)が整数ではありません"},
+      {"a,2147483648,1,1,+0,-,-,-,AAAA,+0,B", u8"●攻撃力(2147483648)は範囲外です"},
+      {"a,1,1,1,-2147483649,-,-,-,AAAA,+0,B", u8"●命中率修正(-2147483649)は範囲外です"},
+      {"a,1,1,1,+0,99999999999999999999,-,-,AAAA,+0,B",
+       u8"●弾数(99999999999999999999)は範囲外です"},
+      {"a,1,1,1,+0,9999999999x,-,-,AAAA,+0,B", u8"●弾数(9999999999x)が整数ではありません"},
   };
   for (const auto &[line, message] : cases) {
     TSRCEquip equip;
@@ -80,9 +106,9 @@ TEST(TSRCEquip, NumbersTheirFieldCannotHoldFailInsteadOfWrapping) {
   }
   TSRCEquip edge;
   std::string msg;
-  ASSERT_TRUE(edge.LoadFromLine("a,1,255,1,-32768,255,32767,255,AAAA,+0,B", msg)) << Utf8(msg);
-  EXPECT_EQ(edge.MinRange(), 255);
-  EXPECT_EQ(edge.HitBonus(), -32768);
+  ASSERT_TRUE(edge.LoadFromLine("a,2147483647,1,1,-2147483648,-,-,-,AAAA,+0,B", msg));
+  EXPECT_EQ(edge.HitBonus(), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(edge.SaveToLine(), "a,2147483647,1,1,-2147483648,-,-,-,AAAA,+0,B");
 }
 
 struct AdaptationCase {

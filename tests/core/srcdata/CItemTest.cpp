@@ -66,12 +66,15 @@ TEST(TSRCItem, SecondLineWithTwoToFourFields) {
   EXPECT_EQ(two.item.EquipPlace(), "");
 }
 
-TEST(TSRCItem, MovementModifierOutsideEightBitsFails) {
+TEST(TSRCItem, MovementModifierKeepsItsValue) {
   Read r(ItemLines(3, u8"0, 0, 0, 0, -128"));
   EXPECT_EQ(r.item.MoveBonus(), -128);
-  Read wide(ItemLines(3, u8"0, 0, 0, 0, 200"));
-  EXPECT_FALSE(wide.ok);
-  EXPECT_EQ(Utf8(wide.msg), "移動力修正値が数値ではありません。(4行目)");
+  Read wide(ItemLines(3, u8"0, 0, 0, 0, +200"));
+  ASSERT_TRUE(wide.ok) << Utf8(wide.msg);
+  EXPECT_EQ(wide.item.MoveBonus(), 200);
+  Read beyond(ItemLines(3, u8"0, 0, 0, 0, 4294967296"));
+  EXPECT_FALSE(beyond.ok);
+  EXPECT_EQ(Utf8(beyond.msg), "移動力修正値(4294967296)は範囲外です(4行目)");
   Read bad(ItemLines(3, u8"0, 0, 0, x"));
   EXPECT_EQ(Utf8(bad.msg), "運動性修正値が数値ではありません。(4行目)\r\n"
                            "移動力修正値が数値ではありません。(4行目)");

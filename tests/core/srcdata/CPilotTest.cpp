@@ -82,8 +82,12 @@ const NamesCase kNames[] = {
     {u8"テ, ロボット, AABA", SCSNoSex, u8"",
      u8"愛称などのデータが欠けているか多すぎます(2行目)\r\n経験値()が数値ではありません。(2行目)"},
     {u8"テ, て, 男性, ロボット, AABA, 1, 2", SCSNoSex, u8"",
-     u8"愛称などのデータが欠けているか多すぎます(2行目)\r\n経験値(ロボット)が数値ではありません。("
-     u8"2行目)"},
+     u8"愛称などのデータが欠けているか多すぎます(2行目)\r\n地形適応の値 (男性) "
+     u8"が異常です。(2行目)\r\n"
+     u8"経験値(ロボット)が数値ではありません。(2行目)"},
+    // Adaptation letters count as characters, as for units and weapons.
+    {u8"テ, 男性, ロボット, ＡＡＢＡ, 1", SCSMale, u8"", u8""},
+    {u8"テ, 男性, ロボット, ＡＡ, 1", SCSMale, u8"", u8"地形適応の値 (ＡＡ) が異常です。(2行目)"},
     {u8"テ, 男性, ロボット, AAB, 1", SCSMale, u8"", u8"地形適応の値 (AAB) が異常です。(2行目)"},
 };
 
@@ -146,14 +150,14 @@ TEST(TSRCPilot, SpecialPowerLines) {
   }
 }
 
-TEST(TSRCPilot, StatisticsTheirFieldCannotHoldFail) {
+TEST(TSRCPilot, StatisticsKeepTheirValues) {
   Read wide(PilotLines(3, u8"65536, 150, 160, 170, 160, -1, 強気"));
-  EXPECT_FALSE(wide.ok);
-  EXPECT_EQ(Utf8(wide.msg), "格闘攻撃力(65536)が数値ではありません。(4行目)\r\n"
-                            "反応(-1)が数値ではありません。(4行目)");
-  Read edge(PilotLines(3, u8"65535, 150, 160, 170, 160, 0, 強気"));
-  ASSERT_TRUE(edge.ok) << Utf8(edge.msg);
-  EXPECT_EQ(edge.pilot.Sword(), 65535);
+  ASSERT_TRUE(wide.ok) << Utf8(wide.msg);
+  EXPECT_EQ(wide.pilot.Sword(), 65536);
+  EXPECT_EQ(wide.pilot.Reaction(), -1);
+  Read beyond(PilotLines(3, u8"65535, 150, 160, 170, 160, 3000000000, 強気"));
+  EXPECT_FALSE(beyond.ok);
+  EXPECT_EQ(Utf8(beyond.msg), "反応(3000000000)は範囲外です(4行目)");
 }
 
 TEST(TSRCPilot, SectionMessages) {

@@ -28,6 +28,16 @@ const EntryCase kEntries[] = {
     {u8"分身 <気力> (合体後)", u8"分身", u8"", false, 0, u8"合体後", u8"気力"},
     {u8"分身 (合体後) <気力>", u8"分身", u8"(合体後)", false, 0, u8"", u8"気力"},
     {u8"ＨＰ回復Lv1　(気力120)", u8"ＨＰ回復", u8"", true, 1, u8"気力120", u8""},
+    // One condition rule with and without a level: the "(" that pairs with the final ")".
+    {u8"能力ALv2=データ (甲) 乙 (条件)", u8"能力A", u8"データ (甲) 乙", true, 2, u8"条件", u8""},
+    {u8"能力B=データ (甲) 乙 (条件)", u8"能力B", u8"データ (甲) 乙", false, 0, u8"条件", u8""},
+    {u8"能力Lv1 (条件(甲) 条件(乙))", u8"能力", u8"", true, 1, u8"条件(甲) 条件(乙)", u8""},
+    {u8"能力 (条件(甲) 条件(乙))", u8"能力", u8"", false, 0, u8"条件(甲) 条件(乙)", u8""},
+    // A use rule may hold brackets too.
+    {u8"能力CLv1 <使用 (x)> (表示)", u8"能力C", u8"", true, 1, u8"表示", u8"使用 (x)"},
+    {u8"能力C <使用 <x>> (表示)", u8"能力C", u8"", false, 0, u8"表示", u8"使用 <x>"},
+    // Brackets that do not pair: the last "(" as before.
+    {u8"能力 (a)b)", u8"能力", u8"", false, 0, u8"a)b", u8""},
 };
 
 TEST(TSRCUnitAbilityList, ReadsNameLevelDataAndConditions) {

@@ -84,5 +84,61 @@ TEST(GameReading, PilotAbilityShapesReadAsTheGameReadsThem) {
   });
 }
 
+// Units, weapons and pilots share one adaptation rule: four characters, a full-width letter
+// read as its half-width twin and "－" as "-".
+struct LettersCase {
+  const char8_t *letters;
+  bool ok;
+  int ranks[4];
+};
+const LettersCase kLetters[] = {
+    {u8"AABA", true, {1, 1, 2, 1}},
+    {u8"ＡＡＢＡ", true, {1, 1, 2, 1}},
+    {u8"Ａ－ＥA", true, {1, 5, 5, 1}},
+    {u8"aａSs", true, {2, 2, 0, 2}},
+    {u8"ＡＡ", false, {}},
+    {u8"AABAA", false, {}},
+    {u8"AA漢A", true, {1, 1, 2, 1}},
+};
+
+TEST(GameReading, UnitsWeaponsAndPilotsReadAdaptationAlike) {
+  for (const auto &c : kLetters) {
+    const std::string letters = S(c.letters);
+    SCOPED_TRACE(Utf8(letters));
+    TSRCUnit unit;
+    std::string msg;
+    TStringList unitLines;
+    for (const char8_t *line : {u8"u", u8"u, 汎用, 1, 2", u8"陸, 4, M, 1000, 50", u8"特殊能力なし",
+                                u8"1000, 100, 800, 70"})
+      unitLines.Add(S(line));
+    unitLines.Add(letters + ", a.bmp");
+    unitLines.Add("w,1,1,1,+0,-,-,-," + letters + ",+0,B");
+    const bool unitOk = unit.LoadFromText(unitLines, 0, msg);
+    TSRCPilot pilot;
+    TStringList pilotLines;
+    pilotLines.Add("p");
+    pilotLines.Add(S(u8"p, 男性, 汎用, ") + letters + ", 1");
+    for (const char8_t *line :
+         {u8"特殊能力なし", u8"1, 1, 1, 1, 1, 1, 普通", u8"ＳＰなし", u8"a, b"})
+      pilotLines.Add(S(line));
+    const bool pilotOk = pilot.LoadFromText(pilotLines, 0, msg);
+    EXPECT_EQ(unitOk, c.ok);
+    EXPECT_EQ(pilotOk, c.ok);
+    if (!c.ok)
+      continue;
+    const TSRCEquip &weapon = *unit.Weapon().Items(0);
+    const int unitRanks[] = {unit.AirMove(), unit.LandMove(), unit.WaterMove(), unit.SpaceMove()};
+    const int weaponRanks[] = {weapon.AirAttack(), weapon.LandAttack(), weapon.WaterAttack(),
+                               weapon.SpaceAttack()};
+    const int pilotRanks[] = {pilot.AirMove(), pilot.LandMove(), pilot.WaterMove(),
+                              pilot.SpaceMove()};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(unitRanks[k], c.ranks[k]) << k;
+      EXPECT_EQ(weaponRanks[k], c.ranks[k]) << k;
+      EXPECT_EQ(pilotRanks[k], c.ranks[k]) << k;
+    }
+  }
+}
+
 } // namespace
 } // namespace orv
