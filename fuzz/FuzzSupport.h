@@ -3,10 +3,12 @@
 // What every fuzz target shares: the input as bytes, a scratch folder of its own for readers
 // that only take files, and a check that stops the run when an invariant breaks.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,23 +20,46 @@ inline std::string_view Bytes(const uint8_t *data, size_t size) {
   return {reinterpret_cast<const char *>(data), size};
 }
 
-// A folder for this process, removed when it ends (tmpfs when there is one: it is fast).
+// What a stopped run prints when the machine, not the code under test, is at fault (no folder to
+// write in, a full disk): fuzz/replay looks for it, so that no stored input is blamed.
+inline constexpr const char *kEnvironmentFault = "orv-fuzz: environment fault:";
+
+[[noreturn]] inline void EnvironmentFault(const std::string &what) {
+  std::fprintf(stderr, "%s %s\n", kEnvironmentFault, what.c_str());
+  std::fflush(stderr);
+  // Not abort() or exit(): libFuzzer would report either as a crash of the input.
+  std::_Exit(3);
+}
+
+// A folder for this process, removed when it ends: in /dev/shm when it can be written there
+// (tmpfs is fast), otherwise in the temporary folder.
 inline const std::filesystem::path &ScratchFolder() {
   static const std::filesystem::path folder = [] {
     namespace fs = std::filesystem;
-    const fs::path base =
-        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string name = (base / "orv-fuzz-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
+    std::string tried;
+    std::error_code ec;
+    fs::path temp = fs::temp_directory_path(ec);
+    if (ec) {
+      tried += "temporary folder: " + ec.message() + "; ";
+      temp.clear();
     }
-    static const fs::path made = name;
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(made, ec);
-    });
-    return made;
+    for (const fs::path &base : {fs::path("/dev/shm"), temp}) {
+      if (base.empty() || !fs::is_directory(base, ec))
+        continue;
+      std::string name = (base / "orv-fuzz-XXXXXX").string();
+      if (::mkdtemp(name.data()) == nullptr) {
+        tried += base.string() + ": " + std::strerror(errno) + "; ";
+        continue;
+      }
+      static const fs::path made = name;
+      std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(made, ignored);
+      });
+      return made;
+    }
+    EnvironmentFault("no folder to write scratch files in (" + tried +
+                     "TMPDIR=" + (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "unset") + ")");
   }();
   return folder;
 }
@@ -44,6 +69,9 @@ inline std::filesystem::path WriteScratch(const char *name, std::string_view byt
   const std::filesystem::path file = ScratchFolder() / name;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out)
+    EnvironmentFault("cannot write " + file.string() + ": " + std::strerror(errno));
   return file;
 }
 
