@@ -11,6 +11,7 @@
 #include "core/view/CMapUndo.h"
 #include "core/view/CRecovery.h"
 #include "core/view/UnitMarkers.h"
+#include "ui/DemoCopy.h"
 #include "ui/DialogService.h"
 #include "ui/FMapSize.h"
 #include "ui/FSRCDir.h"
@@ -892,7 +893,7 @@ bool TOrvMapEditForm::SaveTo(const std::filesystem::path &Path) {
   try {
     FMapUndo->SaveToFile(Path);
   } catch (const std::exception &E) {
-    ShowError(E);
+    Dialogs().Error(this, ErrorText(E) + DemoCopyHint(Path));
     return false;
   }
   MarkSaved();

@@ -11,6 +11,7 @@
 #include "core/text/StringList.h"
 #include "core/view/CMapUndo.h"
 #include "core/view/UnitMarkers.h"
+#include "ui/DemoCopy.h"
 #include "ui/DialogService.h"
 #include "ui/FMain.h"
 #include "ui/FOrvUnit.h"
@@ -711,7 +712,7 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
     Printer.SetMapModule(FMapModule);
     Printer.SaveToFile(File);
   } catch (const std::exception &E) {
-    ShowError(E);
+    Dialogs().Error(this, ErrorText(E) + DemoCopyHint(File));
     return false;
   }
   FUnitHistory->MarkWritten();
