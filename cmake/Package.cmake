@@ -2,13 +2,18 @@
 set(CPACK_PACKAGE_NAME tiravo-orv)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tiravo Orv")
-set(CPACK_PACKAGE_CONTACT "Tiravo Orv developers <tiravo-orv@localhost>")
+set(CPACK_PACKAGE_CONTACT "${ORV_CONTACT_NAME} <${ORV_CONTACT_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "map editor for SRC scenarios / SRCシナリオのマップエディタ")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
+# Whatever locale cpack is run in, it packs in C.UTF-8 (the demo's file names are Japanese).
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/PackageLocale.cmake")
 
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# Without a Japanese font every menu and dialog shows boxes; Qt's own dialogs speak Japanese with
+# its translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic, qt6-translations-l10n")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The dependencies are read from the binaries by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, by Debian package name. As root it runs apt-get;
-# otherwise it prints the one line to run and fails.
+# otherwise it prints the line to run as root (through su or sudo) and fails.
 set -euo pipefail
 
 ORV_PACKAGES=(
@@ -8,7 +8,7 @@ ORV_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk qt6-translations-l10n
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream shared-mime-info lintian
 )
 
 missing=()
@@ -25,7 +25,10 @@ if [ "$(id -u)" -eq 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
-  echo "Missing packages. Run:"
-  echo "  sudo apt-get install -y ${missing[*]}"
+  install="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+  echo "Missing packages. Install them as root, with the root password:"
+  echo "  su -c '$install'"
+  echo "or, where sudo is set up:"
+  echo "  sudo sh -c '$install'"
   exit 1
 fi

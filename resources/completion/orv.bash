@@ -3,7 +3,7 @@ _orv() {
   local cur prev words cword
   _init_completion || return
   local commands="check convert edit events genres info render"
-  local common="--help --version"
+  local common="-h --help --help-all -v --version"
   if [ "$cword" -eq 1 ]; then
     COMPREPLY=($(compgen -W "$commands $common --verbose" -- "$cur"))
     return
