@@ -116,14 +116,21 @@ int RunRender(const QStringList &args) {
       map->AddLayer()->Fill(EmptyCell);
     CMapChip::TSRCMapChipList &chips = tool.Module().Chips();
     chips.LoadChipBitmaps(*map);
-    TMapPictureSource source(*map, &chips, *mode, active);
+    const bool smooth = parser.isSet(QStringLiteral("smooth"));
+    // Composed at the zoom, as the editor shows it.
+    TMapPictureSource source(*map, &chips, *mode, active, zoom, smooth);
     TUnitMarkerPainter markers(tool.Module());
-    if (parser.isSet(QStringLiteral("units")))
-      source.SetOnDrawOver([&](TABitmap &part, TPoint origin) {
-        markers.DrawUnitMarkers(&placements, &part, scene, origin);
+    if (parser.isSet(QStringLiteral("units"))) {
+      std::vector<TPoint> cells;
+      for (int32_t i = 0; i < placements.Count(); ++i)
+        if (scene.empty() || placements.Items(i)->SceneID() == scene)
+          cells.push_back(TPoint{placements.Items(i)->X(), placements.Items(i)->Y()});
+      source.SetOnDrawOver(cells, [&](TABitmap &cell, TPoint origin) {
+        markers.DrawUnitMarkers(&placements, &cell, scene, origin);
       });
-    WritePngStream(source, map->Width() * zoom, map->Height() * zoom,
-                   parser.isSet(QStringLiteral("smooth")), QStringToPath(outName));
+    }
+    WritePngStream(source, source.PictureWidth(), source.PictureHeight(), smooth,
+                   QStringToPath(outName));
   } catch (const std::exception &e) {
     PrintError(outName, ErrorText(e));
     return kExitFailure;

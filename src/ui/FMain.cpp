@@ -1003,7 +1003,7 @@ void TOrvMapEditForm::LayerExecute(QObject *Sender) {
     FEditModule->RedrawMap();
   } else {
     FSceneToolBar->hide();
-    FMapUndo->SetOverlay({});
+    FMapUndo->SetOverlay(nullptr);
     ApplyPenMode();
     Fill1->setEnabled(true);
     Select1->setEnabled(true);

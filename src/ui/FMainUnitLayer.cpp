@@ -332,15 +332,26 @@ void TOrvMapEditForm::SceneChange() {
   // Every tile is composed again with the markers of the scene now shown; a tile drawn with
   // markers is dropped and drawn again like any other, so markers cost no memory of their own.
   const TShownScenes Shown(*FComboBox1);
-  FMapUndo->SetOverlay([this, Shown](TABitmap &Tile, TPoint Origin, const TCellRect &Cells) {
-    // From the last to the first, so that an earlier placement ends on top in a shared cell.
-    for (int32_t I = FPlacements->Count() - 1; I >= 0; --I) {
-      const TOrvCreateCommand &C = *FPlacements->Items(I);
-      if (Cells.Contains(C.X(), C.Y()) && Shown.Shows(C)) {
-        Markers().DrawUnitMarker(C, Tile, Origin);
-      }
-    }
-  });
+  FMapUndo->SetOverlay(
+      [this, Shown](TABitmap &Tile, TPoint Origin, const TCellRect &Cells) {
+        // From the last to the first, so that an earlier placement ends on top in a shared cell.
+        for (int32_t I = FPlacements->Count() - 1; I >= 0; --I) {
+          const TOrvCreateCommand &C = *FPlacements->Items(I);
+          if (Cells.Contains(C.X(), C.Y()) && Shown.Shows(C)) {
+            Markers().DrawUnitMarker(C, Tile, Origin);
+          }
+        }
+      },
+      [this, Shown](const TCellRect &Cells) {
+        std::vector<TPoint> Marked;
+        for (int32_t I = 0; I < FPlacements->Count(); ++I) {
+          const TOrvCreateCommand &C = *FPlacements->Items(I);
+          if (Cells.Contains(C.X(), C.Y()) && Shown.Shows(C)) {
+            Marked.push_back(TPoint{C.X(), C.Y()});
+          }
+        }
+        return Marked;
+      });
   FEditModule->RedrawMap();
 }
 

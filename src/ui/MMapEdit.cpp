@@ -24,11 +24,14 @@ constexpr TColor kGridColor = RGBColor(64, 64, 64);
 // Pixels held beyond each side of the visible part of a large map, so that scrolling a little
 // does not rescale.
 constexpr int kWindowMargin = 256;
+constexpr int64_t kHeldWholePixels = int64_t(1024) * 1024;
 
 } // namespace
 
 TMapEditModule::TMapEditModule(QObject *Parent) : QObject(Parent) {
   setObjectName(QStringLiteral("MapEditModule"));
+  // Every zoom step renders again: only about what is shown, unless the map is small.
+  FVisible.SetWholePixels(kHeldWholePixels);
   CreateActions();
 }
 
@@ -358,8 +361,12 @@ void TMapEditModule::PaintMap(QObject *Sender, QPainter &Canvas, const QRect &Di
 // whether it did.
 bool TMapEditModule::SyncPicture() {
   TPictureSource *Source = FMapUndo;
-  const int32_t W = FMapUndo ? FMapUndo->Map().Width() * FZoomPixel : 0;
-  const int32_t H = FMapUndo ? FMapUndo->Map().Height() * FZoomPixel : 0;
+  // The view composes at the zoom itself: the picture is shown as it comes.
+  if (FMapUndo) {
+    FMapUndo->SetPictureZoom(FZoomPixel, FUseMMX);
+  }
+  const int32_t W = FMapUndo ? FMapUndo->PictureWidth() : 0;
+  const int32_t H = FMapUndo ? FMapUndo->PictureHeight() : 0;
   if (FVisible.SameSource(Source, FUseMMX, W, H)) {
     return false;
   }
@@ -451,9 +458,9 @@ void TMapEditModule::RedrawCells(const TCellRect &Cells) {
   if (Area.IsEmpty()) {
     return;
   }
-  const QRect Part =
-      FVisible.RenderSource(QRect(Area.Left * kChipSize, Area.Top * kChipSize,
-                                  Area.Width() * kChipSize, Area.Height() * kChipSize));
+  const int32_t Z = FZoomPixel;
+  const QRect Part = FVisible.RenderSource(
+      QRect(Area.Left * Z, Area.Top * Z, Area.Width() * Z, Area.Height() * Z));
   DrawGrid(Part);
   if (FMapPaintBox && !Part.isEmpty()) {
     FMapPaintBox->update(Part);

@@ -36,7 +36,8 @@ void WriteFile(const fs::path &file, const std::string &text) {
 }
 
 // The picture a map view in the same setting holds.
-TABitmap Expected(const fs::path &map, int32_t layer, TDeActiveLayerMode mode) {
+TABitmap Expected(const fs::path &map, int32_t layer, TDeActiveLayerMode mode, int32_t zoom = 32,
+                  bool smooth = false) {
   TMapModule module;
   module.SetSRCDir(Demo() / "SRC");
   module.SetGameDir(Demo() / "Scenario");
@@ -47,6 +48,7 @@ TABitmap Expected(const fs::path &map, int32_t layer, TDeActiveLayerMode mode) {
     view.AddEmptyLayer();
   view.SetLayer(layer);
   view.SetMapShower(mode);
+  view.SetPictureZoom(zoom, smooth);
   return view.WholePicture();
 }
 
@@ -92,7 +94,6 @@ TEST(OrvRender, WritesTheComposedPictureOfTheDemoMaps) {
 TEST(OrvRender, ScalesToTheZoomAsTheEditorDoes) {
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("out.png"));
-  const TABitmap full = Expected(VillageMap().toStdString(), 0, dlmShow);
   for (const bool smooth : {false, true}) {
     QStringList args = {QStringLiteral("render"),
                         QStringLiteral("--zoom"),
@@ -104,15 +105,43 @@ TEST(OrvRender, ScalesToTheZoomAsTheEditorDoes) {
       args.insert(1, QStringLiteral("--smooth"));
     const TOrvRun run = Orv(args);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    TABitmap zoomed;
-    zoomed.SetSize(full.Width() / 4, full.Height() / 4);
-    if (smooth)
-      StretchBilinear(zoomed.Width(), zoomed.Height(), full, 0, 0, full.Width(), full.Height(), 0,
-                      0, zoomed);
-    else
-      StretchNearest(zoomed.Width(), zoomed.Height(), full, 0, 0, full.Width(), full.Height(), 0, 0,
-                     zoomed);
-    EXPECT_TRUE(SamePicture(QImage(out), zoomed));
+    EXPECT_TRUE(
+        SamePicture(QImage(out), Expected(VillageMap().toStdString(), 0, dlmShow, 8, smooth)));
+  }
+}
+
+// Past 2,048 cells a 32-bit walk wrapped: the wide map showed wrong chips, the tall one crashed.
+TEST(OrvRender, AMapPastTwoThousandCellsIsDrawnToItsFarEnd) {
+  QTemporaryDir dir;
+  const auto village = ReadMapFile(VillageMap().toStdString());
+  const TPoint first = village->Layers(0)->Cells(0, 0);
+  TPoint other = first;
+  for (int32_t x = 0; x < village->Width() && other == first; ++x)
+    other = village->Layers(0)->Cells(x, 1);
+  ASSERT_FALSE(other == first);
+  for (const bool wide : {true, false}) {
+    TSRCMapData map;
+    map.AddLayer();
+    map.SetSize(wide ? 2100 : 1, wide ? 1 : 2100);
+    map.Layers(0)->Fill(first);
+    map.Layers(0)->SetCells(map.Width() - 1, map.Height() - 1, other);
+    const fs::path file = fs::path(dir.path().toStdString()) / (wide ? "wide.map" : "tall.map");
+    map.SaveToFile(file);
+    for (const int zoom : {2, 32}) {
+      SCOPED_TRACE(::testing::Message() << (wide ? "wide" : "tall") << " zoom " << zoom);
+      const QString out = dir.filePath(QStringLiteral("out.png"));
+      const TOrvRun run =
+          Orv({QStringLiteral("render"), QStringLiteral("--src"), Q(Demo() / "SRC"),
+               QStringLiteral("--game"), Q(Demo() / "Scenario"), QStringLiteral("--zoom"),
+               QString::number(zoom), QStringLiteral("-o"), out, Q(file)});
+      ASSERT_EQ(run.code, 0) << run.err.toStdString();
+      const QImage png(out);
+      const TABitmap expected = Expected(file, 0, dlmShow, zoom);
+      EXPECT_TRUE(SamePicture(png, expected));
+      // The far cell is the other chip, not the first again.
+      const QPoint last((map.Width() - 1) * zoom + zoom / 2, (map.Height() - 1) * zoom + zoom / 2);
+      EXPECT_NE(png.pixel(last) & 0xFFFFFF, png.pixel(zoom / 2, zoom / 2) & 0xFFFFFF);
+    }
   }
 }
 
@@ -225,7 +254,7 @@ struct TTallVillage {
     tall.SaveToFile(Map());
   }
 
-  // What the editor's view shows with the markers of every placement, scaled as a whole.
+  // What the editor's view shows at the zoom with the markers of every placement.
   TABitmap Picture(int32_t layer, TDeActiveLayerMode mode, int32_t zoom, bool smooth) const {
     TMapModule module;
     module.SetSRCDir(Demo() / "SRC");
@@ -237,24 +266,29 @@ struct TTallVillage {
       view.AddEmptyLayer();
     view.SetLayer(layer);
     view.SetMapShower(mode);
-    TABitmap whole = view.WholePicture();
+    view.SetPictureZoom(zoom, smooth);
     TOrvCreateCommandList placements;
     TOrvEventPrinter printer;
     printer.SetMapName(Map());
     printer.SetCommands(&placements);
     printer.LoadFromFile(Scenario() / "village.eve");
     EXPECT_GT(placements.Count(), 0);
-    TUnitMarkerPainter(module).DrawUnitMarkers(&placements, &whole, "");
-    if (zoom == 32)
-      return whole;
-    TABitmap zoomed(view.Map().Width() * zoom, view.Map().Height() * zoom);
-    if (smooth)
-      StretchBilinear(zoomed.Width(), zoomed.Height(), whole, 0, 0, whole.Width(), whole.Height(),
-                      0, 0, zoomed);
-    else
-      StretchNearest(zoomed.Width(), zoomed.Height(), whole, 0, 0, whole.Width(), whole.Height(), 0,
-                     0, zoomed);
-    return zoomed;
+    std::vector<TPoint> cells;
+    for (int32_t i = 0; i < placements.Count(); ++i)
+      cells.push_back({placements.Items(i)->X(), placements.Items(i)->Y()});
+    TUnitMarkerPainter markers(module);
+    view.SetOverlay(
+        [&](TABitmap &cell, TPoint origin, const TCellRect &) {
+          markers.DrawUnitMarkers(&placements, &cell, "", origin);
+        },
+        [&](const TCellRect &part) {
+          std::vector<TPoint> in;
+          for (const TPoint c : cells)
+            if (part.Contains(c.X, c.Y))
+              in.push_back(c);
+          return in;
+        });
+    return view.WholePicture();
   }
 };
 

@@ -7,6 +7,7 @@
 #include "core/platform/AppInfo.h"
 #include "core/render/ABitmapFilters32.h"
 #include "core/view/CMapUndo.h"
+#include "core/view/MapPicture.h"
 #include "ui/DialogService.h"
 #include "ui/MClip.h"
 #include "ui/MMapEdit.h"
@@ -132,21 +133,19 @@ inline void Drag(QWidget *W, QPoint From, const std::vector<QPoint> &Through, QP
 }
 
 // The whole map at the zoom, as one full rescale with the grid gives it.
+// What orv writes of the view's map at the zoom: the editor must show the same picture.
 inline TABitmap FullRescale(TSRCMapUndoList &View, int32_t Zoom, bool Bilinear, bool Grid) {
-  const TABitmap Source = View.WholePicture();
+  TMapPictureSource Source(View.Map(), View.Chips(), View.MapShower(), View.Layer(), Zoom,
+                           Bilinear);
   const int32_t W = View.Map().Width() * Zoom, H = View.Map().Height() * Zoom;
   TABitmap Full(W, H);
-  if (Bilinear) {
-    filters_ref::StretchBilinear(W, H, Source, 0, 0, Source.Width(), Source.Height(), 0, 0, Full);
-  } else {
-    filters_ref::StretchNearest(W, H, Source, 0, 0, Source.Width(), Source.Height(), 0, 0, Full);
-  }
+  Source.ReadPicture(0, 0, Full);
   if (Grid) {
     Full.SetPenColor(RGBColor(64, 64, 64));
-    for (int32_t K = 1; K <= Source.Width() / 32; ++K) {
+    for (int32_t K = 1; K <= View.Map().Width(); ++K) {
       Full.Line(K * Zoom - 1, 0, K * Zoom - 1, H);
     }
-    for (int32_t K = 1; K <= Source.Height() / 32; ++K) {
+    for (int32_t K = 1; K <= View.Map().Height(); ++K) {
       Full.Line(0, K * Zoom - 1, W, K * Zoom - 1);
     }
   }

@@ -4,6 +4,7 @@
 #include "core/chips/MMap.h"
 #include "core/events/COrv.h"
 #include "core/view/CMapUndo.h"
+#include "core/view/MapPicture.h"
 #include "ui/MClip.h"
 #include "ui/MMapEdit.h"
 
@@ -800,9 +801,13 @@ TEST_F(MainWindow, SaveAsIntoAScenarioRepaintsWithItsChips) {
   ASSERT_TRUE(Form().SaveAs1Execute());
   const TABitmap *Chip = E.Editor->MapModule()->Chips().FindChipBitmap(0, 100);
   ASSERT_NE(Chip, nullptr);
-  const uint32_t Expected = Chip->Pixel(5, 5) & 0xFFFFFF;
-  ASSERT_NE(Before, Expected);
-  EXPECT_EQ(View().WholePicture().Pixel(5, 5) & 0xFFFFFF, Expected);
+  ASSERT_NE(Before, Chip->Pixel(5, 5) & 0xFFFFFF);
+  // The view's picture at the editor's zoom is a fresh composition from the scenario's chips.
+  TMapPictureSource Fresh(View().Map(), View().Chips(), View().MapShower(), View().Layer(),
+                          View().PictureZoom(), View().PictureSmooth());
+  TABitmap Expected(View().PictureWidth(), View().PictureHeight());
+  Fresh.ReadPicture(0, 0, Expected);
+  EXPECT_TRUE(View().WholePicture() == Expected);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/chips/MMap.h"
 #include "core/events/COrv.h"
 #include "core/events/COrvPrintEvent.h"
+#include "core/render/CellScale.h"
 #include "core/text/StringList.h"
 #include "core/view/CMapUndo.h"
 #include "core/view/UnitMarkers.h"
@@ -51,9 +52,9 @@ TCellRect OneCell(TPoint Cell) {
   return R;
 }
 
-TABitmap CellPixels(const TABitmap &Picture, TPoint Cell) {
-  TABitmap Part(32, 32);
-  Part.CopyRect(0, 0, Picture, Cell.X * 32, Cell.Y * 32, 32, 32);
+TABitmap CellPixels(const TABitmap &Picture, TPoint Cell, int32_t Zoom) {
+  TABitmap Part(Zoom, Zoom);
+  Part.CopyRect(0, 0, Picture, Cell.X * Zoom, Cell.Y * Zoom, Zoom, Zoom);
   return Part;
 }
 
@@ -120,14 +121,18 @@ protected:
   }
   // What the composed picture shows at Cell: the chips alone (Top null) or Top's marker.
   bool Shows(TPoint Cell, const TOrvCreateCommand *Top) {
+    // The cell with its marker at 32 pixels, scaled to the zoom as one.
     const TABitmap Shown = View().WholePicture();
-    TABitmap Expected(Shown.Width(), Shown.Height());
+    TABitmap Full(32, 32);
     ComposeMapCells(View().Map(), OneCell(Cell), View().MapShower(), View().Layer(), View().Chips(),
-                    Expected, Cell.X * 32, Cell.Y * 32);
+                    Full, 0, 0);
     if (Top) {
-      TUnitMarkerPainter(*E.Editor->MapModule()).DrawUnitMarker(*Top, Expected);
+      TUnitMarkerPainter(*E.Editor->MapModule()).DrawUnitMarker(*Top, Full, Cell);
     }
-    return CellPixels(Shown, Cell) == CellPixels(Expected, Cell);
+    const int32_t Zoom = View().PictureZoom();
+    TABitmap Expected(Zoom, Zoom);
+    ScaleCell(Full, 0, 0, Zoom, View().PictureSmooth(), false, Expected, 0, 0);
+    return CellPixels(Shown, Cell, Zoom) == Expected;
   }
   const TOrvCreateCommand *Find(const char8_t *Text) {
     for (int32_t I = 0; I < List().Count(); ++I) {

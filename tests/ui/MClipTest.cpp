@@ -217,15 +217,14 @@ TEST(MapClipModule, ALargeBlockIsPreviewedAroundWhatTheBoxShows) {
   R.Scroll->SetVertScrollPos(100 * 32 + 5);
   QApplication::processEvents();
   ASSERT_EQ(R.FloatBox->size(), QSize(150 * 32, 150 * 32));
-  // What the viewport shows of the box, without the hatch, against the whole stretch.
+  // What the viewport shows of the box, without the hatch, against the block's own picture (at
+  // 32 pixels a cell the preview is not stretched).
   R.FloatBox->SetBrush(Qt::NoBrush);
   R.FloatBox->SetPen(Qt::NoPen);
   const QRect Seen = QRect(-R.FloatBox->pos(), R.Scroll->viewport()->size());
   const QImage Shown = R.FloatBox->grab(Seen).toImage().convertToFormat(QImage::Format_RGB32);
   const TABitmap &Source = *R.Clip.BlockBitmap();
-  TABitmap Full(150 * 32, 150 * 32);
-  filters_ref::StretchNearest(Full.Width(), Full.Height(), Source, 0, 0, Source.Width(),
-                              Source.Height(), 0, 0, Full);
+  const TABitmap &Full = Source;
   int Wrong = 0;
   for (int Y = 0; Y < Shown.height(); ++Y) {
     for (int X = 0; X < Shown.width(); ++X) {

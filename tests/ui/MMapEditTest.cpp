@@ -425,6 +425,53 @@ TEST(MapEditModule, ALargeMapIsHeldAroundTheVisiblePartAndShownExactly) {
   EXPECT_EQ(R.Layer(0).Cells(44, 52), kForest);
 }
 
+// Maps longer than 2,048 cells once showed the wrong chips (wide) or crashed (tall) where 32-bit
+// walks wrapped: the far end must show what orv writes, after scrolling there and painting.
+TEST(MapEditModule, AMapPastTwoThousandCellsShowsItsFarEndRight) {
+  struct Case {
+    int32_t W, H, Zoom;
+    bool Smooth;
+  };
+  const Case Cases[] = {
+      {2100, 1, 2, true}, {1, 2100, 2, false}, {2100, 1, 32, false}, {1, 2100, 45, true}};
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(::testing::Message() << C.W << "x" << C.H << " zoom " << C.Zoom);
+    TEditRig R(300, 200);
+    R.View.ChangeSize(C.W, C.H, kForest);
+    R.Layer(0).SetCells(C.W - 1, C.H - 1, kBuilding);
+    R.View.RebuildPictures();
+    R.Edit.SetUseMMX(C.Smooth);
+    R.Edit.SetZoomPixel(C.Zoom);
+    ASSERT_EQ(R.MapBox->size(), QSize(C.W * C.Zoom, C.H * C.Zoom));
+    R.Scroll->SetHorzScrollPos(C.W * C.Zoom);
+    R.Scroll->SetVertScrollPos(C.H * C.Zoom);
+    QApplication::processEvents();
+    R.Edit.SetSelectedChip(kBuilding);
+    const QPoint Near(C.W == 1 ? 0 : C.W - 3, C.H == 1 ? 0 : C.H - 3);
+    QTest::mouseClick(R.MapBox, Qt::LeftButton, Qt::NoModifier, R.CellCenter(Near.x(), Near.y()));
+    EXPECT_EQ(R.Layer(0).Cells(Near.x(), Near.y()), kBuilding);
+    const QImage Shown =
+        R.Scroll->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TABitmap Full = FullRescale(R.View, C.Zoom, C.Smooth, false);
+    const QPoint O(R.Scroll->HorzScrollPos(), R.Scroll->VertScrollPos());
+    ASSERT_GT(O.x() + O.y(), 2048 * C.Zoom / 2);
+    int Wrong = 0;
+    for (int Y = 0; Y < std::min(Shown.height(), Full.Height() - O.y()); ++Y) {
+      for (int X = 0; X < std::min(Shown.width(), Full.Width() - O.x()); ++X) {
+        Wrong += (Shown.pixel(X, Y) & 0xFFFFFF) != (Full.Pixel(X + O.x(), Y + O.y()) & 0xFFFFFF);
+      }
+    }
+    EXPECT_EQ(Wrong, 0);
+    // The last cell shows the building, not the forest of the first.
+    const TABitmap &Held = R.Edit.VisibleBitmap();
+    const QPoint Last = QPoint((C.W - 1) * C.Zoom, (C.H - 1) * C.Zoom) - R.Edit.VisibleOrigin();
+    EXPECT_EQ(Held.Pixel(Last.x() + C.Zoom / 2, Last.y() + C.Zoom / 2),
+              Full.Pixel((C.W - 1) * C.Zoom + C.Zoom / 2, (C.H - 1) * C.Zoom + C.Zoom / 2));
+    EXPECT_NE(Full.Pixel((C.W - 1) * C.Zoom + C.Zoom / 2, (C.H - 1) * C.Zoom + C.Zoom / 2),
+              Full.Pixel(C.Zoom / 2, C.Zoom / 2));
+  }
+}
+
 TEST(MapEditModule, CopyPutsTheSizedTextOnTheClipboard) {
   TEditRig R;
   R.Layer(0).SetCells(3, 4, TPoint{1, 12});

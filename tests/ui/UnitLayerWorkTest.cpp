@@ -46,8 +46,10 @@ TCellRect CellOf(TPoint Cell) { return TCellRect{Cell.X, Cell.Y, Cell.X + 1, Cel
 bool DrawnOver(TSRCMapUndoList &View, TPoint Cell) {
   const TABitmap Shown = View.WholePicture();
   TABitmap Plain = Shown;
-  ComposeMapCells(View.Map(), CellOf(Cell), View.MapShower(), View.Layer(), View.Chips(), Plain,
-                  Cell.X * 32, Cell.Y * 32);
+  TScaledChips Scaled;
+  Scaled.SetZoom(View.PictureZoom(), View.PictureSmooth());
+  ComposeZoomedCells(View.Map(), CellOf(Cell), View.MapShower(), View.Layer(), View.Chips(), Scaled,
+                     Plain, Cell.X * Scaled.Zoom(), Cell.Y * Scaled.Zoom());
   return !(Shown == Plain);
 }
 

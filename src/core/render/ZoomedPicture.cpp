@@ -54,6 +54,7 @@ void TZoomedPicture::SetSource(TPictureSource *Source, bool Bilinear, int32_t Fu
   FFullHeight = std::max(FullHeight, 0);
   FSourceWidth = Source ? Source->PictureWidth() : 0;
   FSourceHeight = Source ? Source->PictureHeight() : 0;
+  FIdentity = FSourceWidth == FFullWidth && FSourceHeight == FFullHeight;
   FWindow = QRect();
   // The old scale's pixels go before the new ones are taken.
   FBitmap.Clear();
@@ -102,18 +103,26 @@ void TZoomedPicture::BuildTaps() {
   if (!(StepXReal < 4294967296.0) || !(StepYReal < 4294967296.0)) {
     return;
   }
-  const uint32_t StepX = uint32_t(StepXReal);
-  const uint32_t StepY = uint32_t(StepYReal);
+  const uint64_t StepX = uint64_t(StepXReal);
+  const uint64_t StepY = uint64_t(StepYReal);
   FColumns.resize(size_t(DW));
   FRows.resize(size_t(DH));
+  if (FIdentity) {
+    for (int32_t J = 0; J < DW; ++J)
+      FColumns[size_t(J)] = {J, J, 0};
+    for (int32_t K = 0; K < DH; ++K)
+      FRows[size_t(K)] = {K, K, 0};
+    return;
+  }
+  // The walks' products in 64 bits: past source pixel 65,536 they no longer fit in 32.
   if (!FBilinear) {
     for (int32_t J = 0; J < DW; ++J) {
-      const int32_t A = ClampIndex((uint32_t(J) * StepX) >> 16, SW);
+      const int32_t A = ClampIndex(int64_t((uint64_t(J) * StepX) >> 16), SW);
       FColumns[size_t(J)] = {A, A, 0};
     }
     for (int32_t K = 0; K < DH; ++K) {
       // The row walk starts at 1, not 0.
-      const int32_t A = ClampIndex((1u + uint32_t(K) * StepY) >> 16, SH);
+      const int32_t A = ClampIndex(int64_t((1u + uint64_t(K) * StepY) >> 16), SH);
       FRows[size_t(K)] = {A, A, 0};
     }
     return;
@@ -125,23 +134,24 @@ void TZoomedPicture::BuildTaps() {
   const uint64_t Product = uint64_t((int64_t(SW) - 1) * InvX);
   const int32_t Head = std::clamp(int32_t(uint32_t(Product >> 16)), 0, DW);
   for (int32_t J = 0; J < DW; ++J) {
-    const uint32_t I = uint32_t(J < Head ? J : std::max(J - 1, 0));
-    const uint32_t Acc = I * StepX;
-    const int64_t X = Acc >> 16;
-    FColumns[size_t(J)] = {ClampIndex(X, SW), ClampIndex(X + 1, SW), (Acc & 0xFFFF) >> 8};
+    const uint64_t I = uint64_t(J < Head ? J : std::max(J - 1, 0));
+    const uint64_t Acc = I * StepX;
+    const int64_t X = int64_t(Acc >> 16);
+    FColumns[size_t(J)] = {ClampIndex(X, SW), ClampIndex(X + 1, SW), uint32_t(Acc & 0xFFFF) >> 8};
   }
   // The source has no row below the picture: the last rows blend the last row with the one
   // above it.
   const int32_t MainRows = int32_t(std::clamp<int64_t>((int64_t(SH) - 1) * InvY / 65535, 0, DH));
   for (int32_t K = 0; K < MainRows; ++K) {
-    const uint32_t Acc = uint32_t(K) * StepY;
-    const int64_t A = Acc >> 16;
-    FRows[size_t(K)] = {ClampIndex(A, SH), ClampIndex(A + 1, SH), (Acc & 0xFFFF) >> 8};
+    const uint64_t Acc = uint64_t(K) * StepY;
+    const int64_t A = int64_t(Acc >> 16);
+    FRows[size_t(K)] = {ClampIndex(A, SH), ClampIndex(A + 1, SH), uint32_t(Acc & 0xFFFF) >> 8};
   }
+  // Only the fraction of this walk is read, and that the low 16 bits hold in any width.
   uint32_t Acc = uint32_t(SH - 1) << 16;
   const int32_t Last = ClampIndex(int64_t(SH) - 1, SH);
   const int32_t Above = ClampIndex(int64_t(SH) - 2, SH);
-  for (int32_t K = MainRows; K < DH; ++K, Acc += StepY) {
+  for (int32_t K = MainRows; K < DH; ++K, Acc += uint32_t(StepY)) {
     FRows[size_t(K)] = {Last, Above, (Acc & 0xFFFF) >> 8};
   }
 }
@@ -247,6 +257,15 @@ QRect TZoomedPicture::DestOfSource(const QRect &SourcePixels) const {
 // the source columns the part reads.
 void TZoomedPicture::Render(const QRect &Part) {
   if (Part.isEmpty()) {
+    return;
+  }
+  if (FIdentity) {
+    // At its own size the picture is the source itself: the stretch would walk it one pixel
+    // short and darken it.
+    FBand.SetSize(Part.width(), Part.height());
+    FSource->ReadPicture(Part.left(), Part.top(), FBand);
+    FBitmap.CopyRect(Part.left() - FWindow.left(), Part.top() - FWindow.top(), FBand, 0, 0,
+                     Part.width(), Part.height());
     return;
   }
   int32_t First = FSourceWidth, Last = -1;

@@ -3,7 +3,8 @@
 // A picture scaled to the zoom, held only over a window of it when the whole would be too
 // large; the source is read a band of rows at a time. Every pixel it holds is byte for byte what
 // the whole-picture stretch of the pixel routines gives at that place, so a window, or a part
-// rescaled after an edit, shows exactly what a full rescale would.
+// rescaled after an edit, shows exactly what a full rescale would. A source already at the
+// picture's size is copied as it is.
 
 #include "core/render/ABitmap.h"
 
@@ -56,9 +57,12 @@ public:
   int32_t FullWidth() const { return FFullWidth; }
   int32_t FullHeight() const { return FFullHeight; }
   bool HoldsWhole() const {
-    return int64_t(FFullWidth) * FFullHeight <= kWholePixels &&
-           int64_t(FSourceWidth) * FSourceHeight <= kWholePixels;
+    return int64_t(FFullWidth) * FFullHeight <= FWholePixels &&
+           int64_t(FSourceWidth) * FSourceHeight <= FWholePixels;
   }
+  // The most pixels held whole (kWholePixels unless set): a screen that redraws at every zoom
+  // step holds less, so that a step renders what is shown, not the whole map.
+  void SetWholePixels(int64_t Value) { FWholePixels = Value; }
 
   // The part of the full picture that Bitmap holds, Bitmap's pixel (0, 0) at its top left.
   const QRect &Window() const { return FWindow; }
@@ -93,8 +97,10 @@ private:
                    int32_t &Last);
 
   TPictureSource *FSource = nullptr;
+  int64_t FWholePixels = kWholePixels;
   TBitmapSource FBitmapSource;
   bool FBilinear = false;
+  bool FIdentity = false; // the source at its own size: copied, not stretched
   int32_t FSourceWidth = 0;
   int32_t FSourceHeight = 0;
   int32_t FFullWidth = 0;

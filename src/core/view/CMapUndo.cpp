@@ -1,6 +1,7 @@
 #include "core/view/CMapUndo.h"
 
 #include "core/chips/CMapChip.h"
+#include "core/render/CellScale.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,18 +12,17 @@ namespace orv {
 namespace {
 
 constexpr int32_t kCellPixels = 32;
+constexpr int32_t kMaxZoom = 64;
 
-// Pictures are addressed in 32-bit pixels: a map whose picture would not fit is
+// Pictures are addressed in 32-bit pixels at every zoom: a map whose picture would not fit is
 // refused.
 void CheckPictureSize(int32_t Width, int32_t Height) {
-  constexpr int64_t kMaxSide = std::numeric_limits<int32_t>::max() / kCellPixels;
+  constexpr int64_t kMaxSide = std::numeric_limits<int32_t>::max() / kMaxZoom;
   if (Width < 0 || Height < 0 || Width > kMaxSide || Height > kMaxSide)
     throw EMapSizeError(Width, Height);
 }
 
 int64_t TileKey(int32_t TX, int32_t TY) { return (int64_t(TX) << 32) | uint32_t(TY); }
-
-constexpr int32_t kTilePixels = TSRCMapUndoList::kTileCells * kCellPixels;
 
 } // namespace
 
@@ -35,6 +35,7 @@ TSRCMapUndoList::~TSRCMapUndoList() = default;
 void TSRCMapUndoList::NewMap(int32_t LayerCount) {
   ClearHistory();
   DropTiles();
+  FScaled.Clear();
   // A fresh document, so that a new map is never written in the old form of the
   // last one.
   FMap = std::make_unique<TSRCMapData>();
@@ -59,6 +60,7 @@ void TSRCMapUndoList::LoadFromFile(const std::filesystem::path &FileName) {
 
   ClearHistory();
   DropTiles();
+  FScaled.Clear();
   FMap = std::move(map);
   Changed(WholeMap(), true);
 }
@@ -72,9 +74,24 @@ void TSRCMapUndoList::SaveToFile(const std::filesystem::path &FileName) {
 
 // --- The picture ---
 
-int32_t TSRCMapUndoList::PictureWidth() const { return FMap->Width() * kCellPixels; }
+int32_t TSRCMapUndoList::PictureWidth() const { return FMap->Width() * FScaled.Zoom(); }
 
-int32_t TSRCMapUndoList::PictureHeight() const { return FMap->Height() * kCellPixels; }
+int32_t TSRCMapUndoList::PictureHeight() const { return FMap->Height() * FScaled.Zoom(); }
+
+void TSRCMapUndoList::SetPictureZoom(int32_t Zoom, bool Smooth) {
+  Zoom = std::clamp(Zoom, 2, kMaxZoom);
+  if (Zoom == FScaled.Zoom() && Smooth == FScaled.Smooth())
+    return;
+  FTiles.clear();
+  FHeldTileBytes = 0;
+  FScaled.SetZoom(Zoom, Smooth);
+}
+
+void TSRCMapUndoList::SetChips(CMapChip::TSRCMapChipList *Value) {
+  FChips = Value;
+  FScaled.Clear();
+  DropTiles();
+}
 
 TCellRect TSRCMapUndoList::TileCells(int32_t TX, int32_t TY) const {
   return TCellRect{TX * kTileCells, TY * kTileCells, TX * kTileCells + kTileCells,
@@ -94,7 +111,8 @@ TSRCMapUndoList::TTile &TSRCMapUndoList::Tile(int32_t TX, int32_t TY) {
   }
   const TCellRect cells = TileCells(TX, TY);
   auto tile = std::make_unique<TTile>();
-  tile->Pixels.SetSize(cells.Width() * kCellPixels, cells.Height() * kCellPixels);
+  const int32_t zoom = FScaled.Zoom();
+  tile->Pixels.SetSize(cells.Width() * zoom, cells.Height() * zoom);
   ComposePart(tile->Pixels, TX, TY, cells);
   tile->Used = ++FTileClock;
   TTile &added = *tile;
@@ -133,14 +151,15 @@ void TSRCMapUndoList::SetTileCacheBytes(int64_t Value) {
 void TSRCMapUndoList::ReadPicture(int32_t X, int32_t Y, TABitmap &Into) {
   if (!Into.HasPixels())
     return;
-  const int32_t firstX = std::max(X, 0) / kTilePixels;
-  const int32_t firstY = std::max(Y, 0) / kTilePixels;
+  const int32_t tilePixels = TilePixels();
+  const int32_t firstX = std::max(X, 0) / tilePixels;
+  const int32_t firstY = std::max(Y, 0) / tilePixels;
   const int64_t right = std::min<int64_t>(int64_t(X) + Into.Width(), PictureWidth());
   const int64_t bottom = std::min<int64_t>(int64_t(Y) + Into.Height(), PictureHeight());
-  for (int32_t ty = firstY; int64_t(ty) * kTilePixels < bottom; ++ty)
-    for (int32_t tx = firstX; int64_t(tx) * kTilePixels < right; ++tx) {
+  for (int32_t ty = firstY; int64_t(ty) * tilePixels < bottom; ++ty)
+    for (int32_t tx = firstX; int64_t(tx) * tilePixels < right; ++tx) {
       const TABitmap &pixels = Tile(tx, ty).Pixels;
-      Into.CopyRect(tx * kTilePixels - X, ty * kTilePixels - Y, pixels, 0, 0, pixels.Width(),
+      Into.CopyRect(tx * tilePixels - X, ty * tilePixels - Y, pixels, 0, 0, pixels.Width(),
                     pixels.Height());
     }
 }
@@ -157,18 +176,23 @@ TABitmap TSRCMapUndoList::LayerPicture(int32_t Index) const {
   return picture;
 }
 
-void TSRCMapUndoList::SetOverlay(TOverlay Value) {
-  FOverlay = std::move(Value);
+void TSRCMapUndoList::SetOverlay(TOverlay Draw, TOverlayCells Where) {
+  FOverlay = std::move(Draw);
+  FOverlayCells = std::move(Where);
   DropTiles();
 }
 
-void TSRCMapUndoList::Compose() { DropTiles(); }
+void TSRCMapUndoList::Compose() {
+  DropTiles();
+  FScaled.Clear();
+}
 
 void TSRCMapUndoList::ComposeRect(const TCellRect &Cells) { ComposeCells(Cells); }
 
 void TSRCMapUndoList::RebuildPictures() {
   CheckPictureSize(FMap->Width(), FMap->Height());
   DropTiles();
+  FScaled.Clear();
 }
 
 void TSRCMapUndoList::AddEmptyLayer() { FMap->AddLayer()->Fill(EmptyCell); }
@@ -193,8 +217,11 @@ void TSRCMapUndoList::SetMapShower(TDeActiveLayerMode Value) {
 // Only the tiles held are composed again; the others are drawn afresh when read.
 void TSRCMapUndoList::ComposeCells(const TCellRect &Cells) {
   const TCellRect area = Cells.Clipped(FMap->Width(), FMap->Height());
-  if (area.IsEmpty() || FTiles.empty())
+  if (area.IsEmpty())
     return;
+  if (FTiles.empty())
+    return;
+  const int32_t zoom = FScaled.Zoom();
   for (int32_t ty = area.Top / kTileCells; ty <= (area.Bottom - 1) / kTileCells; ++ty)
     for (int32_t tx = area.Left / kTileCells; tx <= (area.Right - 1) / kTileCells; ++tx) {
       TTile *tile = HeldTile(tx, ty);
@@ -210,10 +237,23 @@ void TSRCMapUndoList::ComposeCells(const TCellRect &Cells) {
 
 void TSRCMapUndoList::ComposePart(TABitmap &Pixels, int32_t TX, int32_t TY, const TCellRect &Part) {
   const TPoint origin{TX * kTileCells, TY * kTileCells};
-  ComposeMapCells(*FMap, Part, FMapShower, FLayer, FChips, Pixels,
-                  (Part.Left - origin.X) * kCellPixels, (Part.Top - origin.Y) * kCellPixels);
-  if (FOverlay)
-    FOverlay(Pixels, origin, Part);
+  const int32_t zoom = FScaled.Zoom();
+  ComposeZoomedCells(*FMap, Part, FMapShower, FLayer, FChips, FScaled, Pixels,
+                     (Part.Left - origin.X) * zoom, (Part.Top - origin.Y) * zoom);
+  if (!FOverlay || !FOverlayCells)
+    return;
+  // A drawing goes over the cell's picture at 32 pixels, and the two are scaled as one, so that
+  // it looks the same at every zoom and in orv's pictures.
+  for (const TPoint cell : FOverlayCells(Part)) {
+    if (!Part.Contains(cell.X, cell.Y))
+      continue;
+    const TCellRect one{cell.X, cell.Y, cell.X + 1, cell.Y + 1};
+    FOverlayCell.SetSize(kCellPixels, kCellPixels);
+    ComposeMapCells(*FMap, one, FMapShower, FLayer, FChips, FOverlayCell, 0, 0);
+    FOverlay(FOverlayCell, cell, one);
+    ScaleCell(FOverlayCell, 0, 0, zoom, FScaled.Smooth(), false, Pixels, (cell.X - origin.X) * zoom,
+              (cell.Y - origin.Y) * zoom);
+  }
 }
 
 // Composes what a record changed: cell by cell when its cells cover little of their bounds

@@ -1,15 +1,16 @@
 #pragma once
 
-// The map view: the open document, the composed picture the edit module scales onto the
-// screen, the active layer and the edit history. Every change to the map goes through it. The
-// picture is held as tiles of cells drawn from the cells when first read, in a cache of
-// bounded size: a map costs the pixels that are looked at, not its whole picture.
+// The map view: the open document, the composed picture the edit module shows, the active layer
+// and the edit history. Every change to the map goes through it. The picture is composed at the
+// zoom it is shown at and held as tiles of cells drawn from the cells when first read, in a
+// cache of bounded size: a map costs the pixels that are looked at, not its whole picture.
 
 #include "core/map/CMap.h"
 #include "core/render/ABitmap.h"
 #include "core/render/ZoomedPicture.h"
 #include "core/view/CMapUndoRecords.h"
 #include "core/view/MapCompose.h"
+#include "core/view/ScaledChips.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -66,7 +67,13 @@ public:
   TDeActiveLayerMode MapShower() const { return FMapShower; }
   void SetMapShower(TDeActiveLayerMode Value);
 
-  // The composed picture, map width times 32 by map height times 32 pixels, read in parts.
+  // The pixels a cell takes in the picture (2 to 64; 32 at creation), and whether cells are
+  // shrunk by averaging rather than by picking pixels. Held tiles go.
+  void SetPictureZoom(int32_t Zoom, bool Smooth);
+  int32_t PictureZoom() const { return FScaled.Zoom(); }
+  bool PictureSmooth() const { return FScaled.Smooth(); }
+
+  // The composed picture, map width by map height cells at the picture zoom, read in parts.
   int32_t PictureWidth() const override;
   int32_t PictureHeight() const override;
   void ReadPicture(int32_t X, int32_t Y, TABitmap &Into) override;
@@ -74,13 +81,16 @@ public:
   TABitmap WholePicture();
   // The picture of layer Index alone over the whole map (white where it has no layer).
   TABitmap LayerPicture(int32_t Index) const;
-  // Drawn over every tile as it is composed and over every part of one composed again, until
-  // it is set empty (the unit layer's markers): Cells are the cells just composed, Origin the
-  // cell at the tile's top left. Setting it composes the picture again. A tile with a drawing
-  // over it is a tile like any other: it counts against the bound and is dropped and drawn
-  // again like any other.
+  // Drawn over the cells it names as tiles are composed, and over a cell composed again, until
+  // it is set empty (the unit layer's markers). Where answers the cells of Cells that carry a
+  // drawing; Draw then gets each such cell's own picture at 32 pixels, Origin and Cells that
+  // cell, and the result is scaled to the zoom as a whole. Setting it composes the picture
+  // again. A tile with a drawing over it is a tile like any other: it counts against the bound
+  // and is dropped and drawn again like any other.
   using TOverlay = std::function<void(TABitmap &Tile, TPoint Origin, const TCellRect &Cells)>;
-  void SetOverlay(TOverlay Value);
+  using TOverlayCells = std::function<std::vector<TPoint>(const TCellRect &Cells)>;
+  void SetOverlay(TOverlay Draw, TOverlayCells Where);
+  void SetOverlay(std::nullptr_t) { SetOverlay(TOverlay(), TOverlayCells()); }
   bool HasOverlay() const { return bool(FOverlay); }
 
   // Drops every tile: the whole picture is composed again as it is read.
@@ -100,7 +110,7 @@ public:
   int64_t HeldTileBytes() const { return FHeldTileBytes; }
 
   CMapChip::TSRCMapChipList *Chips() const { return FChips; }
-  void SetChips(CMapChip::TSRCMapChipList *Value) { FChips = Value; }
+  void SetChips(CMapChip::TSRCMapChipList *Value);
 
   // --- History ---
   // The most records kept; 0 or less keeps every record.
@@ -160,6 +170,7 @@ private:
   TCellRect TileCells(int32_t TX, int32_t TY) const;
   void Evict(const TTile *Keep);
   void DropTiles();
+  int32_t TilePixels() const { return kTileCells * FScaled.Zoom(); }
 
   void EnsureLayer(int32_t Index);
   // Runs a new edit: the history is cut and trimmed, the record applied and kept, its cells
@@ -192,6 +203,9 @@ private:
   int64_t FTileCacheBytes = int64_t(128) << 20;
   int64_t FHeldTileBytes = 0;
   uint64_t FTileClock = 0;
+  TScaledChips FScaled;
+  TOverlayCells FOverlayCells;
+  TABitmap FOverlayCell; // one cell at 32 pixels with its drawing
 };
 
 } // namespace orv

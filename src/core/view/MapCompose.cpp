@@ -50,16 +50,17 @@ private:
   bool FHasLast = false;
 };
 
-// The cells of Area whose squares reach into a Width by Height picture when cell
+// The cells of Area whose squares (Side pixels) reach into a Width by Height picture when cell
 // (Area.Left, Area.Top) lies at (X, Y); X and Y move to the first cell kept.
-TCellRect CellsInside(TCellRect Area, int64_t &X, int64_t &Y, int32_t Width, int32_t Height) {
-  const auto cut = [](int32_t &First, int32_t &Last, int64_t &Origin, int32_t Limit) {
+TCellRect CellsInside(TCellRect Area, int64_t &X, int64_t &Y, int32_t Width, int32_t Height,
+                      int32_t Side) {
+  const auto cut = [Side](int32_t &First, int32_t &Last, int64_t &Origin, int32_t Limit) {
     if (Origin < 0) {
-      const int64_t skip = std::min<int64_t>(-Origin / kCellPixels, int64_t(Last) - First);
+      const int64_t skip = std::min<int64_t>(-Origin / Side, int64_t(Last) - First);
       First += int32_t(skip);
-      Origin += skip * kCellPixels;
+      Origin += skip * Side;
     }
-    const int64_t room = (int64_t(Limit) - Origin + kCellPixels - 1) / kCellPixels;
+    const int64_t room = (int64_t(Limit) - Origin + Side - 1) / Side;
     Last = int32_t(std::min<int64_t>(Last, First + std::max<int64_t>(room, 0)));
   };
   cut(Area.Left, Area.Right, X, Width);
@@ -67,31 +68,31 @@ TCellRect CellsInside(TCellRect Area, int64_t &X, int64_t &Y, int32_t Width, int
   return Area.IsEmpty() ? TCellRect{} : Area;
 }
 
-} // namespace
-
-void ComposeMapCells(const TSRCMapData &Map, const TCellRect &Cells, TDeActiveLayerMode Shower,
-                     int32_t ActiveLayer, CMapChip::TSRCMapChipList *Chips, TABitmap &Dest,
-                     int32_t X, int32_t Y) {
+// The one composition, for any cell size: Find answers the picture of a cell's chip (null for
+// white) and the place of its square in that picture.
+template <typename TFind>
+void ComposeCells(const TSRCMapData &Map, const TCellRect &Cells, TDeActiveLayerMode Shower,
+                  int32_t ActiveLayer, int32_t Side, TFind &&Find, TABitmap &Dest, int32_t X,
+                  int32_t Y) {
   const TCellRect clipped = Cells.Clipped(Map.Width(), Map.Height());
   if (clipped.IsEmpty() || !Dest.HasPixels())
     return;
-  int64_t left = int64_t(X) + int64_t(clipped.Left - Cells.Left) * kCellPixels;
-  int64_t top = int64_t(Y) + int64_t(clipped.Top - Cells.Top) * kCellPixels;
-  const TCellRect area = CellsInside(clipped, left, top, Dest.Width(), Dest.Height());
+  int64_t left = int64_t(X) + int64_t(clipped.Left - Cells.Left) * Side;
+  int64_t top = int64_t(Y) + int64_t(clipped.Top - Cells.Top) * Side;
+  const TCellRect area = CellsInside(clipped, left, top, Dest.Width(), Dest.Height(), Side);
   if (area.IsEmpty())
     return;
   // Inside Dest now, give or take one cell on each side: 32-bit pixel positions.
   const int32_t x0 = int32_t(left);
   const int32_t y0 = int32_t(top);
-  const int32_t w = area.Width() * kCellPixels;
-  const int32_t h = area.Height() * kCellPixels;
+  const int32_t w = area.Width() * Side;
+  const int32_t h = area.Height() * Side;
 
   const TColor brush = Dest.BrushColor();
   Dest.SetBrushColor(clWhite);
   Dest.FillRect(x0, y0, w, h);
   Dest.SetBrushColor(brush);
 
-  TChipLookup lookup(Chips);
   for (int32_t i = 0; i < Map.Count(); ++i) {
     if (Shower == dlmHide && i != ActiveLayer)
       continue;
@@ -99,26 +100,25 @@ void ComposeMapCells(const TSRCMapData &Map, const TCellRect &Cells, TDeActiveLa
       Tint(Dest, x0, y0, w, h, clBlack, kHalf);
     const TSRCMapLayer &layer = *Map.Layers(i);
     for (int32_t cx = area.Left; cx < area.Right; ++cx) {
-      const int32_t px = x0 + (cx - area.Left) * kCellPixels;
+      const int32_t px = x0 + (cx - area.Left) * Side;
       for (int32_t cy = area.Top; cy < area.Bottom; ++cy) {
-        const TABitmap *chip = lookup.Find(layer.Cells(cx, cy));
+        int32_t sx = 0, sy = 0, cw = Side, ch = Side;
+        const TABitmap *chip = Find(layer.Cells(cx, cy), sx, sy, cw, ch);
         if (!chip)
           continue; // white: the key colour, and what dlmHide's square already holds
-        const int32_t py = y0 + (cy - area.Top) * kCellPixels;
-        const int32_t cw = std::min(chip->Width(), kCellPixels);
-        const int32_t ch = std::min(chip->Height(), kCellPixels);
+        const int32_t py = y0 + (cy - area.Top) * Side;
         switch (Shower) {
         case dlmHide:
-          Dest.CopyRect(px, py, *chip, 0, 0, cw, ch);
+          Dest.CopyRect(px, py, *chip, sx, sy, cw, ch);
           break;
         case dlmDark:
           if (i <= ActiveLayer)
-            DrawTransparent(*chip, px, py, cw, ch, 0, 0, Dest, clWhite);
+            DrawTransparent(*chip, px, py, cw, ch, sx, sy, Dest, clWhite);
           else
-            DrawBlended(*chip, px, py, cw, ch, 0, 0, Dest, clWhite, kHalf);
+            DrawBlended(*chip, px, py, cw, ch, sx, sy, Dest, clWhite, kHalf);
           break;
         case dlmShow:
-          DrawTransparent(*chip, px, py, cw, ch, 0, 0, Dest, clWhite);
+          DrawTransparent(*chip, px, py, cw, ch, sx, sy, Dest, clWhite);
           break;
         }
       }
@@ -128,6 +128,47 @@ void ComposeMapCells(const TSRCMapData &Map, const TCellRect &Cells, TDeActiveLa
   // darkens everything below it.
   if (Shower == dlmDark && ActiveLayer >= Map.Count())
     Tint(Dest, x0, y0, w, h, clBlack, kHalf);
+}
+
+} // namespace
+
+void ComposeMapCells(const TSRCMapData &Map, const TCellRect &Cells, TDeActiveLayerMode Shower,
+                     int32_t ActiveLayer, CMapChip::TSRCMapChipList *Chips, TABitmap &Dest,
+                     int32_t X, int32_t Y) {
+  TChipLookup lookup(Chips);
+  ComposeCells(
+      Map, Cells, Shower, ActiveLayer, kCellPixels,
+      [&](TPoint Cell, int32_t &, int32_t &, int32_t &W, int32_t &H) {
+        const TABitmap *chip = lookup.Find(Cell);
+        if (chip) {
+          W = std::min(chip->Width(), kCellPixels);
+          H = std::min(chip->Height(), kCellPixels);
+        }
+        return chip;
+      },
+      Dest, X, Y);
+}
+
+void ComposeZoomedCells(const TSRCMapData &Map, const TCellRect &Cells, TDeActiveLayerMode Shower,
+                        int32_t ActiveLayer, CMapChip::TSRCMapChipList *Chips, TScaledChips &Scaled,
+                        TABitmap &Dest, int32_t X, int32_t Y) {
+  // Neighbours mostly share a chip: the last answer is kept.
+  TPoint last{};
+  const TABitmap *lastChip = nullptr;
+  int32_t lastY = 0;
+  bool hasLast = false;
+  ComposeCells(
+      Map, Cells, Shower, ActiveLayer, Scaled.Zoom(),
+      [&](TPoint Cell, int32_t &, int32_t &SY, int32_t &, int32_t &) {
+        if (!hasLast || !(Cell == last)) {
+          lastChip = Scaled.Find(Chips, Cell, lastY);
+          last = Cell;
+          hasLast = true;
+        }
+        SY = lastY;
+        return lastChip;
+      },
+      Dest, X, Y);
 }
 
 void ComposeLayerCells(const TSRCMapData &Map, int32_t LayerIndex, const TCellRect &Cells,

@@ -7,6 +7,7 @@
 #include "core/map/CMap.h"
 #include "core/render/ABitmap.h"
 #include "core/view/CMapUndoRecords.h"
+#include "core/view/ScaledChips.h"
 
 #include <cstdint>
 
@@ -30,6 +31,12 @@ enum TDeActiveLayerMode { dlmHide, dlmDark, dlmShow };
 void ComposeMapCells(const TSRCMapData &Map, const TCellRect &Cells, TDeActiveLayerMode Shower,
                      int32_t ActiveLayer, CMapChip::TSRCMapChipList *Chips, TABitmap &Dest,
                      int32_t X, int32_t Y);
+
+// The same composition at the zoom of Scaled, Scaled.Zoom() pixels a cell, from the chips scaled
+// on their own: at 32 it is ComposeMapCells pixel for pixel.
+void ComposeZoomedCells(const TSRCMapData &Map, const TCellRect &Cells, TDeActiveLayerMode Shower,
+                        int32_t ActiveLayer, CMapChip::TSRCMapChipList *Chips, TScaledChips &Scaled,
+                        TABitmap &Dest, int32_t X, int32_t Y);
 
 // The picture of one layer alone over Cells (the layer picture the view once kept): the
 // same as dlmHide with that layer active.

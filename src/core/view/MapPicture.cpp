@@ -1,5 +1,10 @@
 #include "core/view/MapPicture.h"
 
+#include "core/render/CellScale.h"
+
+#include <algorithm>
+#include <set>
+
 namespace orv {
 
 namespace {
@@ -9,32 +14,49 @@ constexpr int32_t kCellPixels = 32;
 } // namespace
 
 TMapPictureSource::TMapPictureSource(const TSRCMapData &Map, CMapChip::TSRCMapChipList *Chips,
-                                     TDeActiveLayerMode Shower, int32_t ActiveLayer)
-    : FMap(Map), FChips(Chips), FShower(Shower), FActiveLayer(ActiveLayer) {}
+                                     TDeActiveLayerMode Shower, int32_t ActiveLayer, int32_t Zoom,
+                                     bool Smooth)
+    : FMap(Map), FChips(Chips), FShower(Shower), FActiveLayer(ActiveLayer) {
+  FScaled.SetZoom(std::clamp(Zoom, 2, 64), Smooth);
+}
 
-int32_t TMapPictureSource::PictureWidth() const { return FMap.Width() * kCellPixels; }
-int32_t TMapPictureSource::PictureHeight() const { return FMap.Height() * kCellPixels; }
+void TMapPictureSource::SetOnDrawOver(const std::vector<TPoint> &Cells, TDrawOver Value) {
+  FOnDrawOver = std::move(Value);
+  std::set<std::pair<int32_t, int32_t>> seen;
+  FDrawnCells.clear();
+  for (const TPoint cell : Cells)
+    if (cell.X >= 0 && cell.Y >= 0 && cell.X < FMap.Width() && cell.Y < FMap.Height() &&
+        seen.emplace(cell.Y, cell.X).second)
+      FDrawnCells.push_back(cell);
+}
+
+int32_t TMapPictureSource::PictureWidth() const { return FMap.Width() * FScaled.Zoom(); }
+int32_t TMapPictureSource::PictureHeight() const { return FMap.Height() * FScaled.Zoom(); }
 
 void TMapPictureSource::ReadPicture(int32_t X, int32_t Y, TABitmap &Into) {
   if (!Into.HasPixels())
     return;
-  const TCellRect cells{X / kCellPixels, Y / kCellPixels,
-                        (X + Into.Width() + kCellPixels - 1) / kCellPixels,
-                        (Y + Into.Height() + kCellPixels - 1) / kCellPixels};
-  const TPoint origin{cells.Left, cells.Top};
-  if (!FOnDrawOver || (X % kCellPixels == 0 && Y % kCellPixels == 0)) {
-    ComposeMapCells(FMap, cells, FShower, FActiveLayer, FChips, Into, cells.Left * kCellPixels - X,
-                    cells.Top * kCellPixels - Y);
-    if (FOnDrawOver)
-      FOnDrawOver(Into, origin);
+  const int32_t zoom = FScaled.Zoom();
+  const TCellRect cells{X / zoom, Y / zoom, int32_t((int64_t(X) + Into.Width() + zoom - 1) / zoom),
+                        int32_t((int64_t(Y) + Into.Height() + zoom - 1) / zoom)};
+  ComposeZoomedCells(FMap, cells, FShower, FActiveLayer, FChips, FScaled, Into,
+                     cells.Left * zoom - X, cells.Top * zoom - Y);
+  if (!FOnDrawOver)
     return;
+  // As the map view draws over cells: each cell at 32 pixels with its drawing, then scaled.
+  for (const TPoint cell : FDrawnCells) {
+    if (cell.X < cells.Left || cell.X >= cells.Right || cell.Y < cells.Top ||
+        cell.Y >= cells.Bottom)
+      continue;
+    FCell.SetSize(kCellPixels, kCellPixels);
+    ComposeMapCells(FMap, TCellRect{cell.X, cell.Y, cell.X + 1, cell.Y + 1}, FShower, FActiveLayer,
+                    FChips, FCell, 0, 0);
+    FOnDrawOver(FCell, cell);
+    FZoomedCell.SetSize(zoom, zoom);
+    ScaleCell(FCell, 0, 0, zoom, FScaled.Smooth(), false, FZoomedCell, 0, 0);
+    Into.CopyRect(int32_t(int64_t(cell.X) * zoom - X), int32_t(int64_t(cell.Y) * zoom - Y),
+                  FZoomedCell, 0, 0, zoom, zoom);
   }
-  // What is drawn over goes by whole cells: draw on whole cells, then cut the part out.
-  FCells.SetSize(cells.Width() * kCellPixels, cells.Height() * kCellPixels);
-  ComposeMapCells(FMap, cells, FShower, FActiveLayer, FChips, FCells, 0, 0);
-  FOnDrawOver(FCells, origin);
-  Into.CopyRect(0, 0, FCells, X - cells.Left * kCellPixels, Y - cells.Top * kCellPixels,
-                Into.Width(), Into.Height());
 }
 
 } // namespace orv

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 namespace orv {
@@ -20,7 +21,12 @@ TABitmap Noise(int32_t W, int32_t H, uint32_t Seed) {
   return B;
 }
 
+// At the source's own size the picture is the source itself, not the stretch walked one pixel
+// short.
 TABitmap FullStretch(const TABitmap &Source, bool Bilinear, int32_t W, int32_t H) {
+  if (W == Source.Width() && H == Source.Height()) {
+    return Source;
+  }
   TABitmap Full(W, H);
   if (Bilinear) {
     filters_ref::StretchBilinear(W, H, Source, 0, 0, Source.Width(), Source.Height(), 0, 0, Full);
@@ -106,6 +112,44 @@ TEST(ZoomedPicture, ALargePictureIsHeldOverTheWantedWindowOnly) {
   EXPECT_EQ(Far, std::vector<QRect>{Picture.Window()});
   Picture.RenderPart(Far[0]);
   EXPECT_TRUE(WindowMatches(Picture, Full));
+}
+
+// Past source pixel 65,536 a 32-bit walk wraps back to the start of the picture (or before
+// it): a map over 2,048 cells wide or tall showed the wrong chips or crashed.
+TEST(ZoomedPicture, APictureOverSixtyFiveThousandPixelsLongIsWalkedToItsEnd) {
+  constexpr int32_t Long = 2100 * 32;
+  for (const bool Wide : {true, false}) {
+    for (const bool Bilinear : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (Wide ? "wide" : "tall") << " bilinear " << Bilinear);
+      // Each pixel tells where it lies: its position, or for the blending stretch the position
+      // as a grey from black to white, which blending changes by a step or two only.
+      const auto Value = [&](int64_t P) {
+        const uint32_t Grey = uint32_t(P * 255 / Long);
+        return Bilinear ? RGBColor(uint8_t(Grey), uint8_t(Grey), uint8_t(Grey)) : uint32_t(P);
+      };
+      TABitmap Source(Wide ? Long : 3, Wide ? 3 : Long);
+      for (int32_t Y = 0; Y < Source.Height(); ++Y) {
+        for (int32_t X = 0; X < Source.Width(); ++X) {
+          Source.SetPixel(X, Y, Value(Wide ? X : Y));
+        }
+      }
+      const int32_t Side = 2100 * 2;
+      TZoomedPicture Picture;
+      Picture.SetSource(&Source, Bilinear, Wide ? Side : 3, Wide ? 3 : Side);
+      Picture.Cover(QRect(), QRect(0, 0, Side, Side));
+      Picture.RenderAll();
+      ASSERT_EQ(Picture.Window().width() * Picture.Window().height(), Side * 3);
+      for (int32_t I = 0; I < Side; I += 7) {
+        const uint32_t Read = Wide ? Picture.Bitmap().Pixel(I, 0) : Picture.Bitmap().Pixel(0, I);
+        const int64_t Expected = Value(int64_t(I) * 16);
+        if (Bilinear) {
+          ASSERT_LE(std::abs(int64_t(Read & 0xFF) - (Expected & 0xFF)), 3) << "at " << I;
+        } else {
+          ASSERT_LE(std::abs(int64_t(Read) - Expected), 16) << "at " << I;
+        }
+      }
+    }
+  }
 }
 
 } // namespace

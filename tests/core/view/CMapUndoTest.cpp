@@ -406,12 +406,21 @@ TEST_F(MapView, TilesWithAnOverlayStayWithinTheBoundAndKeepTheirDrawing) {
   view.SetTileCacheBytes(4 * tile);
   // A black dot on every cell whose coordinates are both even.
   const auto marked = [](int32_t x, int32_t y) { return x % 2 == 0 && y % 2 == 0; };
-  view.SetOverlay([&](TABitmap &pixels, TPoint origin, const TCellRect &cells) {
-    for (int32_t y = cells.Top; y < cells.Bottom; ++y)
-      for (int32_t x = cells.Left; x < cells.Right; ++x)
-        if (marked(x, y))
-          pixels.SetPixel((x - origin.X) * 32 + 5, (y - origin.Y) * 32 + 5, 0);
-  });
+  view.SetOverlay(
+      [&](TABitmap &pixels, TPoint origin, const TCellRect &cells) {
+        for (int32_t y = cells.Top; y < cells.Bottom; ++y)
+          for (int32_t x = cells.Left; x < cells.Right; ++x)
+            if (marked(x, y))
+              pixels.SetPixel((x - origin.X) * 32 + 5, (y - origin.Y) * 32 + 5, 0);
+      },
+      [&](const TCellRect &cells) {
+        std::vector<TPoint> in;
+        for (int32_t y = cells.Top; y < cells.Bottom; ++y)
+          for (int32_t x = cells.Left; x < cells.Right; ++x)
+            if (marked(x, y))
+              in.push_back({x, y});
+        return in;
+      });
   const auto shows = [&](int32_t x, int32_t y) {
     TABitmap cell(32, 32);
     view.ReadPicture(x * 32, y * 32, cell);
@@ -427,7 +436,7 @@ TEST_F(MapView, TilesWithAnOverlayStayWithinTheBoundAndKeepTheirDrawing) {
   view.BeginPen(2, 2, kA0);
   view.EndPen();
   EXPECT_TRUE(shows(2, 2)) << "the edited cell keeps its marker";
-  view.SetOverlay({});
+  view.SetOverlay(nullptr);
   EXPECT_FALSE(shows(2, 2)) << "an empty overlay draws nothing";
 }
 

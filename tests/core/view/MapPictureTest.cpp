@@ -31,36 +31,43 @@ std::unique_ptr<TSRCMapData> RandomMap(int32_t W, int32_t H, int32_t Layers, uin
   return map;
 }
 
-// Something drawn over cells as the unit markers are, cut to the part: a square with a line
-// across it in every cell whose coordinates share a remainder.
-void DrawOver(TABitmap &Part, TPoint Origin) {
-  for (int32_t cy = Origin.Y; cy < Origin.Y + (Part.Height() + 31) / 32; ++cy)
-    for (int32_t cx = Origin.X; cx < Origin.X + (Part.Width() + 31) / 32; ++cx)
-      if ((cx * 3 + cy) % 5 == 0) {
-        const int32_t x = (cx - Origin.X) * 32, y = (cy - Origin.Y) * 32;
-        Part.SetBrushColor(RGBColor(uint8_t(cx * 40), 10, uint8_t(cy * 30)));
-        Part.FillRect(x + 4, y + 4, 24, 24);
-        Part.Line(x, y, x + 32, y + 32);
-      }
+// Something drawn over a cell as the unit markers are: a square with a line across it.
+void DrawOver(TABitmap &Cell, TPoint Origin) {
+  Cell.SetBrushColor(RGBColor(uint8_t(Origin.X * 40), 10, uint8_t(Origin.Y * 30)));
+  Cell.FillRect(4, 4, 24, 24);
+  Cell.Line(0, 0, 32, 32);
 }
 
-// The picture as whole pictures give it: the whole map composed and drawn over at once, then
-// scaled by the whole-picture stretch (not at 32, where the picture is shown as it is).
-TABitmap WholePicture(const TSRCMapData &Map, CMapChip::TSRCMapChipList &Chips,
-                      TDeActiveLayerMode Shower, int32_t Active, int32_t Zoom, bool Smooth) {
-  TABitmap whole(Map.Width() * 32, Map.Height() * 32);
-  ComposeMapCells(Map, {0, 0, Map.Width(), Map.Height()}, Shower, Active, &Chips, whole, 0, 0);
-  DrawOver(whole, {0, 0});
-  if (Zoom == 32)
-    return whole;
-  TABitmap zoomed(Map.Width() * Zoom, Map.Height() * Zoom);
-  if (Smooth)
-    StretchBilinear(zoomed.Width(), zoomed.Height(), whole, 0, 0, whole.Width(), whole.Height(), 0,
-                    0, zoomed);
-  else
-    StretchNearest(zoomed.Width(), zoomed.Height(), whole, 0, 0, whole.Width(), whole.Height(), 0,
-                   0, zoomed);
-  return zoomed;
+// The cells drawn over: those whose coordinates share a remainder.
+std::vector<TPoint> DrawnCells(const TSRCMapData &Map) {
+  std::vector<TPoint> cells;
+  for (int32_t y = 0; y < Map.Height(); ++y)
+    for (int32_t x = 0; x < Map.Width(); ++x)
+      if ((x * 3 + y) % 5 == 0)
+        cells.push_back({x, y});
+  return cells;
+}
+
+// What the editor shows: the map view's picture at the zoom, drawn over the same cells.
+TABitmap EditorPicture(const TSRCMapData &Map, CMapChip::TSRCMapChipList &Chips,
+                       TDeActiveLayerMode Shower, int32_t Active, int32_t Zoom, bool Smooth) {
+  TSRCMapUndoList view;
+  view.SetChips(&Chips);
+  view.NewMap(1);
+  view.Map().Assign(Map);
+  view.SetMapShower(Shower);
+  view.SetLayer(Active);
+  view.SetPictureZoom(Zoom, Smooth);
+  const std::vector<TPoint> cells = DrawnCells(Map);
+  view.SetOverlay([](TABitmap &Cell, TPoint Origin, const TCellRect &) { DrawOver(Cell, Origin); },
+                  [&](const TCellRect &Part) {
+                    std::vector<TPoint> in;
+                    for (const TPoint c : cells)
+                      if (Part.Contains(c.X, c.Y))
+                        in.push_back(c);
+                    return in;
+                  });
+  return view.WholePicture();
 }
 
 struct TStreamCase {
@@ -78,12 +85,13 @@ const TStreamCase kStreams[] = {
     {13, 9, 64, true, dlmShow, 2, 1 << 20},
     {13, 9, 45, true, dlmDark, 2, 3 * 13 * 180},
     {13, 9, 2, true, dlmShow, 1, 1},
+    {13, 9, 3, false, dlmDark, 2, 1},
     // Larger than the zoomed picture holds whole: its window moves down band by band.
     {8, 520, 64, true, dlmDark, 1, 100 * 512 * 4},
     {8, 520, 64, false, dlmShow, 0, 333 * 512 * 4},
 };
 
-TEST(StreamZoomedPicture, BandsOfAnySizeGiveTheWholePictureRowByRowInOrder) {
+TEST(StreamZoomedPicture, BandsOfAnySizeGiveTheEditorsPictureRowByRowInOrder) {
   TChipFolder chips;
   for (const auto &c : kStreams) {
     SCOPED_TRACE(::testing::Message()
@@ -91,9 +99,10 @@ TEST(StreamZoomedPicture, BandsOfAnySizeGiveTheWholePictureRowByRowInOrder) {
                  << " mode " << c.Shower << " band " << c.BandBytes);
     const auto map = RandomMap(c.W, c.H, 3, uint32_t(c.W * 31 + c.Zoom));
     const TABitmap expected =
-        WholePicture(*map, chips.Chips(), c.Shower, c.Active, c.Zoom, c.Smooth);
-    TMapPictureSource source(*map, &chips.Chips(), c.Shower, c.Active);
-    source.SetOnDrawOver(DrawOver);
+        EditorPicture(*map, chips.Chips(), c.Shower, c.Active, c.Zoom, c.Smooth);
+    ASSERT_EQ(expected.Width(), c.W * c.Zoom);
+    TMapPictureSource source(*map, &chips.Chips(), c.Shower, c.Active, c.Zoom, c.Smooth);
+    source.SetOnDrawOver(DrawnCells(*map), DrawOver);
     int32_t next = 0;
     bool same = true;
     StreamZoomedPicture(
@@ -112,21 +121,50 @@ TEST(StreamZoomedPicture, BandsOfAnySizeGiveTheWholePictureRowByRowInOrder) {
   }
 }
 
+TEST(TMapPictureSource, AtThirtyTwoEveryCellIsItsChipsOwnPixels) {
+  TChipFolder chips;
+  const auto map = RandomMap(9, 7, 2, 5);
+  TABitmap whole(9 * 32, 7 * 32);
+  ComposeMapCells(*map, {0, 0, 9, 7}, dlmDark, 0, &chips.Chips(), whole, 0, 0);
+  TMapPictureSource source(*map, &chips.Chips(), dlmDark, 0);
+  TABitmap read(whole.Width(), whole.Height());
+  source.ReadPicture(0, 0, read);
+  EXPECT_TRUE(read == whole);
+  // A ground chip shown alone is the chip file's picture, pixel for pixel.
+  TSRCMapData single;
+  single.AddLayer();
+  single.SetSize(1, 1);
+  single.Layers(0)->SetCells(0, 0, TPoint{0, 3});
+  TMapPictureSource one(single, &chips.Chips(), dlmShow, 0);
+  TABitmap cell(32, 32);
+  one.ReadPicture(0, 0, cell);
+  const TABitmap *chip = chips.Chips().FindChipCanvas(TPoint{0, 3});
+  ASSERT_NE(chip, nullptr);
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 32; ++x)
+      ASSERT_EQ(cell.Pixel(x, y), chip->Pixel(x, y) & 0xFFFFFF) << x << "," << y;
+}
+
 TEST(TMapPictureSource, APartAnywhereIsThatPartOfTheWholePicture) {
   TChipFolder chips;
   const auto map = RandomMap(9, 7, 2, 5);
-  const TABitmap whole = WholePicture(*map, chips.Chips(), dlmDark, 0, 32, false);
-  TMapPictureSource source(*map, &chips.Chips(), dlmDark, 0);
-  source.SetOnDrawOver(DrawOver);
-  const QRect parts[] = {{0, 0, 288, 224}, {64, 32, 96, 64}, {37, 45, 50, 70}, {287, 223, 1, 1}};
-  for (const QRect &p : parts) {
-    SCOPED_TRACE(::testing::Message()
-                 << p.x() << "," << p.y() << " " << p.width() << "x" << p.height());
-    TABitmap part(p.width(), p.height());
-    source.ReadPicture(p.x(), p.y(), part);
-    TABitmap cut(p.width(), p.height());
-    cut.CopyRect(0, 0, whole, p.x(), p.y(), p.width(), p.height());
-    EXPECT_TRUE(part == cut);
+  for (const int32_t zoom : {32, 13}) {
+    const TABitmap whole = EditorPicture(*map, chips.Chips(), dlmDark, 0, zoom, true);
+    TMapPictureSource source(*map, &chips.Chips(), dlmDark, 0, zoom, true);
+    source.SetOnDrawOver(DrawnCells(*map), DrawOver);
+    const QRect parts[] = {{0, 0, whole.Width(), whole.Height()},
+                           {64, 32, 96, 64},
+                           {37, 45, 50, 70},
+                           {whole.Width() - 1, whole.Height() - 1, 1, 1}};
+    for (const QRect &p : parts) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " " << p.x() << "," << p.y() << " "
+                                        << p.width() << "x" << p.height());
+      TABitmap part(p.width(), p.height());
+      source.ReadPicture(p.x(), p.y(), part);
+      TABitmap cut(p.width(), p.height());
+      cut.CopyRect(0, 0, whole, p.x(), p.y(), p.width(), p.height());
+      EXPECT_TRUE(part == cut);
+    }
   }
 }
 
