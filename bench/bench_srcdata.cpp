@@ -7,7 +7,10 @@
 #include "core/srcdata/CUnit.h"
 #include "core/text/StringList.h"
 
+#include "SrcPack.h"
+
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <filesystem>
 
@@ -79,5 +82,53 @@ void BM_ReadLongEntryLines(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(entries.size()) * 3);
 }
 BENCHMARK(BM_ReadLongEntryLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// A pack of units with one special-ability block at the top that never finds its HP line,
+// against the same pack without it: the broken block ends with its record, so the records
+// below it are read once and the two take the same time.
+void BM_ReadUnitPack(benchmark::State &state) {
+  const orv::TStringList lines = orv::bench::UnitPack(10000, state.range(0) != 0);
+  for (auto _ : state) {
+    orv::TSRCUnitList list;
+    list.LoadFromLines(lines);
+    benchmark::DoNotOptimize(list.Count());
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ReadUnitPack)->ArgName("broken_top")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Heap bytes a loaded list keeps per record (glibc's count of bytes in use, so allocation
+// overhead counts too), against the bytes of the record's text.
+template <class TList>
+void MeasureRecordMemory(benchmark::State &state, const orv::TStringList &Lines, int Records) {
+  double perRecord = 0;
+  for (auto _ : state) {
+    const size_t before = mallinfo2().uordblks;
+    auto list = std::make_unique<TList>();
+    list->LoadFromLines(Lines);
+    const size_t after = mallinfo2().uordblks;
+    perRecord = static_cast<double>(after - before) / Records;
+    benchmark::DoNotOptimize(list->Count());
+  }
+  size_t text = 0;
+  for (const auto &line : Lines)
+    text += line.size() + 2;
+  state.counters["bytes_per_record"] = perRecord;
+  state.counters["text_bytes_per_record"] = static_cast<double>(text) / Records;
+}
+
+void BM_UnitRecordMemory(benchmark::State &state) {
+  MeasureRecordMemory<orv::TSRCUnitList>(state, orv::bench::UnitPack(20000), 20000);
+}
+BENCHMARK(BM_UnitRecordMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PilotRecordMemory(benchmark::State &state) {
+  MeasureRecordMemory<orv::TSRCPilotList>(state, orv::bench::PilotPack(20000), 20000);
+}
+BENCHMARK(BM_PilotRecordMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -92,6 +92,8 @@ void TSRCItem::ReadEntries(TSRCRecordCursor &Cursor) {
 }
 
 void TSRCItem::ReadComment(TSRCRecordCursor &Cursor) {
+  // The comment may stand after blank lines, past the block.
+  Cursor.LeaveBlock();
   while (!Cursor.AtEnd()) {
     const std::string line = CurrentTrimmed(Cursor);
     if (!line.empty() && !StartsWithJ("#", line))

@@ -164,7 +164,7 @@ void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
   } else if (TrimAscii(header) == kAbilities) {
     Cursor.Advance();
     // The entry lines end above the statistics line, the one before the special powers.
-    while (Cursor.Position() + 1 < Cursor.Lines().Count()) {
+    while (Cursor.HasNext()) {
       std::string following = Cursor.Peek(1);
       const std::string first = CutTrimmedField(following);
       if (first == kSP || first == kMind || first == kNoSP || first == kNoMind)

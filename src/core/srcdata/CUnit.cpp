@@ -167,8 +167,7 @@ void TSRCUnit::ReadStatusLines(TSRCRecordCursor &Cursor) {
 }
 
 void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
-  // A line of blanks is not the empty text: it starts an (empty) weapon block.
-  if (Cursor.AtEnd() || Cursor.Peek().empty())
+  if (Cursor.AtEnd())
     return;
   std::string current = TrimJ(Cursor.Peek());
   while (!current.empty() && current != "===") {
@@ -181,8 +180,11 @@ void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
   }
   if (current != "===")
     return;
+  // "===" with nothing after it opens an empty section.
   Cursor.Advance();
-  current = TrimJ(Cursor.Current());
+  if (Cursor.AtEnd())
+    return;
+  current = TrimJ(Cursor.Peek());
   while (!current.empty()) {
     if (!FAbility->AddFromLine(current, Cursor.Msg()))
       Cursor.ErrorAtCursor(kAbilityError);

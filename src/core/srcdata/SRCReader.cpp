@@ -136,9 +136,11 @@ std::string TFieldCursor::NextQuotedTrimmed() {
 }
 
 TSRCRecordCursor::TSRCRecordCursor(const TStringList &Lines, int32_t Index, std::string &Msg)
-    : FLines(Lines), FPos(Index < 0 ? 0 : Index), FRead(FPos), FMsg(Msg) {}
+    : FLines(Lines), FPos(Index < 0 ? 0 : Index), FEnd(Lines.Count()), FRead(FPos), FMsg(Msg) {}
 
-bool TSRCRecordCursor::AtEnd() const { return FPos >= FLines.Count(); }
+bool TSRCRecordCursor::AtEnd() const { return FPos >= FEnd; }
+
+void TSRCRecordCursor::LeaveBlock() { FEnd = FLines.Count(); }
 
 std::string TSRCRecordCursor::Current() {
   FRead = FPos;
@@ -151,7 +153,7 @@ std::string TSRCRecordCursor::Current() {
 
 std::string TSRCRecordCursor::Peek(int32_t Offset) const {
   const int64_t at = int64_t{FPos} + Offset;
-  if (at < 0 || at >= FLines.Count())
+  if (at < 0 || at >= FEnd)
     return std::string();
   return FLines[static_cast<int>(at)];
 }
@@ -176,11 +178,16 @@ std::string TSRCRecordCursor::Take() {
 }
 
 void TSRCRecordCursor::SkipBlankAndCommentLines() {
+  FEnd = FLines.Count();
   while (!AtEnd() && (IsBlankLine(FLines[FPos]) || IsCommentLine(FLines[FPos])))
     Advance();
+  FEnd = FPos;
+  while (FEnd < FLines.Count() && !IsBlankLine(FLines[FEnd]))
+    ++FEnd;
 }
 
 void TSRCRecordCursor::ReadComment(TStringList &Comment) {
+  LeaveBlock();
   while (!AtEnd() && IsBlankLine(FLines[FPos]))
     Step();
   if (!AtEnd())

@@ -70,12 +70,19 @@ private:
 };
 
 // The reading conventions of the unit, pilot and item records: a cursor over the
-// (preprocessed) lines, advancing past "#" lines, and messages ending in "(N行目)".
+// (preprocessed) lines, advancing past "#" lines, and messages ending in "(N行目)". A record
+// ends with its block, at the first blank line: a block that never finds the line it looks
+// for stops there, so it never reads the records below it.
 class TSRCRecordCursor {
 public:
   TSRCRecordCursor(const TStringList &Lines, int32_t Index, std::string &Msg);
 
+  // At the end of the record's block (or of the lines).
   bool AtEnd() const;
+  // Whether a line of the block follows the one at the cursor.
+  bool HasNext() const { return FPos + 1 < FEnd; }
+  // Lets the cursor go past the block's end, for the comment lines after a record.
+  void LeaveBlock();
   int32_t Position() const { return FPos; }
   // The line at the cursor; past the end, "項目が途切れています" and the empty text.
   std::string Current();
@@ -87,7 +94,8 @@ public:
   void Step();
   // Takes the current line and advances.
   std::string Take();
-  // Advances while the current line is blank or a comment line.
+  // Advances while the current line is blank or a comment line; the record's block starts
+  // where this stops.
   void SkipBlankAndCommentLines();
   // The comment lines after a unit or pilot record: past the blank lines that end it, the run
   // of comment and blank lines, each kept with its "#".
@@ -112,6 +120,7 @@ public:
 private:
   const TStringList &FLines;
   int32_t FPos;
+  int32_t FEnd;  // the line that ends the record's block
   int32_t FRead; // the line last read
   std::string &FMsg;
   bool FResult = true;

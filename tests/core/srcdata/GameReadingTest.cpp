@@ -1,6 +1,7 @@
 // Line shapes that the game itself reads without complaint, each in a record between two
 // plain ones, read from the UTF-8 fixture and from its Shift-JIS twin alike.
 
+#include "core/srcdata/CItem.h"
 #include "core/srcdata/CPilot.h"
 #include "core/srcdata/CUnit.h"
 #include "core/text/TextEncoding.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <type_traits>
 
 namespace orv {
 namespace {
@@ -137,6 +139,76 @@ TEST(GameReading, UnitsWeaponsAndPilotsReadAdaptationAlike) {
       EXPECT_EQ(weaponRanks[k], c.ranks[k]) << k;
       EXPECT_EQ(pilotRanks[k], c.ranks[k]) << k;
     }
+  }
+}
+
+// A block that never finds the line that ends it (the HP line of a unit or item, the
+// special-power line of a pilot) ends with its record, at the blank line: the records below it
+// read on their own, once, and the broken one names the line it was cut at.
+template <class TList> void ExpectBrokenBlockStopsAtItsRecord(TStringList Lines) {
+  TList list;
+  std::string msg;
+  const int32_t count = Lines.Count();
+  list.LoadFromLines(Lines);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Data(0), nullptr);
+  ASSERT_NE(list.Data(1), nullptr);
+  ASSERT_NE(list.Data(2), nullptr);
+  EXPECT_EQ(list.Data(1)->Name(), "b");
+  EXPECT_EQ(list.Data(2)->Name(), "c");
+  typename std::remove_pointer_t<decltype(list.Data(0))> again;
+  EXPECT_FALSE(again.LoadFromText(Lines, 0, msg));
+  EXPECT_NE(msg.find(S(u8"項目が途切れています(")), std::string::npos) << Utf8(msg);
+  EXPECT_EQ(msg.find(std::to_string(count)), std::string::npos) << Utf8(msg);
+}
+
+TStringList Records(std::initializer_list<const char8_t *> First,
+                    std::initializer_list<const char8_t *> Record) {
+  TStringList lines;
+  for (const char8_t *line : First)
+    lines.Add(S(line));
+  for (const char *name : {"b", "c"}) {
+    lines.Add("");
+    lines.Add(name);
+    for (const char8_t *line : Record)
+      lines.Add(S(line));
+  }
+  return lines;
+}
+
+TEST(GameReading, ABlockThatNeverEndsStopsAtItsRecord) {
+  const auto unit = {u8"u, 汎用, 1, 2", u8"陸, 4, M, 1000, 50", u8"特殊能力",
+                     u8"シールド",      u8"1000, 100, 800, 70", u8"AABA, a.bmp"};
+  ExpectBrokenBlockStopsAtItsRecord<TSRCUnitList>(Records(
+      {u8"a", u8"u, 汎用, 1, 2", u8"陸, 4, M, 1000, 50", u8"特殊能力", u8"シールド"}, unit));
+  const auto item = {u8"i, 汎用, 盾", u8"特殊能力", u8"シールド", u8"0, 0, 100, 0, 0"};
+  ExpectBrokenBlockStopsAtItsRecord<TSRCItemList>(
+      Records({u8"a", u8"i, 汎用, 盾", u8"特殊能力", u8"シールド"}, item));
+  const auto pilot = {u8"p, 男性, 汎用, AABA, 1", u8"特殊能力",          u8"底力, 1",
+                      u8"1, 1, 1, 1, 1, 1, 普通", u8"ＳＰ, 40, 集中, 1", u8"p.bmp, p.mid"};
+  ExpectBrokenBlockStopsAtItsRecord<TSRCPilotList>(Records(
+      {u8"a", u8"p, 男性, 汎用, AABA, 1", u8"特殊能力", u8"底力, 1", u8"切り払い, 1"}, pilot));
+}
+
+// "===" with nothing after it, or only comments, is an empty section, for units as for pilots
+// and items: a scenario creates such a unit.
+TEST(GameReading, SectionMarkWithNothingAfterItIsAnEmptySection) {
+  for (const char8_t *after : {u8"", u8"# 後で書く"}) {
+    TStringList lines = test::SjisLines({u8"u", u8"u, 汎用, 1, 2", u8"陸, 4, M, 1000, 50",
+                                         u8"特殊能力なし", u8"1000, 100, 800, 70", u8"AABA, a.bmp",
+                                         u8"w,1,1,1,+0,-,-,-,AABA,+0,B", u8"==="});
+    if (after[0] != 0)
+      lines.Add(S(after));
+    TSRCUnit unit;
+    std::string msg;
+    ASSERT_TRUE(unit.LoadFromText(lines, 0, msg)) << Utf8(msg);
+    EXPECT_EQ(unit.Weapon().Count(), 1);
+    EXPECT_EQ(unit.Ability().Count(), 0);
+    lines.Add("");
+    lines.Add("v");
+    TSRCUnitList list;
+    list.LoadFromLines(lines);
+    EXPECT_NE(list.Data(0), nullptr);
   }
 }
 
