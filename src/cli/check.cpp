@@ -36,19 +36,22 @@ namespace fs = std::filesystem;
 using namespace orv;
 using namespace orv::cli;
 
-// How one kind of data file is read: its list, a fresh record for re-reading one block, and
-// the name of a record that read.
+// How one kind of data file is read: its list, a fresh record for re-reading one block, the
+// name of a record that read, and the line (from 1) of a record's "特殊能力" header, by which
+// a block shows that it starts a record of its own (none for terrain tables).
 struct TDataKind {
   QString Name;
   std::function<std::unique_ptr<TSRCDataList>()> MakeList;
   std::function<std::unique_ptr<TSRCData>()> MakeRecord;
   std::function<std::string(const TSRCData &)> RecordName;
+  int HeaderLine = 0;
 };
 
-template <class TList, class TRecord> TDataKind MakeKind(const char *Name) {
+template <class TList, class TRecord> TDataKind MakeKind(const char *Name, int HeaderLine = 0) {
   return {QString::fromLatin1(Name), [] { return std::make_unique<TList>(); },
           [] { return std::make_unique<TRecord>(); },
-          [](const TSRCData &Record) { return static_cast<const TRecord &>(Record).Name(); }};
+          [](const TSRCData &Record) { return static_cast<const TRecord &>(Record).Name(); },
+          HeaderLine};
 }
 
 const TDataKind &TerrainKind() {
@@ -56,16 +59,38 @@ const TDataKind &TerrainKind() {
   return kind;
 }
 const TDataKind &UnitKind() {
-  static const TDataKind kind = MakeKind<TSRCUnitList, TSRCUnit>("unit");
+  static const TDataKind kind = MakeKind<TSRCUnitList, TSRCUnit>("unit", 4);
   return kind;
 }
 const TDataKind &PilotKind() {
-  static const TDataKind kind = MakeKind<TSRCPilotList, TSRCPilot>("pilot");
+  static const TDataKind kind = MakeKind<TSRCPilotList, TSRCPilot>("pilot", 3);
   return kind;
 }
 const TDataKind &ItemKind() {
-  static const TDataKind kind = MakeKind<TSRCItemList, TSRCItem>("item");
+  static const TDataKind kind = MakeKind<TSRCItemList, TSRCItem>("item", 3);
   return kind;
+}
+
+// The name a unit, pilot or item block gives on its first line, read as the readers read it
+// (a terrain block names itself on its second line).
+std::optional<std::string> BlockName(const TStringList &Lines, int32_t At, const TDataKind &Kind) {
+  if (&Kind == &TerrainKind() || At < 0 || At >= Lines.Count())
+    return std::nullopt;
+  return TrimJ(Lines[At]);
+}
+
+// Whether the block at At looks like a record of its own: the "特殊能力" header stands on the
+// line of the block (comment lines passed) where a record has it.
+bool StartsRecord(const TStringList &Lines, int32_t At, const TDataKind &Kind) {
+  static const std::string kHeader = Sjis(u8"特殊能力");
+  int32_t at = At;
+  for (int line = 1; line < Kind.HeaderLine && at < Lines.Count(); ++line) {
+    ++at;
+    while (at < Lines.Count() && IsCommentLine(Lines[at]))
+      ++at;
+  }
+  return Kind.HeaderLine > 0 && at < Lines.Count() && !IsBlankLine(Lines[at]) &&
+         StartsWithJ(kHeader, TrimJ(Lines[at]));
 }
 
 // The kind of a data file by its name, ignoring case; null for a name the tool does not know.
@@ -163,7 +188,9 @@ void MarkBlankInsideRecords(std::vector<TSlotReport> &Slots, const TSRCDataList 
   for (size_t slot = 1; slot < Slots.size(); ++slot) {
     const int32_t first = List.BlockLine(static_cast<int32_t>(slot - 1));
     const int32_t second = List.BlockLine(static_cast<int32_t>(slot));
-    if (!Slots[slot].Failed || first < 0 || second < 0 ||
+    // A record below a record whose last list is open-ended (a pilot's "===" section) would
+    // read as more of that list: a block shaped like a record is a record of its own.
+    if (!Slots[slot].Failed || first < 0 || second < 0 || StartsRecord(Lines, second, Kind) ||
         !ReadsJoined(Lines, first, second, Slots[slot - 1].Failed, Kind))
       continue;
     const int32_t blank = Lines.PhysicalLine(BlockEnd(Lines, first));
@@ -198,8 +225,11 @@ std::vector<TSlotReport> CheckRecords(const TStringList &Raw, const TDataKind &K
     QJsonObject object;
     object.insert(QStringLiteral("slot"), slot);
     object.insert(QStringLiteral("ok"), record != nullptr);
+    // A record that failed still has the name its first line gave.
     if (record)
       object.insert(QStringLiteral("name"), SjisToQString(Kind.RecordName(*record)));
+    else if (const auto name = BlockName(lines, at, Kind))
+      object.insert(QStringLiteral("name"), SjisToQString(*name));
     const int32_t line = lines.PhysicalLine(std::max(at, 0));
     object.insert(QStringLiteral("line"), line);
     const QStringList messages = MessageTexts(msg);
@@ -254,7 +284,10 @@ void CheckFile(const TCheckFile &File, TCheckResult &Result) {
     else
       object.insert(QStringLiteral("messages"),
                     QJsonArray::fromStringList(SjisToQString(msg).split(QStringLiteral("\r\n"))));
-    if (SkipBlankAndCommentLines(raw, 0) >= raw.Count()) {
+    TStringList prepared = raw;
+    PrepareDataLines(prepared);
+    // Tested after "//" comments are cut: a file of "//" lines holds no record either.
+    if (SkipBlankAndCommentLines(prepared, 0) >= prepared.Count()) {
       // No record at all: a notice, not a failure.
       object.insert(QStringLiteral("notice"),
                     QStringLiteral("the file holds only comments and blank lines"));

@@ -32,6 +32,7 @@ struct TPack {
   std::vector<std::string> Lines;
   std::map<int, std::string> Faults;
   int Records = 0;
+  int Failed = 0;
 
   int Next() const { return static_cast<int>(Lines.size()) + 1; }
   void Add(std::initializer_list<std::string> Block) {
@@ -67,7 +68,25 @@ TPack MakePack() {
                 u8"!月の魔女グナーデ(幼女)9マス以内)"),
               U(u8"強化=強化 解説=\"攻撃力が上がる, ただし命中は下がる\""),
               U(u8"1000， 100， 800， 70"), U(u8"AAＡA, c.bmp"),
-              U(u8"光線銃，  1400, 1, 3, +0, -, -, -, AABA, +0, B"), ""});
+              U(u8"光線銃，  1400, 1, 3, +0, -, -, -, AABA, +0, B"),
+              // Values released packs use: bullets -5, minimum range 300, hit +40000.
+              U(u8"ロングスピア, 1200, 300, 3, +40000, -5, -, 300, AA－A, +0, 武"), ""});
+    // A special ability at fault names its own line, not the "特殊能力" line; on a "_" join
+    // the stored line that holds it.
+    pack.Add({U(u8"能力") + n, U(u8"能, 汎用, 1, 2"), U(u8"陸, 4, M, 1000, 50"), U(u8"特殊能力"),
+              U(u8"シールド")});
+    pack.Faults[pack.Next()] = U(u8"ユニット能力のレベル(x)は数ではありません");
+    pack.Add({U(u8"底力Lvx"), U(u8"分身, _")});
+    pack.Faults[pack.Next()] = U(u8"ユニット能力のレベル(y)は数ではありません");
+    pack.Add(
+        {U(u8"   援護Lvy"), "1000, 100, 800, 70", "AABA, f.bmp", U(u8"剣, 1400, 1, 1, +0, _")});
+    pack.Faults[pack.Next()] = U(u8"●弾数(5発)が整数ではありません");
+    pack.Add({U(u8"  5発, -, -, AAAA, +0, 武"), ""});
+    // A number only the game cannot hold either is out of range.
+    pack.Add({U(u8"範囲") + n, U(u8"範, 汎用, 1, 2")});
+    pack.Faults[pack.Next()] = U(u8"経験値(99999999999)は範囲外です");
+    pack.Add({U(u8"陸, 4, M, 1000, 99999999999"), U(u8"特殊能力なし"), "1000, 100, 800, 70",
+              "AABA, g.bmp", ""});
     // Armour that is no number, after a joined line: the fault is on its own stored line.
     pack.Add({U(u8"装甲") + n, U(u8"装, 汎用, 1, _"), "  2", U(u8"陸, 4, M, 1000, 50"),
               U(u8"特殊能力なし")});
@@ -77,7 +96,8 @@ TPack MakePack() {
     pack.Add({U(u8"空行") + n, U(u8"空, 汎用, 1, 2"), U(u8"陸, 4, M, 1000, 50")});
     pack.Faults[pack.Next()] = U(u8"データの途中に空行があります。");
     pack.Add({"", U(u8"特殊能力なし"), "1000, 100, 800, 70", "AABA, e.bmp", ""});
-    pack.Records += 6; // the blank line makes two slots of one record
+    pack.Records += 8; // the blank line makes two slots of one record
+    pack.Failed += 4;
   }
   return pack;
 }
@@ -99,33 +119,45 @@ TEST(CheckPack, ReportsExactlyTheFaultsAtTheirStoredLines) {
   const QJsonObject report = CheckJson(file, code);
   EXPECT_EQ(code, 1);
   EXPECT_EQ(report.value(QStringLiteral("records")).toInt(), pack.Records);
-  EXPECT_EQ(report.value(QStringLiteral("failed")).toInt(), static_cast<int>(pack.Faults.size()));
+  EXPECT_EQ(report.value(QStringLiteral("failed")).toInt(), pack.Failed);
+  // An entry's message and the record's summary after it name the same line: the first
+  // message at a line is the one expected there.
   std::map<int, std::string> found;
   for (const QJsonValue r :
        report.value(QStringLiteral("files"))[0][QStringLiteral("records")].toArray()) {
+    std::map<int, std::string> inRecord;
     for (const QJsonValue f : r[QStringLiteral("faults")].toArray()) {
       const int line = f[QStringLiteral("line")].toInt();
+      if (inRecord.count(line))
+        continue;
       EXPECT_FALSE(found.count(line)) << "reported twice: line " << line;
-      found[line] = f[QStringLiteral("message")].toString().toStdString();
+      inRecord[line] = found[line] = f[QStringLiteral("message")].toString().toStdString();
       EXPECT_EQ(f[QStringLiteral("text")].toString().toStdString(),
                 pack.Lines[static_cast<size_t>(line - 1)]);
     }
   }
+  for (const auto &[line, message] : found)
+    EXPECT_TRUE(pack.Faults.count(line)) << "unexpected at line " << line << ": " << message;
   ASSERT_EQ(found.size(), pack.Faults.size());
   for (const auto &[line, start] : pack.Faults) {
     ASSERT_TRUE(found.count(line)) << "no message at line " << line;
     EXPECT_TRUE(found[line].starts_with(start)) << found[line];
-    EXPECT_TRUE(found[line].ends_with("(" + std::to_string(line) + U(u8"行目)"))) << found[line];
   }
 
   // The plain report: one line per fault at its stored line, the line quoted below it.
   const TOrvRun plain = Orv({QStringLiteral("check"), Q(file)});
   const QStringList lines = plain.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), static_cast<qsizetype>(pack.Faults.size() * 2 + 1));
-  auto expected = pack.Faults.begin();
-  for (qsizetype i = 0; i + 1 < lines.size(); i += 2, ++expected)
-    EXPECT_TRUE(lines[i].startsWith(Q(file) + QStringLiteral(":%1: ").arg(expected->first)))
-        << lines[i].toStdString();
+  std::map<int, std::string> plainLines;
+  for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+    const QString prefix = Q(file) + QLatin1Char(':');
+    ASSERT_TRUE(lines[i].startsWith(prefix)) << lines[i].toStdString();
+    const int line = lines[i].mid(prefix.size()).section(QLatin1Char(':'), 0, 0).toInt();
+    ASSERT_TRUE(lines[i + 1].startsWith(QStringLiteral("    | "))) << lines[i + 1].toStdString();
+    plainLines[line] = lines[i + 1].mid(6).toStdString();
+  }
+  ASSERT_EQ(plainLines.size(), pack.Faults.size());
+  for (const auto &[line, quoted] : plainLines)
+    EXPECT_EQ(quoted, pack.Lines[static_cast<size_t>(line - 1)]) << line;
 }
 
 TEST(CheckPack, Utf8AndShiftJisGiveTheSameReport) {

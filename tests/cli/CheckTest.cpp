@@ -167,7 +167,8 @@ TEST_F(CheckCli, JsonGivesEverySlotAndSplitsMessages) {
   const QJsonObject gun = records[0].toObject();
   EXPECT_EQ(gun.value(QStringLiteral("slot")).toInt(), 0);
   EXPECT_FALSE(gun.value(QStringLiteral("ok")).toBool());
-  EXPECT_FALSE(gun.contains(QStringLiteral("name")));
+  // A record that failed still has the name its first line gave.
+  EXPECT_EQ(gun.value(QStringLiteral("name")).toString(), QStringLiteral("銃"));
   EXPECT_EQ(gun.value(QStringLiteral("line")).toInt(), 3);
   EXPECT_EQ(gun.value(QStringLiteral("messages")).toArray(),
             QJsonArray({QStringLiteral("●攻撃力(強い)が整数ではありません"),
@@ -186,6 +187,83 @@ TEST_F(CheckCli, JsonGivesEverySlotAndSplitsMessages) {
   EXPECT_EQ(shield.value(QStringLiteral("name")).toString(), QStringLiteral("盾"));
   EXPECT_EQ(shield.value(QStringLiteral("line")).toInt(), 9);
   EXPECT_EQ(shield.value(QStringLiteral("messages")).toArray(), QJsonArray());
+}
+
+// A pilot below a pilot with a "===" section would read as more of that section once the blank
+// line between them is taken away: its own fault is reported at its own line, not as a blank
+// line inside the record above.
+TEST_F(CheckCli, PilotFaultBelowASectionIsItsOwn) {
+  const fs::path file = root / "Pilot.txt";
+  WriteDataFile(file, u8"アキラ\n"
+                      u8"アキラ, 男性, 汎用, AABA, 100\n"
+                      u8"特殊能力なし\n"
+                      u8"150, 140, 150, 160, 170, 180, 強気\n"
+                      u8"ＳＰ, 40, 集中, 1\n"
+                      u8"a.bmp, a.mid\n"
+                      u8"===\n"
+                      u8"指揮官Lv1\n"
+                      u8"\n"
+                      u8"ミナ\n"
+                      u8"ミナ, 女性, 汎用, AABA, 百\n"
+                      u8"特殊能力なし\n"
+                      u8"150, 140, 150, 160, 170, 180, 強気\n"
+                      u8"ＳＰ, 40, 集中, 1\n"
+                      u8"m.bmp, m.mid\n");
+  const TOrvRun r = Orv({QStringLiteral("check"), QStringLiteral("--json"), Q(file)});
+  const QJsonArray records = QJsonDocument::fromJson(r.out.toUtf8())
+                                 .object()[QStringLiteral("files")][0][QStringLiteral("records")]
+                                 .toArray();
+  ASSERT_EQ(records.size(), 2);
+  EXPECT_TRUE(records[0][QStringLiteral("ok")].toBool());
+  const QJsonArray faults = records[1][QStringLiteral("faults")].toArray();
+  ASSERT_EQ(faults.size(), 1) << r.out.toStdString();
+  EXPECT_EQ(faults[0][QStringLiteral("message")].toString(),
+            QStringLiteral("経験値(百)が数値ではありません。(11行目)"));
+  EXPECT_EQ(faults[0][QStringLiteral("line")].toInt(), 11);
+  EXPECT_EQ(records[1][QStringLiteral("name")].toString(), QStringLiteral("ミナ"));
+}
+
+// Every message quotes at most 80 characters of a field, however long the field.
+TEST_F(CheckCli, MessagesQuoteAtMostEightyCharacters) {
+  const std::u8string longField(50000, u8'x');
+  const fs::path file = root / "Pilot.txt";
+  WriteDataFile(file, u8"アキラ\n"
+                      u8"アキラ, 男性, 汎用, " +
+                          longField + u8", " + longField +
+                          u8"\n"
+                          u8"特殊能力なし\n"
+                          u8"150, 140, 150, 160, 170, 180, 強気\n"
+                          u8"ＳＰ, 40, 集中, 1\n"
+                          u8"a.bmp, a.mid\n"
+                          u8"===\n"
+                          u8"指揮官Lv" +
+                          longField + u8"\n" + u8"===\n" + u8"剣, 1, 1, 1, +0, " + longField +
+                          u8", -, -, AAAA, +0, 武\n");
+  const TOrvRun r = Orv({QStringLiteral("check"), QStringLiteral("--json"), Q(file)});
+  const QJsonArray records = QJsonDocument::fromJson(r.out.toUtf8())
+                                 .object()[QStringLiteral("files")][0][QStringLiteral("records")]
+                                 .toArray();
+  ASSERT_EQ(records.size(), 1);
+  const QJsonArray faults = records[0][QStringLiteral("faults")].toArray();
+  EXPECT_GE(faults.size(), 5);
+  for (const QJsonValue fault : faults) {
+    EXPECT_LE(fault[QStringLiteral("message")].toString().size(), 80 + 40)
+        << fault[QStringLiteral("message")].toString().left(200).toStdString();
+    EXPECT_LE(fault[QStringLiteral("text")].toString().size(), 80);
+  }
+}
+
+// A file of nothing but comments, "//" ones included, holds no record: a notice, no failure.
+TEST_F(CheckCli, FileOfOnlyCommentsIsANotice) {
+  for (const std::u8string_view text :
+       {std::u8string_view(u8"// まだ何もない\n  // 予定\n"), std::u8string_view(u8"# 予定\n\n")}) {
+    const fs::path file = root / "Unit.txt";
+    WriteDataFile(file, text);
+    const TOrvRun r = Orv({QStringLiteral("check"), Q(file)});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("notice"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("0 records, 0 failed\n"))) << r.out.toStdString();
+  }
 }
 
 TEST_F(CheckCli, FolderFindsDataFilesIgnoringCaseOneLevelDown) {

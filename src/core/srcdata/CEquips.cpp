@@ -29,17 +29,22 @@ const std::string kCritical = Sjis(u8"クリティカル率");
 const std::string kRange = Sjis(u8"射程");
 const std::string kUses = Sjis(u8"使用回数");
 
-// Items at every ASCII comma (never a trail byte, so a plain split keeps to characters).
-std::vector<std::string> SplitItems(std::string_view Line) {
+// Items at every ASCII comma (never a trail byte, so a plain split keeps to characters), each
+// with the offset in Line of its first character that is not a blank.
+std::vector<std::string> SplitItems(std::string_view Line, std::vector<size_t> &Starts) {
   std::vector<std::string> items;
   size_t start = 0;
   for (;;) {
     const size_t comma = Line.find(',', start);
-    if (comma == std::string_view::npos) {
-      items.emplace_back(Line.substr(start));
+    const std::string_view item = Line.substr(start, comma - start);
+    size_t lead = 0;
+    size_t len = 0;
+    while (IsBlankAt(item, lead, &len))
+      lead += len;
+    Starts.push_back(start + lead);
+    items.emplace_back(item);
+    if (comma == std::string_view::npos)
       return items;
-    }
-    items.emplace_back(Line.substr(start, comma - start));
     start = comma + 1;
   }
 }
@@ -50,6 +55,11 @@ class TItemReader {
 public:
   TItemReader(std::string &Msg, const std::string &Mark, bool RemoveSpaces)
       : FMsg(Msg), FMark(Mark), FRemoveSpaces(RemoveSpaces) {}
+
+  // The item the next messages concern.
+  void At(size_t Item) { FItem = Item; }
+  // The first item a message concerned.
+  size_t FirstFault() const { return FFirstFault; }
 
   int32_t Int(const std::string &Item, const std::string &Name, bool Dash = false) {
     if (Dash && Item == "-")
@@ -67,6 +77,8 @@ public:
 
   void Add(const std::string &Message) {
     AppendMessage(FMsg, FMark + Message);
+    if (!FFailed)
+      FFirstFault = FItem;
     FFailed = true;
   }
   bool Failed() const { return FFailed; }
@@ -76,6 +88,8 @@ private:
   const std::string &FMark;
   bool FRemoveSpaces;
   bool FFailed = false;
+  size_t FItem = 0;
+  size_t FFirstFault = 0;
 };
 
 // The span from the first Open to the first Close is cut out of Item as the condition;
@@ -143,24 +157,35 @@ void TSRCEquip::AssignTo(TPersistent *Dest) const {
   dest->FRuleOfUse = FRuleOfUse;
 }
 
-bool TSRCEquip::LoadFromLine(std::string_view Line, std::string &Msg) {
+bool TSRCEquip::LoadFromLine(std::string_view Line, std::string &Msg, size_t *FaultAt) {
   // A line ending in "," has an empty attribute item, which counts.
-  std::vector<std::string> items = SplitItems(Line);
+  std::vector<size_t> starts;
+  std::vector<std::string> items = SplitItems(Line, starts);
   TItemReader reader(Msg, kWeaponMark, true);
   if (items.size() != 11) {
     reader.Add(kWeaponItemCount);
+    if (FaultAt)
+      *FaultAt = 0;
     return false;
   }
   for (auto &item : items)
     item = TrimJ(item);
   FCaption = items[0];
+  reader.At(starts[1]);
   FAttackPower = reader.Int(items[1], kAttackPower);
+  reader.At(starts[2]);
   FMinRange = reader.Int(items[2], kMinRange);
+  reader.At(starts[3]);
   FMaxRange = reader.Int(items[3], kMaxRange);
+  reader.At(starts[4]);
   FHitBonus = reader.Int(items[4], kHitBonus);
+  reader.At(starts[5]);
   FBullets = reader.Int(items[5], kBullets, true);
+  reader.At(starts[6]);
   FUseEnergy = reader.Int(items[6], kUseEnergy, true);
+  reader.At(starts[7]);
   FNeedMind = reader.Int(items[7], kNeedMind, true);
+  reader.At(starts[8]);
   if (const auto ranks = ReadAdaptation(items[8])) {
     FAirAttack = static_cast<uint8_t>((*ranks)[0]);
     FLandAttack = static_cast<uint8_t>((*ranks)[1]);
@@ -169,8 +194,11 @@ bool TSRCEquip::LoadFromLine(std::string_view Line, std::string &Msg) {
   } else {
     reader.Add(kWeaponAdaptation);
   }
+  reader.At(starts[9]);
   FCriticalBonus = reader.Int(items[9], kCritical);
   SplitAttributeItem(items[10], FAttributes, FRuleOfUse, FRuleofShow);
+  if (FaultAt && reader.Failed())
+    *FaultAt = reader.FirstFault();
   return !reader.Failed();
 }
 
@@ -216,29 +244,38 @@ void TSRCAbility::AssignTo(TPersistent *Dest) const {
   dest->FRuleOfUse = FRuleOfUse;
 }
 
-bool TSRCAbility::LoadFromLine(std::string_view Line, std::string &Msg) {
+bool TSRCAbility::LoadFromLine(std::string_view Line, std::string &Msg, size_t *FaultAt) {
   TSRCAbility saved;
   saved.Assign(this);
   // Unlike a weapon line, a trailing "," gives no empty last item.
-  std::vector<std::string> items = SplitItems(Line);
+  std::vector<size_t> starts;
+  std::vector<std::string> items = SplitItems(Line, starts);
   if (!items.empty() && items.back().empty())
     items.pop_back();
   TItemReader reader(Msg, kAbilityMark, false);
   if (items.size() != 7) {
     reader.Add(kAbilityItemCount + std::to_string(static_cast<int64_t>(items.size()) - 7) +
                kAbilityItemCountEnd);
+    if (FaultAt)
+      *FaultAt = 0;
     return false;
   }
   for (auto &item : items)
     item = TrimJ(item);
   FCaption = items[0];
   FEffects = items[1];
+  reader.At(starts[2]);
   FMaxRange = reader.Int(items[2], kRange, true);
+  reader.At(starts[3]);
   FBullets = reader.Int(items[3], kUses, true);
+  reader.At(starts[4]);
   FUseEnergy = reader.Int(items[4], kUseEnergy, true);
+  reader.At(starts[5]);
   FNeedMind = reader.Int(items[5], kNeedMind, true);
   SplitAttributeItem(items[6], FAttributes, FRuleOfUse, FRuleofShow);
   if (reader.Failed()) {
+    if (FaultAt)
+      *FaultAt = reader.FirstFault();
     Assign(&saved);
     return false;
   }

@@ -38,8 +38,9 @@ public:
   void AssignTo(TPersistent *Dest) const override;
   const char *ClassName() const override { return "TSRCEquip"; }
 
-  // False when a message was appended; fields that converted keep their values.
-  bool LoadFromLine(std::string_view Line, std::string &Msg);
+  // False when a message was appended; fields that converted keep their values. FaultAt, when
+  // given, receives the byte offset in Line of the first item at fault.
+  bool LoadFromLine(std::string_view Line, std::string &Msg, size_t *FaultAt = nullptr);
   std::string SaveToLine() const;
 };
 
@@ -60,7 +61,7 @@ public:
   const char *ClassName() const override { return "TSRCAbility"; }
 
   // False when a message was appended; the entry is then left as it was.
-  bool LoadFromLine(std::string_view Line, std::string &Msg);
+  bool LoadFromLine(std::string_view Line, std::string &Msg, size_t *FaultAt = nullptr);
   std::string SaveToLine() const;
 };
 
@@ -78,8 +79,8 @@ public:
     return FItems.back().get();
   }
   // The new entry stays in the list also when its line was rejected.
-  bool AddFromLine(std::string_view Line, std::string &Msg) {
-    return Add()->LoadFromLine(Line, Msg);
+  bool AddFromLine(std::string_view Line, std::string &Msg, size_t *FaultAt = nullptr) {
+    return Add()->LoadFromLine(Line, Msg, FaultAt);
   }
   void Clear() { FItems.clear(); }
 

@@ -72,8 +72,9 @@ void TSRCItem::ReadEntries(TSRCRecordCursor &Cursor) {
     return;
   for (std::string line = CurrentTrimmed(Cursor);
        !line.empty() && line != "===" && !StartsWithJ("*", line); line = CurrentTrimmed(Cursor)) {
-    if (!FWeapon->AddFromLine(line, msg))
-      Cursor.ErrorAtCursor(kWeaponError);
+    Cursor.ReadEntryLine(kWeaponError, [&](std::string_view Line, size_t *At) {
+      return FWeapon->AddFromLine(Line, msg, At);
+    });
     Cursor.Advance();
     if (Cursor.AtEnd())
       return;
@@ -85,8 +86,9 @@ void TSRCItem::ReadEntries(TSRCRecordCursor &Cursor) {
     const std::string line = CurrentTrimmed(Cursor);
     if (line.empty() || StartsWithJ("*", line))
       return;
-    if (!FAbility->AddFromLine(line, msg))
-      Cursor.ErrorAtCursor(kAbilityError);
+    Cursor.ReadEntryLine(kAbilityError, [&](std::string_view Line, size_t *At) {
+      return FAbility->AddFromLine(Line, msg, At);
+    });
     Cursor.Advance();
   }
 }
@@ -129,8 +131,7 @@ bool TSRCItem::LoadFromText(const TStringList &Lines, int32_t Index, std::string
   fresh.FItemClass = CutTrimmedField(line);
   fresh.FEquipPlace = CutTrimmedField(line);
 
-  if (!ReadUnitAbilityBlock(c, *fresh.FUnitAbility))
-    c.Error(kUnitAbilityError);
+  ReadUnitAbilityBlock(c, *fresh.FUnitAbility, kUnitAbilityError);
 
   line = c.Take();
   fresh.FMaxHPBonus = c.IntField(CutTrimmedField(line), kMaxHP);

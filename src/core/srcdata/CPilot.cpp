@@ -6,6 +6,7 @@
 #include "core/text/StringUnitLight.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orv {
 
@@ -47,14 +48,16 @@ uint8_t CharactorFromWord(const std::string &Word) {
   return 2;
 }
 
-// The section lines from the cursor on, up to an empty line (or "===" when StopAtSection).
+// The section lines from the cursor on, up to an empty line (or "===" when StopAtSection),
+// each read with Read(Line, &FaultAt) and, when it reports, Summary after its messages.
 template <class TRead>
-void ReadSectionLines(TSRCRecordCursor &Cursor, bool StopAtSection, const TRead &Read) {
+void ReadSectionLines(TSRCRecordCursor &Cursor, bool StopAtSection, std::string_view Summary,
+                      const TRead &Read) {
   while (!Cursor.AtEnd()) {
     const std::string line = TrimJ(Cursor.Peek());
     if (line.empty() || (StopAtSection && line == "==="))
       return;
-    Read(line);
+    Cursor.ReadEntryLine(Summary, Read);
     Cursor.Advance();
   }
 }
@@ -205,23 +208,24 @@ void TSRCPilot::ReadSections(TSRCRecordCursor &Cursor) {
   if (!AtSection(Cursor))
     return;
   Cursor.Advance();
-  ReadSectionLines(Cursor, true, [&](const std::string &Line) {
-    if (!FUnitAbilities->AddFromLine(Line, msg))
-      Cursor.ErrorAtCursor(kUnitAbilityError);
+  ReadSectionLines(Cursor, true, kUnitAbilityError, [&](std::string_view Line, size_t *At) {
+    bool first = true;
+    return FUnitAbilities->AddFromLine(Line, msg, [&](size_t Entry) {
+      if (std::exchange(first, false))
+        *At = Entry;
+    });
   });
   if (!AtSection(Cursor))
     return;
   Cursor.Advance();
-  ReadSectionLines(Cursor, true, [&](const std::string &Line) {
-    if (!FEquips->AddFromLine(Line, msg))
-      Cursor.ErrorAtCursor(kWeaponError);
+  ReadSectionLines(Cursor, true, kWeaponError, [&](std::string_view Line, size_t *At) {
+    return FEquips->AddFromLine(Line, msg, At);
   });
   if (!AtSection(Cursor))
     return;
   Cursor.Advance();
-  ReadSectionLines(Cursor, false, [&](const std::string &Line) {
-    if (!FAbilities->AddFromLine(Line, msg))
-      Cursor.ErrorAtCursor(kAbilityError);
+  ReadSectionLines(Cursor, false, kAbilityError, [&](std::string_view Line, size_t *At) {
+    return FAbilities->AddFromLine(Line, msg, At);
   });
 }
 

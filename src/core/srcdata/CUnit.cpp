@@ -46,25 +46,55 @@ uint8_t SizeFromWord(const std::string &Word) {
 
 } // namespace
 
-bool ReadUnitAbilityBlock(TSRCRecordCursor &Cursor, TSRCUnitAbilityList &List) {
-  const std::string header = TrimJ(Cursor.Take());
+namespace {
+
+// Where a line's text begins in the joined special-ability text: byte At of the text is byte
+// Offset of line Line.
+struct TTextPiece {
+  size_t At;
+  int32_t Line;
+  size_t Offset;
+};
+
+} // namespace
+
+void ReadUnitAbilityBlock(TSRCRecordCursor &Cursor, TSRCUnitAbilityList &List,
+                          std::string_view Summary) {
+  const int32_t headerLine = Cursor.Position();
+  const std::string raw = Cursor.Take();
+  const std::string_view header = TrimViewJ(raw);
   if (header == kNoAbilities)
-    return true;
+    return;
   std::string text;
+  std::vector<TTextPiece> pieces;
   if (header == kAbilities) {
-    // The block runs up to the HP line, the first whose first field is a number.
+    // The block runs up to the HP line, the first whose first field is a number; the lines
+    // are joined with ",".
     while (!Cursor.AtEnd()) {
-      std::string line = TrimJ(Cursor.Peek());
-      if (SrcStrToInt(CutToken(line, ",")))
+      const std::string line = Cursor.Peek();
+      const std::string_view trimmed = TrimViewJ(line);
+      if (SrcStrToInt(trimmed.substr(0, trimmed.find(','))))
         break;
-      text += "," + Cursor.Peek();
+      if (!pieces.empty())
+        text += ',';
+      pieces.push_back({text.size(), Cursor.Position(), 0});
+      text += line;
       Cursor.Advance();
     }
   } else {
-    text = header;
+    // The header carries the entries after its first field.
+    const size_t comma = header.find(',');
+    if (comma == std::string_view::npos)
+      return;
+    text = header.substr(comma + 1);
+    pieces.push_back({0, headerLine, static_cast<size_t>(header.data() - raw.data()) + comma + 1});
   }
-  CutToken(text, ",");
-  return List.AddFromLine(text, Cursor.Msg());
+  List.AddFromLine(text, Cursor.Msg(), [&](size_t At) {
+    const auto piece = std::prev(
+        std::upper_bound(pieces.begin(), pieces.end(), At,
+                         [](size_t Value, const TTextPiece &Piece) { return Value < Piece.At; }));
+    Cursor.ErrorAtLine(Summary, piece->Line, piece->Offset + (At - piece->At));
+  });
 }
 
 // ---- TSRCUnit -------------------------------------------------------------------------------
@@ -171,8 +201,9 @@ void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
     return;
   std::string current = TrimJ(Cursor.Peek());
   while (!current.empty() && current != "===") {
-    if (!FWeapon->AddFromLine(current, Cursor.Msg()))
-      Cursor.ErrorAtCursor(kWeaponError);
+    Cursor.ReadEntryLine(kWeaponError, [&](std::string_view Line, size_t *At) {
+      return FWeapon->AddFromLine(Line, Cursor.Msg(), At);
+    });
     Cursor.Advance();
     if (Cursor.AtEnd())
       return;
@@ -186,8 +217,9 @@ void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
     return;
   current = TrimJ(Cursor.Peek());
   while (!current.empty()) {
-    if (!FAbility->AddFromLine(current, Cursor.Msg()))
-      Cursor.ErrorAtCursor(kAbilityError);
+    Cursor.ReadEntryLine(kAbilityError, [&](std::string_view Line, size_t *At) {
+      return FAbility->AddFromLine(Line, Cursor.Msg(), At);
+    });
     Cursor.Advance();
     if (Cursor.AtEnd())
       return;
@@ -204,8 +236,7 @@ bool TSRCUnit::LoadFromText(const TStringList &Lines, int32_t Index, std::string
   TSRCUnit fresh;
   fresh.FName = TrimJ(c.Take());
   fresh.ReadClassLines(c);
-  if (!ReadUnitAbilityBlock(c, *fresh.FUnitAbility))
-    c.Error(kUnitAbilityError);
+  ReadUnitAbilityBlock(c, *fresh.FUnitAbility, kUnitAbilityError);
   fresh.ReadStatusLines(c);
   fresh.ReadEntries(c);
   c.ReadComment(*fresh.FComment);

@@ -88,7 +88,9 @@ public:
 
 // Reads the special-ability block that a unit or item header line opens: "特殊能力なし",
 // "特殊能力" with entry lines up to the line whose first field is an integer, or a header that
-// carries the entries after its first field. Returns false when the entries reported.
-bool ReadUnitAbilityBlock(TSRCRecordCursor &Cursor, TSRCUnitAbilityList &List);
+// carries the entries after its first field. An entry that reports is followed by Summary
+// naming the stored line the entry stands on.
+void ReadUnitAbilityBlock(TSRCRecordCursor &Cursor, TSRCUnitAbilityList &List,
+                          std::string_view Summary);
 
 } // namespace orv

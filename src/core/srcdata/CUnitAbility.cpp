@@ -29,6 +29,14 @@ size_t BlankBefore(std::string_view S, size_t At) {
   return std::string_view::npos;
 }
 
+size_t LeadingBlanks(std::string_view S) {
+  size_t at = 0;
+  size_t len = 0;
+  while (IsBlankAt(S, at, &len))
+    at += len;
+  return at;
+}
+
 // A level written as an expression in double quotes, as "Max(Skill(ＮＴ), 0)".
 bool IsQuotedExpression(std::string_view Text) {
   const std::string_view t = TrimViewJ(Text);
@@ -126,17 +134,26 @@ std::string TSRCUnitAbility::SaveToLine() const {
 // ---- TSRCUnitAbilityList --------------------------------------------------------------------
 
 bool TSRCUnitAbilityList::AddFromLine(std::string_view Text, std::string &Msg) {
+  return AddFromLine(Text, Msg, nullptr);
+}
+
+bool TSRCUnitAbilityList::AddFromLine(std::string_view Text, std::string &Msg,
+                                      const std::function<void(size_t)> &OnFault) {
   bool result = true;
   TFieldCursor fields(Text);
   while (!fields.Empty()) {
+    const std::string_view rest = fields.Rest();
     std::string entry = fields.NextQuotedTrimmed();
     if (entry.empty())
       continue;
     const int at = PosJ(kExplanationMark, entry);
-    if (at > 0)
+    if (at > 0) {
       AddExplanation(entry, static_cast<size_t>(at - 1));
-    else if (!AddEntry(std::move(entry), Msg))
+    } else if (!AddEntry(std::move(entry), Msg)) {
       result = false;
+      if (OnFault)
+        OnFault(static_cast<size_t>(rest.data() - Text.data()) + LeadingBlanks(rest));
+    }
   }
   return result;
 }
@@ -185,7 +202,7 @@ bool TSRCUnitAbilityList::AddEntry(std::string Token, std::string &Msg) {
       item->SetLevel(0); // the game works the expression out when it plays
     } else {
       item->SetLevel(0);
-      AppendMessage(Msg, kLevelMessage + "(" + levelText + kNotANumber);
+      AppendMessage(Msg, ValueMessage(kLevelMessage, levelText, kNotANumber));
       result = false;
     }
   }

@@ -8,6 +8,7 @@
 #include "core/text/CQerl3List.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ public:
   // Reads the comma-separated entries of Text and appends them; entries already present stay,
   // so that explanations can find them. False when a message was appended.
   bool AddFromLine(std::string_view Text, std::string &Msg);
+  // The same; OnFault gets the byte offset in Text of each entry that added a message, right
+  // after its message.
+  bool AddFromLine(std::string_view Text, std::string &Msg,
+                   const std::function<void(size_t)> &OnFault);
 
   // Copies from another list; any other source is ignored.
   void Assign(const TPersistent *Source);

@@ -199,9 +199,16 @@ void TSRCRecordCursor::Error(std::string_view Message) {
   FResult = false;
 }
 
-void TSRCRecordCursor::ErrorAtCursor(std::string_view Message) {
+void TSRCRecordCursor::ErrorAtCursor(std::string_view Message, size_t Offset) {
   FRead = FPos;
-  Error(Message);
+  ErrorAtLine(Message, FPos, Offset);
+}
+
+void TSRCRecordCursor::ErrorAtLine(std::string_view Message, int32_t Index, size_t Offset) {
+  const int32_t line = Index < FLines.Count() ? FLines.PhysicalLineAt(Index, Offset)
+                                              : FLines.PhysicalLine(FLines.Count());
+  AppendMessage(FMsg, LineMessage(Message, line));
+  FResult = false;
 }
 
 int32_t TSRCRecordCursor::IntField(std::string_view Text, std::string_view Name) {

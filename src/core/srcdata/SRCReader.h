@@ -4,6 +4,7 @@
 // conversions, the shortest decimal form of a level, and the cursor that walks a record's
 // lines with its "(N行目)" messages.
 
+#include "core/text/NCommonSRC.h"
 #include "core/text/TextReader.h"
 
 #include <cstdint>
@@ -104,13 +105,27 @@ public:
   // Message + "(" + N + "行目)", N the stored line (from 1) of the line last read with
   // Current or Take; the result becomes false.
   void Error(std::string_view Message);
-  // The same naming the line at the cursor.
-  void ErrorAtCursor(std::string_view Message);
+  // The same naming the line at the cursor, or the stored line that holds byte Offset of it
+  // (a line joined from "_" lines names the piece at fault).
+  void ErrorAtCursor(std::string_view Message, size_t Offset = 0);
+  // The same naming the stored line that holds byte Offset of line Index.
+  void ErrorAtLine(std::string_view Message, int32_t Index, size_t Offset);
   // An integer field: on failure 0 and Name + "が数値ではありません。"; a number beyond the
   // signed 32-bit range gives 0 and Name + "(" + Text + ")は範囲外です".
   int32_t IntField(std::string_view Text, std::string_view Name);
   // An integer field of a pilot: on failure Name + "(" + Text + ")が数値ではありません。".
   int32_t PilotIntField(std::string_view Text, std::string_view Name);
+
+  // Reads the entry line at the cursor, trimmed, with Read(Line, &FaultAt), which returns
+  // false and the offset of the fault in Line when the line reported; Summary then names the
+  // stored line that holds the fault.
+  template <class TRead> void ReadEntryLine(std::string_view Summary, const TRead &Read) {
+    const std::string raw = Peek();
+    const std::string_view line = TrimViewJ(raw);
+    size_t at = 0;
+    if (!Read(line, &at))
+      ErrorAtCursor(Summary, static_cast<size_t>(line.data() - raw.data()) + at);
+  }
 
   bool Result() const { return FResult; }
   void SetResult(bool Value) { FResult = Value; }

@@ -293,6 +293,7 @@ namespace {
 // right, and every check looks only at the text just added: a long run of joins stays linear.
 class TJoinedLine {
 public:
+  size_t Size() const { return FText.size(); }
   void Append(std::string_view piece) {
     FCheckFrom = FText.size();
     for (size_t i = 0; i < piece.size();) {
@@ -356,6 +357,7 @@ void PreprocessLines(TStringList &Lines) {
   const int count = Lines.Count();
   std::vector<int32_t> starts;
   starts.reserve(static_cast<size_t>(count) + 1);
+  std::vector<TStringList::TJoinedPiece> pieces;
   int i = 0;
   while (i < count) {
     const int first = i++;
@@ -371,8 +373,11 @@ void PreprocessLines(TStringList &Lines) {
       if (line.EndsWithUnderscore()) {
         line.DropLast();
         // A "_" on the last line has no next line to join: drop it rather than fail.
-        if (i < count)
+        if (i < count) {
+          pieces.push_back(
+              {result.Count(), static_cast<uint32_t>(line.Size()), Lines.PhysicalLine(i) - 1});
           line.Append(TrimJ(Lines[i++]));
+        }
         joined = true;
         continue; // the joined text gets its own checks; each pass shortens the list or the line
       }
@@ -386,6 +391,7 @@ void PreprocessLines(TStringList &Lines) {
   }
   starts.push_back(Lines.PhysicalLine(count) - 1);
   result.SetPhysicalStarts(std::move(starts));
+  result.SetJoinedPieces(std::move(pieces));
   Lines = std::move(result);
 }
 

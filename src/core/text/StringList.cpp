@@ -1,5 +1,7 @@
 #include "core/text/StringList.h"
 
+#include <algorithm>
+
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Errors.h"
 #include "core/platform/OpenFile.h"
@@ -18,6 +20,7 @@ void TStringList::CheckIndex(int index, int limit) const {
 
 int TStringList::Add(std::string s) {
   FStarts.clear();
+  FPieces.clear();
   FLines.push_back(std::move(s));
   return Count() - 1;
 }
@@ -37,11 +40,30 @@ void TStringList::SetPhysicalStarts(std::vector<int32_t> Starts) {
     FStarts = std::move(Starts);
   else
     FStarts.clear();
+  FPieces.clear();
+}
+
+void TStringList::SetJoinedPieces(std::vector<TJoinedPiece> Pieces) {
+  if (!FStarts.empty())
+    FPieces = std::move(Pieces);
+}
+
+int32_t TStringList::PhysicalLineAt(int Index, size_t Offset) const {
+  // The last piece of line Index that begins at or before Offset.
+  const auto after = std::upper_bound(
+      FPieces.begin(), FPieces.end(), std::pair<int, size_t>(Index, Offset),
+      [](const std::pair<int, size_t> &Key, const TJoinedPiece &Piece) {
+        return Key.first < Piece.Line || (Key.first == Piece.Line && Key.second < Piece.Offset);
+      });
+  if (after != FPieces.begin() && std::prev(after)->Line == Index)
+    return std::prev(after)->Physical + 1;
+  return PhysicalLine(Index);
 }
 
 void TStringList::Insert(int index, std::string s) {
   CheckIndex(index, Count() + 1);
   FStarts.clear();
+  FPieces.clear();
   FLines.insert(FLines.begin() + index, std::move(s));
 }
 
@@ -63,6 +85,7 @@ void TStringList::Put(int index, std::string s) {
 void TStringList::Delete(int index) {
   CheckIndex(index, Count());
   FStarts.clear();
+  FPieces.clear();
   FLines.erase(FLines.begin() + index);
 }
 
@@ -98,6 +121,7 @@ std::string TStringList::Text() const {
 void TStringList::SetText(std::string_view text) {
   FLines.clear();
   FStarts.clear();
+  FPieces.clear();
   const size_t nul = text.find('\0');
   if (nul != std::string_view::npos) {
     text = text.substr(0, nul);

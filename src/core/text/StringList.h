@@ -27,6 +27,7 @@ public:
   void Clear() {
     FLines.clear();
     FStarts.clear();
+    FPieces.clear();
   }
   void Reserve(int count);
   // The first line equal to s byte for byte, or -1.
@@ -53,6 +54,19 @@ public:
   // after the last. Inserting, deleting or replacing the text drops the map.
   void SetPhysicalStarts(std::vector<int32_t> Starts);
 
+  // A stored line joined onto line Line (after a "_"): its text begins at byte Offset of the
+  // joined line. Physical counts from 0.
+  struct TJoinedPiece {
+    int32_t Line = 0;
+    uint32_t Offset = 0;
+    int32_t Physical = 0;
+  };
+  // The pieces in order of line and offset; kept and dropped with the starts.
+  void SetJoinedPieces(std::vector<TJoinedPiece> Pieces);
+  // The stored line (from 1) that holds byte Offset of line Index: a joined line's later
+  // pieces name their own stored lines.
+  int32_t PhysicalLineAt(int Index, size_t Offset) const;
+
   const std::vector<std::string> &Lines() const { return FLines; }
   std::vector<std::string>::const_iterator begin() const { return FLines.begin(); }
   std::vector<std::string>::const_iterator end() const { return FLines.end(); }
@@ -64,6 +78,7 @@ private:
 
   std::vector<std::string> FLines;
   std::vector<int32_t> FStarts; // empty, or Count() + 1 entries
+  std::vector<TJoinedPiece> FPieces;
 };
 
 // The bytes of a file. Throws EFOpenError.
