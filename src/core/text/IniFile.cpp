@@ -1,5 +1,6 @@
 #include "core/text/IniFile.h"
 
+#include "core/platform/AtomicFile.h"
 #include "core/platform/Errors.h"
 #include "core/platform/SettingsPath.h"
 #include "core/text/IntConvert.h"
@@ -76,7 +77,14 @@ TIniFile::TIniFile(std::filesystem::path fileName) : FFileName(std::move(fileNam
     return;
   }
   try {
-    FLines.LoadFromFile(FFileName);
+    const std::string bytes = ReadFileBytes(FFileName);
+    // The lines end at a NUL, as the line list reads them; what follows is kept to be written
+    // back, so that a rewrite loses nothing of the file.
+    const size_t nul = bytes.find('\0');
+    if (nul != std::string::npos) {
+      FTail = bytes.substr(nul);
+    }
+    FLines.SetText(std::string_view(bytes).substr(0, nul));
   } catch (const EOrvError &) {
     FUnreadable = true;
   }
@@ -242,7 +250,11 @@ void TIniFile::UpdateFile() {
     throw EWriteError(FFileName);
   }
   try {
-    FLines.SaveToFile(FFileName);
+    if (FTail.empty()) {
+      FLines.SaveToFile(FFileName);
+    } else {
+      WriteFileAtomically(FFileName, FLines.Text() + FTail);
+    }
   } catch (const EOrvError &) {
     throw EWriteError(FFileName);
   }

@@ -63,6 +63,7 @@ private:
 
   std::filesystem::path FFileName;
   TStringList FLines;
+  std::string FTail; // from the first NUL of the file on: not lines, but written back
   bool FAutoUpdate = true;
   bool FModified = false;
   bool FUnreadable = false; // exists but did not read: never overwrite it

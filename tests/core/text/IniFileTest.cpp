@@ -107,6 +107,20 @@ TEST(TIniFile, WritingOneKeyKeepsEveryOtherLine) {
                              "ShowMapSaveOption=1\r\n");
 }
 
+TEST(TIniFile, ARewriteKeepsWhatFollowsANulByte) {
+  TempDir dir;
+  const auto file = dir / "s.ini";
+  using namespace std::string_literals;
+  const std::string tail = "\0[Later]\r\nKey=kept\r\n\0more"s;
+  WriteBytes(file, "[MapEdit]\r\nGrid=1\r\n" + tail);
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadInteger("MapEdit", "Grid", 0), 1);
+  // The lines end at the NUL, as the line list reads them.
+  EXPECT_FALSE(ini.SectionExists("Later"));
+  ini.WriteInteger("MapEdit", "Grid", 0);
+  EXPECT_EQ(ReadBytes(file), "[MapEdit]\r\nGrid=0\r\n" + tail);
+}
+
 TEST(TIniFile, LongValuesAreCutOnACharacterBoundary) {
   TempDir dir;
   TIniFile ini(dir / "s.ini");
