@@ -62,8 +62,14 @@ fs::path SettingsFileOf(const fs::path &ExeDir, const fs::path &UserConfigDir) {
   if (ProgramLayoutOf(ExeDir) != TProgramLayout::Installed) {
     const fs::path Portable = ExeDir / "Settings";
     std::error_code Error;
-    if (fs::is_directory(Portable, Error) || fs::create_directory(Portable, Error))
+    if (fs::is_directory(Portable, Error))
       return Portable / "SRCQerl.ini";
+    // Whether the folder could be made, found by making it and taking it away again: it is
+    // made for good only when settings are written, so a run that writes none leaves no trace.
+    if (fs::create_directory(Portable, Error)) {
+      fs::remove(Portable, Error);
+      return Portable / "SRCQerl.ini";
+    }
   }
   return UserConfigDir / "SRCQerl.ini";
 }

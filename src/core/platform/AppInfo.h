@@ -27,8 +27,9 @@ std::filesystem::path DemoDirOf(const std::filesystem::path &ExeDir);
 std::filesystem::path DemoDir();
 
 // The editor's settings file: "Settings/SRCQerl.ini" beside a program that is not installed,
-// when that folder exists or can be made; otherwise "SRCQerl.ini" in UserConfigDir, the per-user
-// configuration folder (an installed program's folder belongs to the system, not to one user).
+// when that folder exists or can be made (it is not made here: writers make the folder); otherwise
+// "SRCQerl.ini" in UserConfigDir, the per-user configuration folder (an installed program's folder
+// belongs to the system, not to one user).
 std::filesystem::path SettingsFileOf(const std::filesystem::path &ExeDir,
                                      const std::filesystem::path &UserConfigDir);
 

@@ -41,6 +41,10 @@ TEST_F(ProgramLayout, PortableFolderKeepsItsSettingsBesideTheProgram) {
     EXPECT_EQ(ProgramLayoutOf(Exe), TProgramLayout::Portable);
     EXPECT_EQ(DemoDirOf(Exe), Exe / "demo");
     EXPECT_EQ(SettingsFileOf(Exe, Config), Exe / "Settings" / "SRCQerl.ini");
+    // Made only when settings are written.
+    EXPECT_FALSE(fs::exists(Exe / "Settings"));
+    fs::create_directory(Exe / "Settings");
+    EXPECT_EQ(SettingsFileOf(Exe, Config), Exe / "Settings" / "SRCQerl.ini");
     EXPECT_TRUE(fs::is_directory(Exe / "Settings"));
   }
 }
