@@ -535,8 +535,10 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
   }
   setAcceptDrops(true);
   if (FRecovery) {
+    // While edits go on without a pause, the copy is at most five seconds behind: what a crash
+    // can lose.
     FRecoveryTimer = new QTimer(this);
-    FRecoveryTimer->setInterval(30000);
+    FRecoveryTimer->setInterval(5000);
     connect(FRecoveryTimer, &QTimer::timeout, this, [this] {
       if (FRecoveryPending) {
         KeepRecovery();

@@ -22,7 +22,10 @@ namespace orv {
 
 namespace {
 
-const std::string kSignature = "TiravoOrvRecovery 1";
+// Version 2 gives every field a length, so that any bytes (a path holding a line break) come
+// back; version 1 files, left by an older editor, still read.
+const std::string kSignature = "TiravoOrvRecovery 2";
+const std::string kSignatureV1 = "TiravoOrvRecovery 1";
 const char *const kExtension = ".orvrec";
 
 void AppendLines(std::string &Bytes, const TStringList &Lines) {
@@ -48,28 +51,38 @@ std::vector<std::string> SplitCrLf(std::string_view Bytes) {
   return Lines;
 }
 
-// Each placement field by field, one line each, so that fields its command text leaves out
-// come back as they were.
-std::string EncodePlacements(const TOrvCreateCommandList &List) {
-  TStringList Lines;
+// Each placement field by field, so that fields its command text leaves out come back as
+// they were: one value a line (version 1), or each value as its length, ":", its bytes and a
+// line end (version 2), so that a value may hold any byte.
+std::vector<std::string> PlacementValues(const TOrvCreateCommandList &List) {
+  std::vector<std::string> Values;
   for (int32_t I = 0; I < List.Count(); ++I) {
     const TOrvCreateCommand &C = *List.Items(I);
     for (int32_t Value : {int32_t(C.Command()), C.X(), C.Y(), int32_t(C.Camp()), int32_t(C.Anime()),
                           int32_t(C.Overcrowd())}) {
-      Lines.Add(std::to_string(Value));
+      Values.push_back(std::to_string(Value));
     }
     for (const std::string *Text : {&C.SceneID(), &C.Pilot(), &C.UnitName(), &C.UnitID(), &C.Rank(),
                                     &C.Level(), &C.BossRank()}) {
-      Lines.Add(*Text);
+      Values.push_back(*Text);
     }
     const TStringList *Items = C.EquipItemsOrNull();
-    Lines.Add(Items ? std::to_string(Items->Count()) : "-1");
+    Values.push_back(Items ? std::to_string(Items->Count()) : "-1");
     for (int32_t K = 0; Items && K < Items->Count(); ++K) {
-      Lines.Add(Items->Get(K));
+      Values.push_back(Items->Get(K));
     }
   }
+  return Values;
+}
+
+std::string EncodePlacements(const TOrvCreateCommandList &List) {
   std::string Bytes;
-  AppendLines(Bytes, Lines);
+  for (const std::string &Value : PlacementValues(List)) {
+    Bytes += std::to_string(Value.size());
+    Bytes += ':';
+    Bytes += Value;
+    Bytes += '\n';
+  }
   return Bytes;
 }
 
@@ -123,8 +136,29 @@ bool DecodePlacement(const std::vector<std::string> &Lines, size_t &At, TOrvCrea
   return true;
 }
 
-bool DecodePlacements(std::string_view Bytes, TOrvCreateCommandList &List) {
-  const std::vector<std::string> Lines = SplitCrLf(Bytes);
+// The values of version 2: each its length, ":", its bytes and "\n".
+bool SplitValues(std::string_view Bytes, std::vector<std::string> &Values) {
+  size_t At = 0;
+  while (At < Bytes.size()) {
+    const size_t Colon = Bytes.find(':', At);
+    int64_t N = 0;
+    if (Colon == std::string_view::npos || !ToInt(Bytes.substr(At, Colon - At), N) || N < 0 ||
+        uint64_t(N) + 1 > Bytes.size() - Colon - 1 || Bytes[Colon + 1 + size_t(N)] != '\n') {
+      return false;
+    }
+    Values.emplace_back(Bytes.substr(Colon + 1, size_t(N)));
+    At = Colon + 1 + size_t(N) + 1;
+  }
+  return true;
+}
+
+bool DecodePlacements(std::string_view Bytes, bool Version1, TOrvCreateCommandList &List) {
+  std::vector<std::string> Lines;
+  if (Version1) {
+    Lines = SplitCrLf(Bytes);
+  } else if (!SplitValues(Bytes, Lines)) {
+    return false;
+  }
   List.Clear();
   size_t At = 0;
   while (At < Lines.size()) {
@@ -176,6 +210,32 @@ std::filesystem::path LockPath(const std::filesystem::path &File) {
 
 QString LockName(const std::filesystem::path &File) { return PathToQString(LockPath(File)); }
 
+// The lock of File, taken when its owner is gone: a lock that can be taken belongs to an
+// editor that no longer runs (or to none).
+std::unique_ptr<QLockFile> TakeIfGone(const std::filesystem::path &File) {
+  auto Lock = std::make_unique<QLockFile>(LockName(File));
+  Lock->setStaleLockTime(0);
+  if (!Lock->tryLock(0)) {
+    return nullptr;
+  }
+  return Lock;
+}
+
+// The editor's id of a file of the folder ("<pid>-<ms>"), with the kind that follows it.
+std::string IdOf(const std::filesystem::path &File, std::string_view Suffix) {
+  const std::string Name = File.filename().string();
+  if (Name.size() <= Suffix.size() ||
+      Name.compare(Name.size() - Suffix.size(), Suffix.size(), Suffix) != 0) {
+    return {};
+  }
+  return Name.substr(0, Name.size() - Suffix.size());
+}
+
+void OwnerOnly(const std::filesystem::path &Path, std::filesystem::perms Perms) {
+  std::error_code Error;
+  std::filesystem::permissions(Path, Perms, std::filesystem::perm_options::replace, Error);
+}
+
 } // namespace
 
 std::string MapFileBytes(const TSRCMapData &Map) {
@@ -205,32 +265,46 @@ void LoadRecoveredMap(TSRCMapUndoList &View, const std::string &MapBytes,
   }
 }
 
+namespace {
+
+void AppendBlock(std::string &Bytes, std::string_view Key, std::string_view Value) {
+  Bytes += Key;
+  Bytes += '=';
+  Bytes += std::to_string(Value.size());
+  Bytes += '\n';
+  Bytes += Value;
+  Bytes += '\n';
+}
+
+} // namespace
+
 std::string TRecoveryStore::Encode(const TRecoveryWork &Work) {
-  const std::string Units = EncodePlacements(Work.Placements);
   std::string Bytes = kSignature + "\n";
-  Bytes += "MapFile=" + PathToSettingsValue(Work.MapFile) + "\n";
-  Bytes += "EventFile=" + PathToSettingsValue(Work.EventFile) + "\n";
+  AppendBlock(Bytes, "MapFile", PathToSettingsValue(Work.MapFile));
+  AppendBlock(Bytes, "EventFile", PathToSettingsValue(Work.EventFile));
   Bytes += "Time=" + std::to_string(Work.Time) + "\n";
   Bytes += std::string("MapChanged=") + (Work.MapChanged ? "1" : "0") + "\n";
   Bytes += std::string("UnitsChanged=") + (Work.UnitsChanged ? "1" : "0") + "\n";
-  Bytes += "Map=" + std::to_string(Work.MapBytes.size()) + "\n" + Work.MapBytes + "\n";
-  Bytes += "Units=" + std::to_string(Units.size()) + "\n" + Units + "\n";
+  AppendBlock(Bytes, "Map", Work.MapBytes);
+  AppendBlock(Bytes, "Units", EncodePlacements(Work.Placements));
   return Bytes;
 }
 
 bool TRecoveryStore::Decode(std::string_view Bytes, TRecoveryWork &Work) {
-  if (Bytes.substr(0, kSignature.size() + 1) != kSignature + "\n") {
+  const bool Version1 = Bytes.substr(0, kSignatureV1.size() + 1) == kSignatureV1 + "\n";
+  if (!Version1 && Bytes.substr(0, kSignature.size() + 1) != kSignature + "\n") {
     return false;
   }
   size_t At = kSignature.size() + 1;
   std::string MapFile, EventFile, Time, MapChanged, UnitsChanged, MapBytes, Units;
   int64_t Seconds = 0;
-  if (!ReadField(Bytes, At, "MapFile", MapFile) || !ReadField(Bytes, At, "EventFile", EventFile) ||
+  const auto ReadPath = Version1 ? ReadField : ReadBlock;
+  if (!ReadPath(Bytes, At, "MapFile", MapFile) || !ReadPath(Bytes, At, "EventFile", EventFile) ||
       !ReadField(Bytes, At, "Time", Time) || !ToInt(Time, Seconds) ||
       !ReadField(Bytes, At, "MapChanged", MapChanged) ||
       !ReadField(Bytes, At, "UnitsChanged", UnitsChanged) ||
       !ReadBlock(Bytes, At, "Map", MapBytes) || !ReadBlock(Bytes, At, "Units", Units) ||
-      !DecodePlacements(Units, Work.Placements)) {
+      !DecodePlacements(Units, Version1, Work.Placements)) {
     return false;
   }
   Work.MapFile = MapFile.empty() ? std::filesystem::path() : SettingsValueToPath(MapFile);
@@ -259,6 +333,8 @@ void TRecoveryStore::TakeLock() {
   if (Error) {
     throw EFCreateError(FFolder, Error);
   }
+  // Also a folder an older editor made readable to everyone.
+  OwnerOnly(FFolder, std::filesystem::perms::owner_all);
   // The lock tells a later editor that this file's owner still runs.
   FLock = std::make_unique<QLockFile>(LockName(FOwnFile));
   FLock->setStaleLockTime(0);
@@ -271,6 +347,8 @@ void TRecoveryStore::TakeLock() {
 void TRecoveryStore::Write(const TRecoveryWork &Work) {
   TakeLock();
   WriteFileAtomically(FOwnFile, Encode(Work));
+  // Later writes keep the mode of the file they replace.
+  OwnerOnly(FOwnFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 void TRecoveryStore::Remove() {
@@ -282,7 +360,40 @@ void TRecoveryStore::Remove() {
   }
 }
 
+void TRecoveryStore::RemoveLeftovers() const {
+  const std::string OwnId = IdOf(FOwnFile, kExtension);
+  std::vector<std::filesystem::path> Entries;
+  std::error_code Error;
+  for (std::filesystem::directory_iterator It(FFolder, Error), End; !Error && It != End;
+       It.increment(Error)) {
+    Entries.push_back(It->path());
+  }
+  for (const std::filesystem::path &Entry : Entries) {
+    // A restore writes "<id>.restoring.map" and reads it back; a crash between leaves it.
+    std::string Id = IdOf(Entry, ".restoring.map");
+    const bool Scratch = !Id.empty();
+    if (!Scratch) {
+      Id = IdOf(Entry, ".lock");
+    }
+    if (Id.empty() || Id == OwnId) {
+      continue;
+    }
+    const std::filesystem::path Work = FFolder / (Id + kExtension);
+    if (!Scratch && std::filesystem::exists(Work, Error)) {
+      continue; // the lock of a file that may be offered
+    }
+    // Taking the lock tells that its owner is gone; letting it go removes a lone lock.
+    if (auto Lock = TakeIfGone(Work)) {
+      if (Scratch) {
+        std::filesystem::remove(Entry, Error);
+      }
+      Lock->unlock();
+    }
+  }
+}
+
 std::vector<std::unique_ptr<TRecoveryWork>> TRecoveryStore::Orphans() const {
+  RemoveLeftovers();
   std::vector<std::unique_ptr<TRecoveryWork>> Found;
   std::error_code Error;
   for (std::filesystem::directory_iterator It(FFolder, Error), End; !Error && It != End;
@@ -291,16 +402,14 @@ std::vector<std::unique_ptr<TRecoveryWork>> TRecoveryStore::Orphans() const {
     if (File.extension() != kExtension || File == FOwnFile) {
       continue;
     }
-    // A lock that can be taken belongs to an editor that is gone.
-    QLockFile Lock(LockName(File));
-    Lock.setStaleLockTime(0);
-    if (!Lock.tryLock(0)) {
-      continue;
+    std::unique_ptr<QLockFile> Lock = TakeIfGone(File);
+    if (!Lock) {
+      continue; // its editor runs, or another editor has claimed it
     }
-    Lock.unlock();
     auto Work = std::make_unique<TRecoveryWork>();
     if (Decode(ReadAll(File), *Work)) {
       Work->File = File;
+      Work->Claim = std::move(Lock);
       Found.push_back(std::move(Work));
     }
   }

@@ -29,6 +29,9 @@ struct TRecoveryWork {
   bool UnitsChanged = false;
   std::string MapBytes; // the map file as a save would write it
   TOrvCreateCommandList Placements;
+  // Held from the moment Orphans lists the file until this is destroyed: an editor started
+  // meanwhile passes the file over, so that one piece of work is never restored twice.
+  std::shared_ptr<QLockFile> Claim;
 };
 
 // The bytes a save writes for Map (trailing empty upper layers left out).
@@ -50,12 +53,15 @@ public:
   // This editor's recovery file (it exists only after Write).
   const std::filesystem::path &OwnFile() const { return FOwnFile; }
   // Replaces this editor's file with Work; throws EFCreateError when it cannot be written.
+  // The folder and the file are for their owner only: the work may be unpublished.
   void Write(const TRecoveryWork &Work);
   // Removes this editor's file, if any.
   void Remove();
 
-  // The files left by editors that are no longer running, newest first; files that do not
-  // read are passed over (and left where they are).
+  // The files left by editors that are no longer running, newest first, each claimed for as
+  // long as its work lives; files that do not read are passed over (and left where they
+  // are). What an editor ended while restoring left behind (a scratch map, a lone lock) is
+  // removed first.
   std::vector<std::unique_ptr<TRecoveryWork>> Orphans() const;
   // Removes a file Orphans listed.
   static void Discard(const std::filesystem::path &File);
@@ -66,6 +72,7 @@ public:
 
 private:
   void TakeLock();
+  void RemoveLeftovers() const;
 
   std::filesystem::path FFolder;
   std::filesystem::path FOwnFile;

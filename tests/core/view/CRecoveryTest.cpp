@@ -5,13 +5,18 @@
 #include "core/map/CMap.h"
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
+#include "core/text/StringList.h"
 #include "core/view/CMapUndo.h"
 
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace orv {
 namespace {
@@ -148,6 +153,115 @@ TEST(Recovery, OnlyFilesOfEditorsThatAreGoneAreOffered) {
   // Writing again after a save removed the file takes the lock again.
   Running.Write(Work);
   EXPECT_TRUE(Later.Orphans().empty());
+}
+
+// Any bytes in a path or a placement value come back: a line break once cut the file short,
+// so the work was never offered and its copy never removed.
+TEST(Recovery, PathsAndValuesWithLineBreaksComeBack) {
+  TRecoveryWork Work;
+  VillageWork(Work);
+  Work.MapFile = fs::path("/tmp/two\nlines.map");
+  Work.EventFile = fs::path("/tmp/cr\r\nlf=.eve");
+  Work.Placements.Items(0)->SetUnitName("a\r\nb");
+  Work.Placements.Items(1)->SetPilot("5:x\n");
+  Work.Placements.Items(2)->EquipItems().Add("\n");
+  TRecoveryWork Read;
+  ASSERT_TRUE(TRecoveryStore::Decode(TRecoveryStore::Encode(Work), Read));
+  EXPECT_EQ(Read.MapFile, Work.MapFile);
+  EXPECT_EQ(Read.EventFile, Work.EventFile);
+  EXPECT_EQ(Read.MapBytes, Work.MapBytes);
+  EXPECT_TRUE(SamePlacements(Read.Placements, Work.Placements));
+}
+
+TEST(Recovery, AFileOfAnOlderEditorStillReads) {
+  const std::string Units = "0\r\n3\r\n4\r\n2\r\n0\r\n0\r\nS\r\nP\r\nU\r\n\r\n\r\n1\r\n\r\n-1\r\n";
+  const std::string Bytes = "TiravoOrvRecovery 1\nMapFile=/m/a.map\nEventFile=\nTime=5\n"
+                            "MapChanged=1\nUnitsChanged=1\nMap=3\nabc\nUnits=" +
+                            std::to_string(Units.size()) + "\n" + Units + "\n";
+  TRecoveryWork Read;
+  ASSERT_TRUE(TRecoveryStore::Decode(Bytes, Read));
+  EXPECT_EQ(Read.MapFile, fs::path("/m/a.map"));
+  EXPECT_EQ(Read.MapBytes, "abc");
+  ASSERT_EQ(Read.Placements.Count(), 1);
+  EXPECT_EQ(Read.Placements.Items(0)->X(), 3);
+  EXPECT_EQ(Read.Placements.Items(0)->Camp(), ocpEnemy);
+  EXPECT_EQ(Read.Placements.Items(0)->UnitName(), "U");
+}
+
+TEST(Recovery, TheFolderAndTheFilesAreForTheirOwnerOnly) {
+  QTemporaryDir Dir;
+  const fs::path Folder = QStringToPath(Dir.path()) / "Recovery";
+  // As an older editor left it: readable by everyone.
+  fs::create_directories(Folder);
+  ::chmod(Folder.c_str(), 0755);
+  const mode_t Old = ::umask(022);
+  TRecoveryWork Work;
+  VillageWork(Work);
+  TRecoveryStore Store(Folder);
+  Store.Write(Work);
+  Store.Write(Work); // a replacement keeps the mode
+  ::umask(Old);
+  struct stat St {};
+  ASSERT_EQ(::stat(Folder.c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(Store.OwnFile().c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0600u);
+}
+
+TEST(Recovery, AnOrphanIsClaimedByOneEditorWhileItsWorkIsOffered) {
+  QTemporaryDir Dir;
+  const fs::path Folder = QStringToPath(Dir.path()) / "Recovery";
+  TRecoveryWork Work;
+  VillageWork(Work);
+  fs::create_directories(Folder);
+  WriteBytes(Folder / "1-1.orvrec", TRecoveryStore::Encode(Work));
+  TRecoveryStore First(Folder);
+  TRecoveryStore Second(Folder);
+  {
+    const auto Offered = First.Orphans();
+    ASSERT_EQ(Offered.size(), 1u);
+    EXPECT_TRUE(Second.Orphans().empty()) << "two editors started together both offered it";
+  }
+  // The question closed without a restore: the work is there for the next start.
+  EXPECT_EQ(Second.Orphans().size(), 1u);
+}
+
+// A lock left by a process that ended without letting it go, as a killed editor does.
+void LeaveLock(const fs::path &Lock) {
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    QLockFile File(PathToQString(Lock));
+    File.tryLock(0);
+    ::_exit(0); // no destructor: the lock file stays
+  }
+  ::waitpid(Child, nullptr, 0);
+}
+
+TEST(Recovery, WhatAnInterruptedRestoreLeftIsRemovedAtTheNextStart) {
+  QTemporaryDir Dir;
+  const fs::path Folder = QStringToPath(Dir.path()) / "Recovery";
+  fs::create_directories(Folder);
+  // An editor killed while restoring: its scratch map and its lock, but no copy of its own.
+  WriteBytes(Folder / "9-9.restoring.map", "\"MapData\"\r\n");
+  LeaveLock(Folder / "9-9.lock");
+  LeaveLock(Folder / "8-8.lock");
+  ASSERT_TRUE(fs::exists(Folder / "8-8.lock"));
+  // A running editor restoring right now keeps its scratch file.
+  TRecoveryStore Running(Folder);
+  TRecoveryWork Work;
+  VillageWork(Work);
+  Running.Write(Work);
+  fs::path Busy = Running.OwnFile();
+  Busy.replace_extension(".restoring.map");
+  WriteBytes(Busy, "\"MapData\"\r\n");
+
+  TRecoveryStore Next(Folder);
+  EXPECT_TRUE(Next.Orphans().empty());
+  EXPECT_FALSE(fs::exists(Folder / "9-9.restoring.map"));
+  EXPECT_FALSE(fs::exists(Folder / "9-9.lock"));
+  EXPECT_FALSE(fs::exists(Folder / "8-8.lock"));
+  EXPECT_TRUE(fs::exists(Busy));
+  EXPECT_TRUE(fs::exists(Running.OwnFile()));
 }
 
 } // namespace
