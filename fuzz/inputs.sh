@@ -1,6 +1,7 @@
 # The stored inputs of a fuzz target, one file name a line, for fuzz/run and fuzz/replay
 # (sourced; run from the root of the tree).
-#   seeds TARGET    real files of the kind the target reads, and every past finding
+#   seeds TARGET    real files of the kind the target reads (fails when one is missing), the
+#                   made ones in fuzz/seeds/TARGET/, and every past finding
 #   stored TARGET   the seeds and the target's kept corpus, fuzz/corpus/TARGET/
 
 seeds() {
@@ -14,9 +15,9 @@ seeds() {
   fuzz_select_config) ls "$demo"/SRC/Bitmap/Map/*/SelectConfig.txt ;;
   fuzz_event_file) ls "$demo"/Scenario/*.eve "$fixtures"/events/*.eve ;;
   fuzz_sjis) ls "$demo"/Scenario/Data/Pilot.txt ;;
-  fuzz_chip_picture) ls "$demo"/SRC/Bitmap/Map/plain0000.bmp "$demo"/SRC/Bitmap/Map/*/road0000.bmp \
-    "$demo"/Scenario/Bitmap/Pilot/kei.bmp 2>/dev/null || true ;;
-  esac
+  fuzz_chip_picture) ls "$demo"/SRC/Bitmap/Map/plain/plain0000.bmp "$demo"/SRC/Bitmap/Map/*/road0000.bmp \
+    "$demo"/Scenario/Bitmap/Pilot/kei.bmp ;;
+  esac || return 1
   local folder
   for folder in "fuzz/seeds/$1" "tests/fixtures/fuzz/$1"; do
     if [ -d "$folder" ]; then
@@ -26,7 +27,7 @@ seeds() {
 }
 
 stored() {
-  seeds "$1"
+  seeds "$1" || return 1
   if [ -d "fuzz/corpus/$1" ]; then
     find "fuzz/corpus/$1" -type f | sort
   fi
