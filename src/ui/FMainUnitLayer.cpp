@@ -588,8 +588,20 @@ void TOrvMapEditForm::ReadMapPlacements() {
 
 std::filesystem::path TOrvMapEditForm::ChooseMapEventFile() {
   const std::optional<std::filesystem::path> Scenario = ::orv::FindScenarioFolder(FFileName);
+  std::vector<std::filesystem::path> Skipped;
   const std::vector<std::filesystem::path> Found =
-      Scenario ? FindMapEventFiles(*Scenario, FFileName) : std::vector<std::filesystem::path>{};
+      Scenario ? FindMapEventFiles(*Scenario, FFileName, &Skipped)
+               : std::vector<std::filesystem::path>{};
+  if (!Skipped.empty()) {
+    // Said, not asked: a file that large is no event file an author keeps placements in.
+    QStringList Names;
+    for (const std::filesystem::path &F : Skipped) {
+      Names << PathToQString(F.lexically_relative(*Scenario));
+    }
+    statusBar()->showMessage(Names.join(QStringLiteral(", ")) +
+                             U(u8" は %1 MB を超えるため、ユニット配置を探しませんでした")
+                                 .arg(kMaxSearchedEventFile >> 20));
+  }
   if (Found.size() <= 1) {
     return Found.empty() ? std::filesystem::path() : Found.front();
   }

@@ -2,8 +2,11 @@
 
 #include "core/events/COrvPrintEvent.h"
 #include "core/text/IniFile.h"
+#include "core/text/StringList.h"
+#include "core/text/TextEncoding.h"
 
 #include <algorithm>
+#include <fstream>
 #include <system_error>
 
 namespace orv {
@@ -23,6 +26,75 @@ bool IsEventFile(const std::filesystem::path &Path) {
   std::transform(Ext.begin(), Ext.end(), Ext.begin(),
                  [](char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; });
   return Ext == ".eve";
+}
+
+// How much of a file one step of the search holds, and how much of one line: a routine's
+// label is short, so a longer line is kept to its start.
+constexpr size_t kSearchPiece = size_t(1) << 20;
+constexpr size_t kKeptLineStart = 4096;
+
+enum class TMayHold { No, Yes, Unknown };
+
+// Whether a file may hold the map's routines, read a piece at a time. Each line is looked at
+// as Shift-JIS and, when it is UTF-8, as its Shift-JIS form too, so nothing a load would find
+// is missed; a file that looks like UTF-16 (a NUL byte) is left to the full read.
+TMayHold MayHoldRoutines(const TOrvEventPrinter &Printer, const std::filesystem::path &File) {
+  std::ifstream In(File, std::ios::binary);
+  if (!In) {
+    return TMayHold::Unknown; // the full read says why
+  }
+  std::string Piece(kSearchPiece, '\0');
+  std::string Line;
+  bool LineCut = false;
+  bool First = true;
+  TStringList Lines;
+  const auto EndLine = [&] {
+    Lines.Add(Line);
+    if (IsUtf8Text(Line)) {
+      Lines.Add(Utf8ToSjis(Line));
+    }
+    Line.clear();
+    LineCut = false;
+  };
+  for (;;) {
+    In.read(Piece.data(), std::streamsize(Piece.size()));
+    const size_t Got = size_t(In.gcount());
+    if (Got == 0) {
+      break;
+    }
+    std::string_view Bytes(Piece.data(), Got);
+    if (First && Bytes.starts_with("\xEF\xBB\xBF")) {
+      Bytes.remove_prefix(3);
+    }
+    First = false;
+    if (Bytes.find('\0') != std::string_view::npos) {
+      return TMayHold::Unknown;
+    }
+    Lines.Clear();
+    size_t Start = 0;
+    for (size_t I = 0; I < Bytes.size(); ++I) {
+      if (Bytes[I] != '\r' && Bytes[I] != '\n') {
+        continue;
+      }
+      if (!LineCut) {
+        Line.append(Bytes.substr(Start, std::min(I - Start, kKeptLineStart - Line.size())));
+      }
+      // A CR LF split between two pieces makes an empty line here, which holds no label.
+      EndLine();
+      Start = I + 1;
+    }
+    if (!LineCut) {
+      Line.append(
+          Bytes.substr(Start, std::min(Bytes.size() - Start, kKeptLineStart - Line.size())));
+      LineCut = Line.size() >= kKeptLineStart;
+    }
+    if (Printer.HoldsRoutines(Lines)) {
+      return TMayHold::Yes;
+    }
+  }
+  Lines.Clear();
+  EndLine();
+  return Printer.HoldsRoutines(Lines) ? TMayHold::Yes : TMayHold::No;
 }
 
 } // namespace
@@ -73,7 +145,8 @@ void TOrvEventFileMemory::Forget(const std::filesystem::path &MapFile) {
 }
 
 std::vector<std::filesystem::path> FindMapEventFiles(const std::filesystem::path &Folder,
-                                                     const std::filesystem::path &MapFile) {
+                                                     const std::filesystem::path &MapFile,
+                                                     std::vector<std::filesystem::path> *Skipped) {
   std::vector<std::filesystem::path> Found;
   std::error_code Error;
   std::filesystem::recursive_directory_iterator It(
@@ -95,8 +168,17 @@ std::vector<std::filesystem::path> FindMapEventFiles(const std::filesystem::path
     if (!It->is_regular_file(Kind) || !IsEventFile(It->path())) {
       continue;
     }
+    const uintmax_t Size = It->file_size(Kind);
+    if (!Kind && Size > kMaxSearchedEventFile) {
+      if (Skipped) {
+        Skipped->push_back(It->path());
+      }
+      continue;
+    }
     try {
-      if (Printer.FileHoldsRoutines(It->path())) {
+      const TMayHold May = MayHoldRoutines(Printer, It->path());
+      // The whole file decides, read as a load reads it (a UTF-8 file as a whole).
+      if (May != TMayHold::No && Printer.FileHoldsRoutines(It->path())) {
         Found.push_back(It->path());
       }
     } catch (const std::exception &) {
@@ -104,6 +186,9 @@ std::vector<std::filesystem::path> FindMapEventFiles(const std::filesystem::path
     }
   }
   std::sort(Found.begin(), Found.end());
+  if (Skipped) {
+    std::sort(Skipped->begin(), Skipped->end());
+  }
   return Found;
 }
 

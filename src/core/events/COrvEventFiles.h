@@ -40,8 +40,12 @@ private:
 
 // The event files (".eve" in any letter case) under Folder and its sub-folders that hold a
 // scene routine or the upper-layer routine of the map MapFile, sorted by path. Files that do
-// not read are passed over.
-std::vector<std::filesystem::path> FindMapEventFiles(const std::filesystem::path &Folder,
-                                                     const std::filesystem::path &MapFile);
+// not read are passed over. Each file is read a piece at a time, and only a file that names
+// the map's routine is read whole; a file larger than kMaxSearchedEventFile is not read at all
+// and is added to Skipped (when given), so that the caller can say so.
+inline constexpr uintmax_t kMaxSearchedEventFile = uintmax_t(256) << 20;
+std::vector<std::filesystem::path>
+FindMapEventFiles(const std::filesystem::path &Folder, const std::filesystem::path &MapFile,
+                  std::vector<std::filesystem::path> *Skipped = nullptr);
 
 } // namespace orv

@@ -84,5 +84,40 @@ TEST(FindMapEventFiles, FindsTheFilesHoldingTheMapsRoutinesInEveryFolder) {
   EXPECT_TRUE(FindMapEventFiles(Root / "missing", "village.map").empty());
 }
 
+// The search reads a piece at a time: a label is found wherever it falls, a piece boundary
+// inside it or a long line before it included; a file beyond the limit is named, not read.
+TEST(FindMapEventFiles, FindsALabelAnywhereAndSkipsAFileBeyondTheLimit) {
+  QTemporaryDir Dir;
+  const fs::path Root = QStringToPath(Dir.path());
+  const std::string Label = Sjis(u8"登場[village,デフォルト]:");
+  const std::string Piece(size_t(1) << 20, 'x');
+  // The label across the first boundary between pieces (the filler line ends 2, 3 or 10 bytes
+  // before it), and a CR LF across it.
+  for (size_t Before : {size_t(3), size_t(10), size_t(2)}) {
+    const std::string Filler = "#" + std::string(Piece.size() - Before - 3, 'x') + "\r\n";
+    WriteBytes(Root / ("cut" + std::to_string(Before) + ".eve"), Filler + Label + "\r\nReturn\r\n");
+  }
+  const std::string CrLfFiller = "#" + std::string(Piece.size() - 2, 'x') + "\r\n";
+  WriteBytes(Root / "crlf.eve", CrLfFiller + Label + "\r\n");
+  // A line of several pieces before the label; the label after many short lines.
+  WriteBytes(Root / "long.eve", Piece + Piece + Piece + "\n" + Label + "\nReturn\n");
+  std::string Many;
+  for (int I = 0; I < 300000; ++I) {
+    Many += "Talk A\r\n";
+  }
+  WriteBytes(Root / "many.eve", Many + Label + "\r\nReturn\r\n");
+  WriteBytes(Root / "none.eve", Many + Piece + Piece);
+  // A file beyond the limit, made sparse so it costs no disk.
+  { std::ofstream(Root / "huge.eve", std::ios::binary) << Label << "\r\n"; }
+  fs::resize_file(Root / "huge.eve", kMaxSearchedEventFile + 1);
+
+  std::vector<fs::path> Skipped;
+  const std::vector<fs::path> Found = FindMapEventFiles(Root, Root / "village.map", &Skipped);
+  EXPECT_EQ(Found,
+            (std::vector<fs::path>{Root / "crlf.eve", Root / "cut10.eve", Root / "cut2.eve",
+                                   Root / "cut3.eve", Root / "long.eve", Root / "many.eve"}));
+  EXPECT_EQ(Skipped, std::vector<fs::path>{Root / "huge.eve"});
+}
+
 } // namespace
 } // namespace orv
