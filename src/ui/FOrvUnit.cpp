@@ -12,6 +12,7 @@
 #include "ui/DialogService.h"
 #include "ui/UiText.h"
 
+#include <QBrush>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -448,11 +449,12 @@ void TOrvUnitForm::ComboBox1Change() {
   const QSignalBlocker Block3(ComboBox3);
   ComboBox2->clear();
   FPilotItems.clear();
+  FLackingNames.clear();
   if (FPilots) {
     for (int32_t I = 0; I < FPilots->Count(); ++I) {
       if (const TSRCPilot *P = FPilots->Data(I)) {
         FPilotItems.push_back(P);
-        ComboBox2->addItem(SjisToQString(P->Name()));
+        AddDataName(ComboBox2, *FPilots, I, P->Name(), FLackingNames);
       }
     }
   }
@@ -465,7 +467,7 @@ void TOrvUnitForm::ComboBox1Change() {
     for (int32_t I = 0; I < List->Count(); ++I) {
       if (const TSRCUnit *Unit = List->Data(I)) {
         FUnitItems.push_back(Unit);
-        ComboBox3->addItem(SjisToQString(Unit->Name()));
+        AddDataName(ComboBox3, *List, I, Unit->Name(), FLackingNames);
       }
     }
   }
@@ -482,17 +484,47 @@ void TOrvUnitForm::ComboBox4Change() {
                   : nullptr;
   const QString Typed = ComboBox5->currentText();
   ComboBox5->clear();
+  FLackingItems.clear();
   if (FItems) {
     for (int32_t I = 0; I < FItems->Count(); ++I) {
       if (const TSRCData *Data = FItems->Data(I)) {
         if (const auto *Item = dynamic_cast<const TSRCItem *>(Data)) {
-          ComboBox5->addItem(SjisToQString(Item->Name()));
+          AddDataName(ComboBox5, *FItems, I, Item->Name(), FLackingItems);
         }
       }
     }
   }
   ComboBox5->setCurrentIndex(-1);
   ComboBox5->setEditText(Typed);
+}
+
+// A name whose data line held a character Shift-JIS lacks reads with "？" in its place: it is
+// offered marked, with the data message, so the author sees why it will not be written.
+void TOrvUnitForm::AddDataName(QComboBox *Box, const TSRCDataList &List, int32_t Slot,
+                               const std::string &Name, std::map<QString, QString> &Lacking) {
+  const QString Text = SjisToQString(Name);
+  Box->addItem(Text);
+  const std::string Fault = List.NameFault(Slot);
+  if (Fault.empty()) {
+    return;
+  }
+  const QString Message = SjisToQString(Fault);
+  const int Index = Box->count() - 1;
+  Box->setItemData(Index, Message, Qt::ToolTipRole);
+  Box->setItemData(Index, QBrush(Qt::red), Qt::ForegroundRole);
+  Lacking.emplace(Text, Message);
+}
+
+bool TOrvUnitForm::RefuseLackingName(const QString &Name,
+                                     const std::map<QString, QString> &Lacking) {
+  const auto Found = Lacking.find(Name.trimmed());
+  if (Found == Lacking.end()) {
+    return false;
+  }
+  Dialogs().Error(this, U(u8"「%1」は Shift-JIS で表せない文字を「？」として読んだ名前です。"
+                          u8"データファイルにない名前なので、配置を書き込めません。\n%2")
+                            .arg(Found->first, Found->second));
+  return true;
 }
 
 void TOrvUnitForm::Button1Click() {
@@ -744,6 +776,15 @@ bool TOrvUnitForm::ReadControls(TOrvCreateCommand &Result) {
       Result.SetRank(Number(CheckBox2, Edit5, WSE4));
       Result.EquipItems().Clear();
       return true;
+    }
+    if (RefuseLackingName(ComboBox2->currentText(), FLackingNames) ||
+        RefuseLackingName(ComboBox3->currentText(), FLackingNames)) {
+      return false;
+    }
+    for (const QString &Line : Memo1->toPlainText().split(QLatin1Char('\n'))) {
+      if (RefuseLackingName(Line, FLackingItems)) {
+        return false;
+      }
     }
     Result.SetPilot(QStringToSjis(ComboBox2->currentText()));
     Result.SetUnitName(QStringToSjis(ComboBox3->currentText()));

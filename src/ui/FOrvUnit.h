@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,9 @@ private:
   void PickUnitOfPilot();
   std::filesystem::path DataFolder() const;
   std::vector<std::filesystem::path> DataFolders() const;
+  void AddDataName(QComboBox *Box, const TSRCDataList &List, int32_t Slot, const std::string &Name,
+                   std::map<QString, QString> &Lacking);
+  bool RefuseLackingName(const QString &Name, const std::map<QString, QString> &Lacking);
 
   std::filesystem::path FGameDir;
   std::unique_ptr<TOrvCreateCommand> FPlacement;
@@ -151,6 +155,10 @@ private:
   std::shared_ptr<const TSRCItemList> FItems;
   std::vector<const TSRCPilot *> FPilotItems;
   std::vector<const TSRCUnit *> FUnitItems;
+  // Offered names read with "？" for a character Shift-JIS lacks, with the data message: no
+  // placement is written with them.
+  std::map<QString, QString> FLackingNames;
+  std::map<QString, QString> FLackingItems;
   QLabel *FArrow = nullptr;
   QLabel *FUnitLabel = nullptr;
   QLabel *FCountLabel = nullptr;

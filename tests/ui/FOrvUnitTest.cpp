@@ -315,6 +315,47 @@ TEST_F(OrvUnitFormTest, TextsWithoutAShiftJisFormAreRefused) {
   EXPECT_EQ(Form.Placement()->UnitID(), "");
 }
 
+// A UTF-8 data file may name a pilot with a character Shift-JIS lacks: the name reads with
+// "？" in its place, is offered marked with the data message, and no placement is written
+// with it, since no data file holds that name.
+TEST_F(OrvUnitFormTest, NamesWithACharacterShiftJisLacksAreMarkedAndRefused) {
+  std::ofstream(Scenario() / "Data" / U(u8"敵").toStdString() / "Pilot.txt", std::ios::binary)
+      << reinterpret_cast<const char *>(
+             u8"𠮷田\r\n𠮷田, 男性, 汎用, AABA, 1\r\n特殊能力なし\r\n"
+             u8"1, 1, 1, 1, 1, 1, 普通\r\nＳＰなし\r\na.bmp, a.mid\r\n\r\n"
+             u8"山田\r\n山田, 男性, 汎用, AABA, 1\r\n特殊能力なし\r\n"
+             u8"1, 1, 1, 1, 1, 1, 普通\r\nＳＰなし\r\nb.bmp, b.mid\r\n");
+  bool StayedOpen = false;
+  EXPECT_FALSE(Run(
+      [&] {
+        ChooseFolder(Form.ComboBox1, U(u8"敵"));
+        ASSERT_EQ(Items(Form.ComboBox2), (QStringList{U(u8"？田"), U(u8"山田")}));
+        EXPECT_TRUE(Form.ComboBox2->itemData(0, Qt::ToolTipRole)
+                        .toString()
+                        .contains(QStringLiteral("U+20BB7")));
+        EXPECT_FALSE(Form.ComboBox2->itemData(1, Qt::ToolTipRole).isValid());
+        Form.ComboBox2->setCurrentIndex(0);
+        Form.ComboBox3->setEditText(U(u8"ボスメカ"));
+        Form.Button2->click();
+        StayedOpen = Form.isVisible();
+      },
+      Form.Button3));
+  EXPECT_TRUE(StayedOpen);
+  ASSERT_EQ(Answers.Errors.size(), 1);
+  EXPECT_TRUE(Answers.Errors[0].contains(U(u8"？田"))) << Answers.Errors[0].toStdString();
+  EXPECT_EQ(Form.Placement(), nullptr);
+  // The other name of the file is written as usual.
+  ASSERT_TRUE(Run(
+      [&] {
+        ChooseFolder(Form.ComboBox1, U(u8"敵"));
+        Form.ComboBox2->setCurrentIndex(1);
+        Form.ComboBox3->setEditText(U(u8"ボスメカ"));
+      },
+      Form.Button2));
+  ASSERT_NE(Form.Placement(), nullptr);
+  EXPECT_EQ(Form.Placement()->Pilot(), S(u8"山田"));
+}
+
 } // namespace
 } // namespace orv
 

@@ -248,6 +248,7 @@ void TSRCDataList::AssignTo(TPersistent *Dest) const {
     }
     dest->FBlockLines[static_cast<size_t>(i)] = FBlockLines[static_cast<size_t>(i)];
   }
+  dest->FNameFaults = FNameFaults;
 }
 
 TSRCData *TSRCDataList::Data(int32_t Index) const {
@@ -289,6 +290,7 @@ void TSRCDataList::SetError(int32_t Index, const TSRCData *Source) {
 
 void TSRCDataList::Clear() {
   FSlots.clear();
+  FNameFaults.clear();
   FFirstEmpty = 0;
   FBlockLines.clear();
 }
@@ -296,9 +298,31 @@ void TSRCDataList::Clear() {
 void TSRCDataList::LoadFromFile(const std::filesystem::path &FileName) {
   Clear();
   TStringList lines;
-  std::string msg;
-  LoadDataLines(lines, FileName, msg);
+  TDecodedText decoded = DecodeDataText(ReadFileBytes(FileName));
+  lines.SetText(decoded.Text);
+  decoded.Text = std::string();
   ReadBlocks(lines);
+  // The characters that became "？" on a record's first line, by slot: both run in line order.
+  size_t next = 0;
+  for (int32_t slot = 0; slot < Count() && next < decoded.Unmapped.size(); ++slot) {
+    const int32_t at = FBlockLines[static_cast<size_t>(slot)];
+    if (at < 0 || at >= lines.Count())
+      continue;
+    const int32_t first = lines.PhysicalLine(at);
+    const int32_t after = lines.PhysicalLine(at + 1);
+    while (next < decoded.Unmapped.size() && decoded.Unmapped[next].Line < first)
+      ++next;
+    if (next < decoded.Unmapped.size() && decoded.Unmapped[next].Line < after)
+      FNameFaults.emplace_back(slot, UnmappableMessage(decoded.Unmapped[next]));
+  }
+}
+
+std::string TSRCDataList::NameFault(int32_t Index) const {
+  const auto at = std::lower_bound(FNameFaults.begin(), FNameFaults.end(), Index,
+                                   [](const std::pair<int32_t, std::string> &Fault, int32_t Slot) {
+                                     return Fault.first < Slot;
+                                   });
+  return at != FNameFaults.end() && at->first == Index ? at->second : std::string();
 }
 
 void TSRCDataList::LoadFromLines(const TStringList &Source) {

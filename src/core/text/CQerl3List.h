@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -138,6 +139,10 @@ public:
   // The line of the loaded (preprocessed) text on which the block of slot Index begins,
   // leading blank and comment lines skipped; -1 when the slot did not come from a file.
   int32_t BlockLine(int32_t Index) const;
+  // For a slot whose first line (its name) held a character Shift-JIS lacks, read as "？", the
+  // message naming that character; empty otherwise. A name with such a "？" is no name a data
+  // file holds.
+  std::string NameFault(int32_t Index) const;
 
   // A new record in the first empty slot, or in one slot more; Index receives the slot.
   TSRCData *NewData(int32_t &Index);
@@ -163,8 +168,9 @@ private:
   void ReadBlocks(TStringList &Lines);
 
   std::vector<std::unique_ptr<TSRCData>> FSlots;
-  std::vector<int32_t> FBlockLines; // parallel to FSlots
-  size_t FFirstEmpty = 0;           // no empty slot lies below it
+  std::vector<int32_t> FBlockLines;                         // parallel to FSlots
+  std::vector<std::pair<int32_t, std::string>> FNameFaults; // by slot
+  size_t FFirstEmpty = 0;                                   // no empty slot lies below it
 };
 
 // What a data file's lines go through before their blocks are read: "//" comments cut, "_"
