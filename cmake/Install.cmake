@@ -59,15 +59,32 @@ if(ORV_BUILD_UI)
   install(TARGETS tiravo-orv RUNTIME DESTINATION ${ORV_INSTALL_BIN})
   orv_install_generated(man/tiravo-orv.1 ${ORV_INSTALL_SHARE}/man/man1)
 
-  # The icons are drawn by the program's own icon code at build time.
-  add_executable(orv_make_icons "${CMAKE_SOURCE_DIR}/tools/make_icons.cpp"
-                                "${CMAKE_SOURCE_DIR}/src/ui/AppIcon.cpp")
-  target_include_directories(orv_make_icons PRIVATE "${CMAKE_SOURCE_DIR}/src")
-  target_link_libraries(orv_make_icons PRIVATE Qt6::Gui)
+  # The icons are drawn by the program's own icon code at build time, so the drawing program
+  # runs on the build machine: a cross build makes it with the host's compiler and Qt.
+  if(CMAKE_CROSSCOMPILING)
+    include(ExternalProject)
+    set(ORV_HOST_CXX_COMPILER c++ CACHE STRING "The build machine's C++ compiler")
+    set(ORV_HOST_TOOLS "${CMAKE_BINARY_DIR}/host-tools")
+    ExternalProject_Add(orv_host_tools
+      SOURCE_DIR "${CMAKE_SOURCE_DIR}/tools" BINARY_DIR "${ORV_HOST_TOOLS}"
+      CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=
+                 -DCMAKE_CXX_COMPILER=${ORV_HOST_CXX_COMPILER}
+      INSTALL_COMMAND "" BUILD_ALWAYS ON
+      BUILD_BYPRODUCTS "${ORV_HOST_TOOLS}/orv_make_icons")
+    set(ORV_MAKE_ICONS "${ORV_HOST_TOOLS}/orv_make_icons")
+    set(ORV_MAKE_ICONS_DEPENDS orv_host_tools)
+  else()
+    add_executable(orv_make_icons "${CMAKE_SOURCE_DIR}/tools/make_icons.cpp"
+                                  "${CMAKE_SOURCE_DIR}/src/ui/AppIcon.cpp")
+    target_include_directories(orv_make_icons PRIVATE "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(orv_make_icons PRIVATE Qt6::Gui)
+    set(ORV_MAKE_ICONS orv_make_icons)
+    set(ORV_MAKE_ICONS_DEPENDS orv_make_icons)
+  endif()
   set(ORV_ICON_STAMP "${ORV_GENERATED}/icons/hicolor/scalable/apps/tiravo-orv.svg")
   add_custom_command(OUTPUT "${ORV_ICON_STAMP}"
-                     COMMAND orv_make_icons "${ORV_GENERATED}/icons" tiravo-orv
-                     DEPENDS orv_make_icons COMMENT "Drawing the program's icons")
+                     COMMAND ${ORV_MAKE_ICONS} "${ORV_GENERATED}/icons" tiravo-orv
+                     DEPENDS ${ORV_MAKE_ICONS_DEPENDS} COMMENT "Drawing the program's icons")
   add_custom_target(orv_icons ALL DEPENDS "${ORV_ICON_STAMP}")
 
   if(UNIX AND NOT APPLE)

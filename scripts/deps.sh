@@ -10,6 +10,8 @@ ORV_PACKAGES=(
   xvfb xauth fonts-noto-cjk qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream shared-mime-info lintian
 )
+# A script that needs more (the Windows build) names them.
+ORV_PACKAGES+=("$@")
 
 missing=()
 for p in "${ORV_PACKAGES[@]}"; do

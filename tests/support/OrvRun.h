@@ -30,6 +30,11 @@ inline TOrvRun Orv(const QStringList &Args, int TimeoutMs = 120000) {
   run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
   run.out = QString::fromUtf8(process.readAllStandardOutput());
   run.err = QString::fromUtf8(process.readAllStandardError());
+#ifdef _WIN32
+  // A console program's text ends its lines with CR LF there.
+  run.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  run.err.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
   return run;
 }
 

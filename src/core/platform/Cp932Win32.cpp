@@ -11,6 +11,53 @@ namespace {
 constexpr UINT kCp932 = 932;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Windows' table gives 0x80, 0xA0 and 0xFD-0xFF characters of their own (U+0080,
+// U+F8F0-U+F8F3); they are no CP932 characters, and the other systems' conversion refuses them
+// both ways, so that a file reads alike everywhere.
+bool IsStrayByte(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
+bool HasNoForm(char16_t c) { return c == 0x80 || (c >= 0xF8F0 && c <= 0xF8F3); }
+
+// The characters other systems type for a CP932 form (the wave dash of Mac input methods, the
+// Unicode minus, the Latin-1 signs) are written as that form, as the other systems' conversion
+// does; Windows' own refuses them.
+char16_t Cp932Form(char16_t c) {
+  switch (c) {
+  case 0x301C:
+    return 0xFF5E;
+  case 0x2016:
+    return 0x2225;
+  case 0x2212:
+    return 0xFF0D;
+  case 0x00A2:
+    return 0xFFE0;
+  case 0x00A3:
+    return 0xFFE1;
+  case 0x00AC:
+    return 0xFFE2;
+  case 0x2014:
+    return 0x2015;
+  case 0x00A5:
+    return u'\\';
+  case 0x203E:
+    return u'~';
+  default:
+    return c;
+  }
+}
+
+// True when a byte that starts a character is one Windows' table alone accepts.
+bool HasStrayByte(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (IsStrayByte(b))
+      return true;
+    if (IsLeadByte(b))
+      ++i;
+  }
+  return false;
+}
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Appends the strict decoding of bytes; false (nothing appended) when a byte starts no valid
@@ -57,7 +104,8 @@ void AppendDecodedCp932(std::u16string &out, std::string_view bytes) {
   // ASCII is the common case and maps to itself.
   while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
     out.push_back(static_cast<char16_t>(bytes[i++]));
-  if (i == bytes.size() || AppendStrict(out, bytes.data() + i, bytes.size() - i))
+  if (i == bytes.size() ||
+      (!HasStrayByte(bytes.substr(i)) && AppendStrict(out, bytes.data() + i, bytes.size() - i)))
     return;
   // Somewhere a byte starts no valid character: go character by character, so that only that
   // byte becomes U+FFFD and decoding starts again at the next one.
@@ -68,8 +116,11 @@ void AppendDecodedCp932(std::u16string &out, std::string_view bytes) {
       ++i;
       continue;
     }
-    const bool pair = ::IsDBCSLeadByteEx(kCp932, lead) && i + 1 < bytes.size();
-    if (pair && AppendStrict(out, bytes.data() + i, 2)) {
+    const bool pair = IsLeadByte(lead) && i + 1 < bytes.size();
+    if (IsStrayByte(lead)) {
+      out.push_back(u'\xFFFD');
+      i += 1;
+    } else if (pair && AppendStrict(out, bytes.data() + i, 2)) {
       i += 2;
     } else if (!pair && AppendStrict(out, bytes.data() + i, 1)) {
       i += 1;
@@ -80,12 +131,20 @@ void AppendDecodedCp932(std::u16string &out, std::string_view bytes) {
   }
 }
 
-bool AppendEncodedCp932(std::string &out, std::u16string_view text, char32_t &bad) {
+bool AppendEncodedCp932(std::string &out, std::u16string_view original, char32_t &bad) {
   const std::size_t entry = out.size();
   std::size_t i = 0;
-  while (i < text.size() && text[i] < 0x80)
-    out.push_back(static_cast<char>(text[i++]));
-  if (i == text.size() || EncodeStrict(out, text.data() + i, text.size() - i))
+  while (i < original.size() && original[i] < 0x80)
+    out.push_back(static_cast<char>(original[i++]));
+  if (i == original.size())
+    return true;
+  std::u16string text(original);
+  bool refused = false;
+  for (std::size_t k = i; k < text.size(); ++k) {
+    refused = refused || HasNoForm(text[k]);
+    text[k] = Cp932Form(text[k]);
+  }
+  if (!refused && EncodeStrict(out, text.data() + i, text.size() - i))
     return true;
   // Some character has no form: find the first, one character at a time.
   while (i < text.size()) {
@@ -97,7 +156,7 @@ bool AppendEncodedCp932(std::string &out, std::u16string_view text, char32_t &ba
     }
     const bool pair = IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]);
     const bool lone = !pair && (IsHighSurrogate(c) || IsLowSurrogate(c));
-    if (lone || !EncodeStrict(out, text.data() + i, pair ? 2 : 1)) {
+    if (lone || HasNoForm(c) || !EncodeStrict(out, text.data() + i, pair ? 2 : 1)) {
       bad = pair ? 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00)
                  : static_cast<char32_t>(c);
       out.resize(entry);

@@ -182,7 +182,15 @@ TEST(ChipRegistry, ALinkedChipFolderShowsItsChips) {
   t.Chip("Shared/Map/road0002.bmp", 0x654321);
   t.Chip("Other/grass/grass0003.bmp", 0x00ff00);
   std::filesystem::create_directories(t.Path("SRC/Bitmap"));
-  std::filesystem::create_directory_symlink(t.Path("Shared/Map"), t.Path("SRC/Bitmap/Map"));
+  std::error_code linkError;
+  std::filesystem::create_directory_symlink(t.Path("Shared/Map"), t.Path("SRC/Bitmap/Map"),
+                                            linkError);
+#ifdef _WIN32
+  if (linkError) {
+    GTEST_SKIP() << "this Windows makes no links: " << linkError.message();
+  }
+#endif
+  ASSERT_FALSE(linkError) << linkError.message();
   std::filesystem::create_directory_symlink(t.Path("Other/grass"), t.Path("Shared/Map/grass"));
   Registry r(t.Path("SRC"), {});
   r.chips.LoadChips();

@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <iostream>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace orv {
 namespace {
@@ -27,6 +31,37 @@ size_t EntryCount(const std::filesystem::path &dir) {
                                            std::filesystem::directory_iterator()));
 }
 
+// Another process that runs while it exists: this test's parent on POSIX, a suspended copy of
+// this program on Windows.
+class TLiveProcess {
+public:
+#ifdef _WIN32
+  TLiveProcess() {
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_list_tests";
+    if (::CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                         nullptr, &startup, &FInfo) == 0) {
+      ADD_FAILURE() << "no process started";
+    }
+  }
+  ~TLiveProcess() {
+    ::TerminateProcess(FInfo.hProcess, 0);
+    ::WaitForSingleObject(FInfo.hProcess, INFINITE);
+    ::CloseHandle(FInfo.hThread);
+    ::CloseHandle(FInfo.hProcess);
+  }
+  unsigned long Id() const { return FInfo.dwProcessId; }
+
+private:
+  PROCESS_INFORMATION FInfo{};
+#else
+  long Id() const { return ::getppid(); }
+#endif
+};
+
 TEST(WriteFileAtomically, CreatesAndReplacesLeavingNoTemporaryFile) {
   TempDir dir;
   const auto file = dir / "a.map";
@@ -37,6 +72,7 @@ TEST(WriteFileAtomically, CreatesAndReplacesLeavingNoTemporaryFile) {
   EXPECT_EQ(EntryCount(dir.Path), 1u);
 }
 
+#ifndef _WIN32
 TEST(WriteFileAtomically, KeepsTheModeOfTheReplacedFile) {
   TempDir dir;
   const auto file = dir / "a.txt";
@@ -145,6 +181,8 @@ TEST(WriteFileAtomically, ALoopOfLinksIsRefused) {
   EXPECT_EQ(EntryCount(dir.Path), 2u);
 }
 
+#endif
+
 TEST(WriteFileAtomically, RefusesAFolderAndAMissingFolder) {
   TempDir dir;
   std::filesystem::create_directory(dir / "sub");
@@ -158,6 +196,7 @@ TEST(WriteFileAtomically, RefusesAFolderAndAMissingFolder) {
   }
 }
 
+#ifndef _WIN32
 TEST(WriteFileAtomically, FailedWriteLeavesTheOldFileAndNoTemporary) {
   TempDir dir;
   const auto file = dir / "big.map";
@@ -222,20 +261,46 @@ TEST(WriteFileAtomically, ASaveAfterAKilledSaveLeavesOnlyTheFile) {
   EXPECT_EQ(EntryCount(dir.Path), 1u);
 }
 
-TEST(WriteFileAtomically, ASaveInProgressOfALiveProcessIsLeftAlone) {
+#endif
+
+TEST(WriteFileAtomically, AStaleTemporaryGoesALiveOneStays) {
   TempDir dir;
   const auto file = dir / "a.map";
   WriteBytes(file, "old");
-  // A temporary of this name whose process still runs (the parent of this test).
-  const auto live = dir / (".a.map~" + std::to_string(::getppid()) + ".0");
+  // No process has this id (above Linux's largest, and not a multiple of four as Windows' are);
+  // names that only look alike, and other files' temporaries, are not the save's to remove.
+  const auto stale = dir / ".a.map~2147483641.0";
+  const auto others = {dir / ".a.map~x1.0", dir / ".b.map~2147483641.0", dir / ".a.map~1"};
+  WriteBytes(stale, "partial");
+  for (const auto &other : others) {
+    WriteBytes(other, "other");
+  }
+  // And one whose process still runs.
+  TLiveProcess process;
+  const auto live = dir / (".a.map~" + std::to_string(process.Id()) + ".0");
   WriteBytes(live, "partial");
+
   WriteFileAtomically(file, "new");
+  EXPECT_EQ(ReadBytes(file), "new");
+  EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_TRUE(std::filesystem::exists(live));
-  EXPECT_EQ(EntryCount(dir.Path), 2u);
+  for (const auto &other : others) {
+    EXPECT_TRUE(std::filesystem::exists(other)) << other;
+  }
+  EXPECT_EQ(EntryCount(dir.Path), 5u);
 }
 
 TEST(WriteFileAtomically, NamesUpToTheFolderLimitSave) {
   TempDir dir;
+#ifdef _WIN32
+  // Windows counts a name's UTF-16 units; where the temporary's name is cut, a surrogate pair
+  // (U+20B9F) would be split in two. ASCII around it, so that the name also fits where Wine
+  // keeps it in UTF-8 bytes.
+  std::wstring name(231, L'a');
+  name += L"\U00020B9F" + std::wstring(13, L'a') + L".map";
+  ASSERT_EQ(name.size(), 250u);
+  const auto file = dir.Path / name;
+#else
   std::string name;
   while (name.size() + 3 + 4 <= 250) {
     name += "\xe5\x9c\xb0"; // a three-byte character
@@ -243,6 +308,7 @@ TEST(WriteFileAtomically, NamesUpToTheFolderLimitSave) {
   name += std::string(250 - 4 - name.size(), 'a') + ".map";
   ASSERT_EQ(name.size(), 250u);
   const auto file = dir / name;
+#endif
   WriteFileAtomically(file, "cells");
   EXPECT_EQ(ReadBytes(file), "cells");
   WriteFileAtomically(file, "again");
@@ -250,6 +316,23 @@ TEST(WriteFileAtomically, NamesUpToTheFolderLimitSave) {
   EXPECT_EQ(EntryCount(dir.Path), 1u);
 }
 
+#ifdef _WIN32
+TEST(WriteFileAtomically, AReadOnlyFileIsRefused) {
+  TempDir dir;
+  const auto file = dir / "a.map";
+  WriteBytes(file, "old");
+  ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  try {
+    WriteFileAtomically(file, "new");
+    ADD_FAILURE() << "no error";
+  } catch (const EFCreateError &e) {
+    EXPECT_TRUE(ErrorText(e).contains(QString::fromUtf8(u8"アクセスが拒否されました。")));
+  }
+  ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadBytes(file), "old");
+  EXPECT_EQ(EntryCount(dir.Path), 1u);
+}
+#else
 TEST(WriteFileAtomically, AFileTheUserMayNotWriteIsRefused) {
   TempDir dir;
   const auto file = dir / "a.map";
@@ -273,6 +356,7 @@ TEST(WriteFileAtomically, AFileTheUserMayNotWriteIsRefused) {
   EXPECT_EQ(ReadBytes(file), "old");
   EXPECT_EQ(EntryCount(dir.Path), 1u);
 }
+#endif
 
 } // namespace
 } // namespace orv

@@ -32,8 +32,26 @@ TEST(Cp932, ConvertsBothWays) {
 }
 
 TEST(Cp932, WaveDashFromOtherSystemsMapsToTheCp932Form) {
-  // Mac and some input methods type U+301C for "〜"; CP932 writes it as 0x81 0x60.
-  EXPECT_EQ(QStringToSjis(QString(QChar(0x301C))), "\x81\x60");
+  // Mac and some input methods type U+301C for "〜"; CP932 writes it as 0x81 0x60. The other
+  // characters other systems use for a CP932 form are written as that form too, and the
+  // characters of Windows' table that stand for no CP932 character have none.
+  struct Case {
+    char16_t c;
+    const char *sjis;
+  };
+  const Case cases[] = {
+      {0x301C, "\x81\x60"}, {0x2016, "\x81\x61"}, {0x2212, "\x81\x7c"},
+      {0x00A2, "\x81\x91"}, {0x00A3, "\x81\x92"}, {0x00AC, "\x81\xca"},
+      {0x2014, "\x81\x5c"}, {0x00A5, "\x5c"},     {0x203E, "\x7e"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(QStringToSjis(QStringLiteral("a") + QChar(c.c)), std::string("a") + c.sjis)
+        << static_cast<int>(c.c);
+  }
+  for (const char16_t c : {u'\x80', u'\xF8F0', u'\xF8F3'}) {
+    EXPECT_THROW(QStringToSjis(QStringLiteral("a") + QChar(c)), EEncodingError)
+        << static_cast<int>(c);
+  }
 }
 
 TEST(Cp932, InvalidBytesBecomeReplacementCharacters) {

@@ -12,6 +12,20 @@ using test::J;
 using test::TempDir;
 using test::WriteBytes;
 
+#ifdef _WIN32
+// The file system there ignores case itself: a name found as written keeps the case it was
+// written in, which names the same file.
+std::wstring AsCompared(const fs::path &path) {
+  std::wstring name = path.lexically_normal().wstring();
+  for (auto &c : name) {
+    c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+  }
+  return name;
+}
+#else
+const fs::path &AsCompared(const fs::path &path) { return path; }
+#endif
+
 class SrcPathTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -41,12 +55,16 @@ TEST_F(SrcPathTest, ResolvesEachComponentIgnoringAsciiCase) {
        fs::path("Bitmap/Map") / fs::path(std::u8string(u8"ソ草原")) / "a.bmp"},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(ResolveSrcPath(dir.Path, c.relative), dir.Path / c.expected) << c.relative;
+    EXPECT_EQ(AsCompared(ResolveSrcPath(dir.Path, c.relative)), AsCompared(dir.Path / c.expected))
+        << c.relative;
   }
   EXPECT_EQ(ResolveSrcPath(dir.Path, ""), dir.Path);
 }
 
 TEST_F(SrcPathTest, ExactNameWinsOverACaseVariant) {
+#ifdef _WIN32
+  GTEST_SKIP() << "two names that differ only in case are one file on Windows";
+#endif
   WriteBytes(dir.Path / "data" / "SYSTEM" / "Terrain.txt", "y");
   EXPECT_EQ(ResolveSrcPath(dir.Path, "Data\\System\\Terrain.txt"),
             dir.Path / "data/SYSTEM/Terrain.txt");
@@ -59,12 +77,15 @@ TEST_F(SrcPathTest, ExactNameWinsOverACaseVariant) {
 
 TEST_F(SrcPathTest, SeesEntriesAddedAndRemovedAfterALookup) {
   const fs::path system = dir.Path / "data" / "SYSTEM";
-  EXPECT_EQ(ResolveSrcPath(dir.Path, "Data\\System\\NEW.TXT"), system / "NEW.TXT");
+  const auto Resolved = [&] {
+    return AsCompared(ResolveSrcPath(dir.Path, "Data\\System\\NEW.TXT"));
+  };
+  EXPECT_EQ(Resolved(), AsCompared(system / "NEW.TXT"));
   WriteBytes(system / "new.txt", "x");
-  EXPECT_EQ(ResolveSrcPath(dir.Path, "Data\\System\\NEW.TXT"), system / "new.txt");
+  EXPECT_EQ(Resolved(), AsCompared(system / "new.txt"));
   fs::remove(system / "new.txt");
   WriteBytes(system / "New.Txt", "x");
-  EXPECT_EQ(ResolveSrcPath(dir.Path, "Data\\System\\NEW.TXT"), system / "New.Txt");
+  EXPECT_EQ(Resolved(), AsCompared(system / "New.Txt"));
 }
 
 TEST_F(SrcPathTest, InsideRefusesNamesThatLeaveTheFolder) {
@@ -77,12 +98,19 @@ TEST_F(SrcPathTest, InsideRefusesNamesThatLeaveTheFolder) {
   }
   const auto ok = ResolveSrcPathInside(dir.Path, "DATA\\system\\Terrain.txt");
   ASSERT_TRUE(ok.has_value());
-  EXPECT_EQ(*ok, dir.Path / "data/SYSTEM/terrain.TXT");
+  EXPECT_EQ(AsCompared(*ok), AsCompared(dir.Path / "data/SYSTEM/terrain.TXT"));
   EXPECT_TRUE(ResolveSrcPathInside(dir.Path, "New\\file.bmp").has_value());
 
   // A link the user made is followed: the name decides, not where the link leads.
   WriteBytes(outside.Path / "Shared.bmp", "x");
-  fs::create_symlink(outside.Path, dir.Path / "data" / "out");
+  std::error_code linkError;
+  fs::create_directory_symlink(outside.Path, dir.Path / "data" / "out", linkError);
+#ifdef _WIN32
+  if (linkError) {
+    GTEST_SKIP() << "this Windows makes no links: " << linkError.message();
+  }
+#endif
+  ASSERT_FALSE(linkError) << linkError.message();
   const auto linked = ResolveSrcPathInside(dir.Path, "Data\\OUT\\shared.bmp");
   ASSERT_TRUE(linked.has_value());
   EXPECT_EQ(*linked, dir.Path / "data" / "out" / "Shared.bmp");

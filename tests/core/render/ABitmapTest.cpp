@@ -1,5 +1,6 @@
 #include "core/render/ABitmap.h"
 
+#include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
 
 #include <QBuffer>
@@ -136,7 +137,7 @@ std::string BmpHeaderClaiming(int32_t w, int32_t h) {
   return s + std::string(64, '\x55');
 }
 
-void WriteFile(const std::string &path, const std::string &bytes) {
+void WriteFile(const std::filesystem::path &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
 }
@@ -269,11 +270,11 @@ TEST(TABitmapLoad, ReadsEveryBmpVariantAsThirtyTwoBitsWithFourthByteZero) {
 
 TEST(TABitmapLoad, ReadsFilesAndKeepsTheBrush) {
   QTemporaryDir dir;
-  const std::string path = dir.filePath(QStringLiteral("チップ.bmp")).toStdString();
+  const std::filesystem::path path = QStringToPath(dir.filePath(QStringLiteral("チップ.bmp")));
   WriteFile(path, MakeBmp(24, kRGB));
   TABitmap b;
   b.SetBrushColor(clBlack);
-  b.LoadFromFile(std::filesystem::path(std::u8string(path.begin(), path.end())));
+  b.LoadFromFile(path);
   EXPECT_EQ(b.Width(), kW);
   EXPECT_EQ(b.Pixel(3, 0), 0x00FFFFFFu);
   EXPECT_EQ(b.BrushColor(), clBlack);
