@@ -2,6 +2,8 @@
 
 #include "support/OrvRun.h"
 
+#include "core/platform/Cp932.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -194,6 +195,7 @@ TEST_F(OrvMapCommands, ConvertOntoItselfAndIntoAMissingFolder) {
   EXPECT_TRUE(run.err.contains(QString::fromUtf8("を作成できません"))) << run.err.toStdString();
 }
 
+#ifndef _WIN32
 TEST_F(OrvMapCommands, ConvertRefusesAPathThatIsNoRegularFile) {
   const fs::path fifo = FDir / "out.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -204,6 +206,7 @@ TEST_F(OrvMapCommands, ConvertRefusesAPathThatIsNoRegularFile) {
       << run.err.toStdString();
   EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
 }
+#endif
 
 // Only event labels need the map's name in Shift-JIS; everything else takes any file name.
 TEST_F(OrvMapCommands, NamesShiftJisCannotHoldOpenEditAndSave) {
@@ -213,7 +216,7 @@ TEST_F(OrvMapCommands, NamesShiftJisCannotHoldOpenEditAndSave) {
   EXPECT_EQ(Orv({QStringLiteral("info"), in}).out,
             QStringLiteral("width 3\nheight 2\nlayers 2\nformat layered\n"));
   ASSERT_EQ(Orv({QStringLiteral("convert"), in, out}).code, 0);
-  EXPECT_EQ(ReadBytes(QFile::encodeName(out).toStdString()), ReadBytes(kMaps / "layered.map"));
+  EXPECT_EQ(ReadBytes(orv::QStringToPath(out)), ReadBytes(kMaps / "layered.map"));
 
   const QString script = QDir(FTemp.path()).filePath(QString::fromUtf8(u8"스크립트.txt"));
   QFile file(script);
@@ -224,7 +227,7 @@ TEST_F(OrvMapCommands, NamesShiftJisCannotHoldOpenEditAndSave) {
   ASSERT_EQ(edit.code, 0) << edit.err.toStdString();
   const TOrvRun info = Orv({QStringLiteral("info"), out});
   EXPECT_EQ(info.code, 0) << info.err.toStdString();
-  EXPECT_NE(ReadBytes(QFile::encodeName(out).toStdString()).find("\r\n7,8\r\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(orv::QStringToPath(out)).find("\r\n7,8\r\n"), std::string::npos);
 }
 
 } // namespace

@@ -54,7 +54,7 @@ std::string WarningsOfALoad() {
 }
 
 TEST(KeepQtWarningsQuiet, DropsQtWarningsUnlessAskedAndPassesCriticalMessages) {
-  ::unsetenv("ORV_VERBOSE");
+  qunsetenv("ORV_VERBOSE");
   const QtMessageHandler before = qInstallMessageHandler(nullptr);
   qInstallMessageHandler(before);
   // Without the filter both warnings reach stderr: the check below has something to stop.
@@ -69,10 +69,10 @@ TEST(KeepQtWarningsQuiet, DropsQtWarningsUnlessAskedAndPassesCriticalMessages) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("a critical message"), std::string::npos);
   qInstallMessageHandler(before);
 
-  ::setenv("ORV_VERBOSE", "1", 1);
+  qputenv("ORV_VERBOSE", "1");
   KeepQtWarningsQuiet(false);
   EXPECT_NE(WarningsOfALoad().find("CRC"), std::string::npos);
-  ::unsetenv("ORV_VERBOSE");
+  qunsetenv("ORV_VERBOSE");
   qInstallMessageHandler(before);
 }
 
