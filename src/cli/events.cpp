@@ -140,7 +140,7 @@ int RunRead(const QStringList &args) {
 bool ReadPlacementsFile(const QString &file, TOrvCreateCommandList &commands) {
   // UTF-8, as "read --text" prints it, or Shift-JIS; a character that has no Shift-JIS form
   // would reach the event file as another one.
-  const TDecodedText decoded = DecodeDataText(ReadFileBytes(QStringToPath(file)));
+  const TDecodedText decoded = DecodeDataText(ReadTextFileBytes(QStringToPath(file)));
   if (!decoded.Unmapped.empty()) {
     const TUnmappable &lost = decoded.Unmapped.front();
     PrintError(file,

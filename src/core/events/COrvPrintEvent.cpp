@@ -403,7 +403,7 @@ TOrvEventPrinter::TEventLines TOrvEventPrinter::SplitFile(std::string_view bytes
 }
 
 void TOrvEventPrinter::LoadFromFile(const std::filesystem::path &fileName) {
-  LoadFromBytes(ReadFileBytes(fileName));
+  LoadFromBytes(ReadTextFileBytes(fileName));
 }
 
 void TOrvEventPrinter::LoadFromBytes(std::string_view bytes) { Load(SplitFile(bytes)); }
@@ -440,7 +440,7 @@ bool TOrvEventPrinter::HoldsRoutines(const TStringList &lines) const {
 
 bool TOrvEventPrinter::FileHoldsRoutines(const std::filesystem::path &fileName) const {
   // Read as a load reads it, so that a UTF-8 file's labels compare as Shift-JIS.
-  return HoldsRoutines(SplitFile(ReadFileBytes(fileName)).Sjis);
+  return HoldsRoutines(SplitFile(ReadTextFileBytes(fileName)).Sjis);
 }
 
 void TOrvEventPrinter::SaveToFile(const std::filesystem::path &fileName) {
@@ -448,7 +448,7 @@ void TOrvEventPrinter::SaveToFile(const std::filesystem::path &fileName) {
   const bool exists = std::filesystem::exists(fileName, ec);
   if (ec)
     throw EFOpenError(fileName, ec);
-  WriteFileAtomically(fileName, WriteToBytes(exists ? ReadFileBytes(fileName) : std::string()));
+  WriteFileAtomically(fileName, WriteToBytes(exists ? ReadTextFileBytes(fileName) : std::string()));
 }
 
 std::string TOrvEventPrinter::WriteToBytes(std::string_view bytes) {

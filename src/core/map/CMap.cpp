@@ -410,7 +410,7 @@ void TSRCMapData::SaveToFile(const std::filesystem::path &FileName, int32_t Laye
 
 void TSRCMapData::LoadFromFile(const std::filesystem::path &FileName) {
   Clear();
-  LoadFromFileText(ReadFileBytes(FileName));
+  LoadFromFileText(ReadTextFileBytes(FileName));
 }
 
 void TSRCMapData::LoadFromLines(const TStringList &Lines) { ReadLines(Lines); }
@@ -483,7 +483,7 @@ std::unique_ptr<TSRCMapData> ReadMapFile(const std::filesystem::path &FileName) 
   std::error_code ec;
   if (std::filesystem::is_regular_file(FileName, ec) && !StartsWithSignature(FileName))
     throw ENotMapError(FileName);
-  const std::string text = ReadFileBytes(FileName);
+  const std::string text = ReadTextFileBytes(FileName);
   const TTextLines lines(text);
   // An empty file or another kind of text is reported as such, not as a broken map.
   if (lines.Count() == 0 || lines.Get(0) != kSignatureLine) {

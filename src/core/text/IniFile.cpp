@@ -77,7 +77,7 @@ TIniFile::TIniFile(std::filesystem::path fileName) : FFileName(std::move(fileNam
     return;
   }
   try {
-    const std::string bytes = ReadFileBytes(FFileName);
+    const std::string bytes = ReadTextFileBytes(FFileName);
     // The lines end at a NUL, as the line list reads them; what follows is kept to be written
     // back, so that a rewrite loses nothing of the file.
     const size_t nul = bytes.find('\0');

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/platform/AtomicFile.h"
+#include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
 #include "core/platform/OpenFile.h"
 
@@ -126,6 +127,16 @@ void TStringList::SetText(std::string_view text) {
   if (nul != std::string_view::npos) {
     text = text.substr(0, nul);
   }
+  // Room for every line at once: growing by doubling would hold up to twice the lines.
+  size_t lines = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find_first_of("\r\n", at);
+    ++lines;
+    if (end == std::string_view::npos)
+      break;
+    at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  FLines.reserve(lines);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);
@@ -138,7 +149,39 @@ void TStringList::SetText(std::string_view text) {
   }
 }
 
-std::string ReadFileBytes(const std::filesystem::path &file) {
+namespace {
+
+// Counts lines as the line list splits them, across the pieces of a read.
+class TLineMeter {
+public:
+  explicit TLineMeter(size_t MaxLine) : FMaxLine(MaxLine) {}
+  // False when the piece makes the current line longer than the limit.
+  bool Take(std::string_view Piece) {
+    for (const char c : Piece) {
+      if (c == '\n' && FAfterCr) {
+        FAfterCr = false; // the LF of a CR LF
+        continue;
+      }
+      FAfterCr = c == '\r';
+      if (c == '\r' || c == '\n') {
+        ++FLine;
+        FLength = 0;
+      } else if (++FLength > FMaxLine) {
+        return false;
+      }
+    }
+    return true;
+  }
+  int64_t Line() const { return FLine; }
+
+private:
+  size_t FMaxLine;
+  size_t FLength = 0;
+  int64_t FLine = 1;
+  bool FAfterCr = false;
+};
+
+std::string ReadBytes(const std::filesystem::path &file, TLineMeter *Meter) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     throw EFOpenError(file, std::make_error_code(std::errc::is_a_directory));
@@ -149,11 +192,21 @@ std::string ReadFileBytes(const std::filesystem::path &file) {
   }
   std::string bytes;
   // Read into room of the file's size: growing by doubling would hold up to twice the file.
+  // A text file is given room only as it proves to be text, so a refused one costs little.
   if (const auto size = std::filesystem::file_size(file, ec); !ec)
-    bytes.reserve(size_t(size));
+    bytes.reserve(Meter ? std::min(size_t(size), size_t(1) << 20) : size_t(size));
   char buf[65536];
   size_t n = 0;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (Meter && !Meter->Take(std::string_view(buf, n))) {
+      std::fclose(f);
+      static const std::string kTooLong = Sjis(u8"行が長すぎます");
+      throw EFileContentError(file, Meter->Line(), EOrvError(kTooLong));
+    }
+    if (Meter && bytes.size() + n > bytes.capacity()) {
+      if (const auto size = std::filesystem::file_size(file, ec); !ec && size >= bytes.size() + n)
+        bytes.reserve(size_t(size));
+    }
     bytes.append(buf, n);
   }
   const bool failed = std::ferror(f) != 0;
@@ -165,7 +218,18 @@ std::string ReadFileBytes(const std::filesystem::path &file) {
   return bytes;
 }
 
-void TStringList::LoadFromFile(const std::filesystem::path &file) { SetText(ReadFileBytes(file)); }
+} // namespace
+
+std::string ReadFileBytes(const std::filesystem::path &file) { return ReadBytes(file, nullptr); }
+
+std::string ReadTextFileBytes(const std::filesystem::path &file, size_t MaxLine) {
+  TLineMeter Meter(MaxLine);
+  return ReadBytes(file, &Meter);
+}
+
+void TStringList::LoadFromFile(const std::filesystem::path &file) {
+  SetText(ReadTextFileBytes(file));
+}
 
 void TStringList::SaveToFile(const std::filesystem::path &file) const {
   WriteFileAtomically(file, Text());

@@ -84,4 +84,12 @@ private:
 // The bytes of a file. Throws EFOpenError.
 std::string ReadFileBytes(const std::filesystem::path &file);
 
+// The longest line a text file may hold: no map, data or event line comes near it, and every
+// reader holds a line several times over while it splits and trims it.
+inline constexpr size_t kMaxTextLine = size_t(64) << 20;
+// The bytes of a text file, as ReadFileBytes; a line (ended by CR LF, CR or LF) longer than
+// MaxLine bytes stops the read there with EFileContentError naming the file and the line, so
+// that a file of one huge line costs no more than MaxLine to refuse.
+std::string ReadTextFileBytes(const std::filesystem::path &file, size_t MaxLine = kMaxTextLine);
+
 } // namespace orv

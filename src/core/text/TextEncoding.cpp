@@ -102,7 +102,14 @@ std::string UnmappableMessage(const TUnmappable &Char) {
 }
 
 void LoadDataLines(TStringList &Lines, const std::filesystem::path &File, std::string &Msg) {
-  TDecodedText decoded = DecodeDataText(ReadFileBytes(File));
+  std::string bytes = ReadTextFileBytes(File);
+  // Shift-JIS is split where it stands: a copy would hold the file twice.
+  if (!IsUtf8Text(BeforeNul(bytes))) {
+    Lines.SetText(bytes);
+    return;
+  }
+  TDecodedText decoded = DecodeDataText(bytes);
+  std::string().swap(bytes);
   for (const TUnmappable &c : decoded.Unmapped)
     AppendMessage(Msg, UnmappableMessage(c));
   Lines.SetText(decoded.Text);

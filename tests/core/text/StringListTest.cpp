@@ -138,5 +138,41 @@ TEST(TStringList, SaveIntoMissingFolderFails) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path));
 }
 
+// A line over the limit stops the read at once, naming the line as the line list counts it;
+// a line at the limit reads. The 64 KiB pieces of the read split a CR LF in two.
+struct LongLineCase {
+  std::string text;
+  int64_t line; // 0: reads
+};
+const LongLineCase kLongLines[] = {
+    {std::string(10, 'a'), 0},
+    {std::string(11, 'a'), 1},
+    {"a\r\nb\rc\n" + std::string(11, 'x') + "\r\n", 4},
+    {"a\r\n\r\n" + std::string(10, 'x') + "\n" + std::string(10, 'y'), 0},
+    {std::string(65536, '\n').replace(65535, 1, "\r") + "\n" + std::string(11, 'z'), 65537},
+    {"\n\n" + std::string(10, 'z') + std::string(65536, '\r') + std::string(11, 'z'), 65539},
+};
+
+TEST(ReadTextFileBytes, ALineOverTheLimitNamesItsLineAndReadsNoFurther) {
+  TempDir dir;
+  const auto file = dir / "long.txt";
+  for (const auto &c : kLongLines) {
+    WriteBytes(file, c.text);
+    if (c.line == 0) {
+      EXPECT_EQ(ReadTextFileBytes(file, 10), c.text);
+      continue;
+    }
+    try {
+      ReadTextFileBytes(file, 10);
+      ADD_FAILURE() << "no error for line " << c.line;
+    } catch (const EFileContentError &e) {
+      EXPECT_EQ(e.Line(), c.line);
+      EXPECT_TRUE(ErrorText(e).endsWith(QString::fromUtf8(u8"行目: 行が長すぎます")))
+          << ErrorText(e).toStdString();
+    }
+  }
+  EXPECT_THROW(ReadTextFileBytes(dir / "missing.txt"), EFOpenError);
+}
+
 } // namespace
 } // namespace orv
