@@ -350,10 +350,11 @@ private:
 } // namespace
 
 void PreprocessLines(TStringList &Lines) {
-  // Built into a new list: deleting each joined line from the middle of a long file would
-  // make the pass quadratic in the number of "_" lines.
-  TStringList result;
-  result.Reserve(Lines.Count());
+  // Written over the list itself, each line at or before the one it came from: deleting each
+  // joined line from the middle of a long file would make the pass quadratic in the number of
+  // "_" lines, and a second list would hold every line twice.
+  int written = 0;
+  const auto put = [&Lines, &written](std::string line) { Lines[written++] = std::move(line); };
   const int count = Lines.Count();
   std::vector<int32_t> starts;
   starts.reserve(static_cast<size_t>(count) + 1);
@@ -375,24 +376,29 @@ void PreprocessLines(TStringList &Lines) {
         // A "_" on the last line has no next line to join: drop it rather than fail.
         if (i < count) {
           pieces.push_back(
-              {result.Count(), static_cast<uint32_t>(line.Size()), Lines.PhysicalLine(i) - 1});
+              {written, static_cast<uint32_t>(line.Size()), Lines.PhysicalLine(i) - 1});
           line.Append(TrimJ(Lines[i++]));
         }
         joined = true;
         continue; // the joined text gets its own checks; each pass shortens the list or the line
       }
       // A line left as it was keeps its own bytes; a joined one keeps the blanks it ended in.
-      if (!cut && !joined)
-        result.Add(Lines[first]);
-      else
-        result.Add(cut ? line.Take() : line.Take() + tail);
+      if (!cut && !joined) {
+        if (written == first)
+          ++written;
+        else
+          put(std::move(Lines[first]));
+      } else {
+        put(cut ? line.Take() : line.Take() + tail);
+      }
       break;
     }
   }
   starts.push_back(Lines.PhysicalLine(count) - 1);
-  result.SetPhysicalStarts(std::move(starts));
-  result.SetJoinedPieces(std::move(pieces));
-  Lines = std::move(result);
+  while (Lines.Count() > written)
+    Lines.Delete(Lines.Count() - 1);
+  Lines.SetPhysicalStarts(std::move(starts));
+  Lines.SetJoinedPieces(std::move(pieces));
 }
 
 void ExtractCommentLines(TStringList &Dest, const TStringList &Source, int Start) {
