@@ -135,8 +135,9 @@ int RunRead(const QStringList &args) {
 }
 
 // The placements of a file in the form of the event import/export dialog's all-scenes text,
-// Shift-JIS or UTF-8.
-// A file that has lines of which none reads is refused: writing it would delete every scene.
+// Shift-JIS or UTF-8. All or nothing: a line that reads as no placement is named and the file is
+// refused, as the dialog asks before it drops such a line. A file of no lines (blank lines and
+// scene headers aside) means no placements.
 bool ReadPlacementsFile(const QString &file, TOrvCreateCommandList &commands) {
   // UTF-8, as "read --text" prints it, or Shift-JIS; a character that has no Shift-JIS form
   // would reach the event file as another one.
@@ -156,20 +157,22 @@ bool ReadPlacementsFile(const QString &file, TOrvCreateCommandList &commands) {
     return QStringLiteral("%1").arg(i + 1) + QString::fromUtf8(u8"行目: ") +
            SjisToQString(lines.Get(i));
   };
-  if (commands.Count() == 0) {
-    int32_t first = unread.empty() ? -1 : unread.front();
-    for (int32_t i = 0; i < lines.Count() && first < 0; ++i)
-      if (!TrimJ(lines.Get(i)).empty())
-        first = i;
-    if (first >= 0) {
-      PrintError(file, QString::fromUtf8(u8"ユニットの配置として読める行がありません。") +
-                           lineText(first));
-      return false;
-    }
+  int32_t firstHeader = -1;
+  for (int32_t i = 0; i < lines.Count() && firstHeader < 0; ++i)
+    if (!lines.Get(i).empty() && lines.Get(i)[0] == '#')
+      firstHeader = i;
+  if (commands.Count() == 0 && firstHeader >= 0 && unread.empty()) {
+    // Scene headers with nothing under them: more likely a cut file than a wish to clear.
+    PrintError(file, QString::fromUtf8(u8"ユニットの配置として読める行がありません。") +
+                         lineText(firstHeader));
+    return false;
   }
   for (const int32_t i : unread)
-    PrintError(file,
-               QString::fromUtf8(u8"ユニットの配置として読めないため使いません。") + lineText(i));
+    PrintError(file, QString::fromUtf8(u8"ユニットの配置として読めません。") + lineText(i));
+  if (!unread.empty()) {
+    PrintError(file, QString::fromUtf8(u8"読めない行があるため、イベントファイルは変えません。"));
+    return false;
+  }
   return true;
 }
 

@@ -73,9 +73,8 @@ QString KeptLinesStatus(const TOrvCreateCommandList &List) {
   if (Kept.empty()) {
     return {};
   }
-  QString Text =
-      U(u8"配置として読めない %1 行をそのまま残し、書き戻します: ").arg(int(Kept.size())) +
-      SjisToQString(KeptLineText(Kept.front()));
+  QString Text = U(u8"配置として読めない %1 行をそのままの場所に残します: ").arg(int(Kept.size())) +
+                 SjisToQString(KeptLineText(Kept.front()));
   if (Kept.size() > 1) {
     Text += U(u8" ほか %1 行").arg(int(Kept.size()) - 1);
   }
@@ -238,15 +237,13 @@ bool TPrintForm::ApplyEdits() {
       return false;
     }
   }
-  for (int32_t I = FCommands->Count() - 1; I >= 0; --I) {
-    if (FCommands->Items(I)->SceneID() == FShownScene) {
-      FCommands->Delete(I);
-    }
-  }
+  // The placements that still say what they said stay the ones read from the event file (and
+  // an edited line the one it most likely was), so that a write changes only their lines.
+  TOrvCreateCommandList Replacement;
   for (const auto &C : Read) {
-    C->SetSceneID(FShownScene);
-    FCommands->Add()->Assign(C.get());
+    Replacement.Add()->Assign(C.get());
   }
+  FCommands->ReplaceScene(FShownScene, Replacement);
   FChanged = true;
   FEdited = false;
   return true;

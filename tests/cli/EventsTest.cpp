@@ -63,8 +63,7 @@ const char8_t kPlacements[] = u8"Launch 先頭 1 1\r\n"
                               u8"Create 敵 ザコ 0 ガルバ 1 6 4\r\n"
                               u8"Equip ガルバ 剣\r\n"
                               u8"# 二\r\n"
-                              u8"Organize 4 3 3 密集\r\n"
-                              u8"not a placement\r\n";
+                              u8"Organize 4 3 3 密集\r\n";
 
 TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
   const fs::path placements = root / "p.txt";
@@ -84,9 +83,10 @@ TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
   TOrvRun plain = Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--map"),
                        QStringLiteral("village"), Q(eve)});
   ASSERT_EQ(plain.code, 0) << plain.err.toStdString();
+  // The scene the file has already keeps its routine; new scenes follow in byte order.
   EXPECT_EQ(plain.out,
-            QString::fromUtf8(u8" 二\tOrganize 4 3 3 密集\n"
-                              u8"デフォルト\tLaunch 先頭 1 1\n"
+            QString::fromUtf8(u8"デフォルト\tLaunch 先頭 1 1\n"
+                              u8" 二\tOrganize 4 3 3 密集\n"
                               u8"ボス戦\tCreate 敵 ボス 2 ガルバ 10 5 4 アニメ非表示 / "
                               u8"BossRank ガルバ 3 / Equip ガルバ 盾\n"
                               u8"ボス戦\tCreate 敵 ザコ 0 ガルバ 1 6 4 / Equip ガルバ 剣\n"));
@@ -112,7 +112,7 @@ TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
   EXPECT_EQ(boss[QStringLiteral("level")].toString(), QStringLiteral("10"));
   EXPECT_EQ(boss[QStringLiteral("bossrank")].toString(), QStringLiteral("3"));
   EXPECT_EQ(boss[QStringLiteral("equip")].toArray(), QJsonArray{QString::fromUtf8(u8"盾")});
-  const QJsonObject organize = list[0].toObject();
+  const QJsonObject organize = list[1].toObject();
   EXPECT_EQ(organize[QStringLiteral("command")].toString(), QStringLiteral("Organize"));
   EXPECT_EQ(organize[QStringLiteral("overcrowd")].toBool(), true);
   EXPECT_EQ(organize[QStringLiteral("camp")].toString(), QStringLiteral("friend"));
@@ -142,7 +142,7 @@ TEST_F(EventsCli, WriteThenReadThenWriteAgain) {
 }
 
 TEST_F(EventsCli, WithoutPlacementsSceneRoutinesStayAndForeignBytesSurvive) {
-  const std::string foreign = std::string("\xff\xfe junk \x82\r\n") +
+  const std::string foreign = std::string("\xfd\xfc junk \x82\r\n") +
                               Sjis(u8"登場[village,古い]:\r\nLaunch 古 1 1\r\n") +
                               "Launch \xfd 2 2\r\nReturn\r\n";
   WriteBytes(eve, foreign);
@@ -194,9 +194,8 @@ TEST_F(EventsCli, RefusalsChangeNothing) {
             1);
 }
 
-// A placements file of which no line reads would delete every scene routine: it is refused,
-// naming the first line, and the event file stays. An empty one still clears the scenes; lines
-// that do not read beside ones that do are named.
+// A placements file with a line that does not read is refused, naming the line, and the event
+// file stays. An empty one clears the scenes.
 TEST_F(EventsCli, APlacementsFileOfWhichNoLineReadsIsRefused) {
   const std::string before = Sjis(u8"登場[village,A]:\r\nLaunch 先頭 1 1\r\nReturn\r\n");
   WriteBytes(eve, before);
@@ -223,22 +222,30 @@ TEST_F(EventsCli, APlacementsFileOfWhichNoLineReadsIsRefused) {
     EXPECT_EQ(ReadBytes(eve), before);
   }
 
-  WriteBytes(placements, Sjis(u8"Launch 先頭 2 2\r\nLaunch 先頭 X(a) 2\r\n"));
+  // All or nothing: one line that reads as no placement (a typo, say) refuses the whole file.
+  WriteBytes(placements, Sjis(u8"Launch 先頭 2 2\r\nCraete 敵 ボス 0 ガルバ 1 1 1\r\n"));
   TOrvRun partly = write();
-  EXPECT_EQ(partly.code, 0);
-  EXPECT_TRUE(partly.err.contains(QString::fromUtf8(u8"2行目: Launch 先頭 X(a) 2")))
+  EXPECT_EQ(partly.code, 1);
+  EXPECT_TRUE(partly.err.contains(QString::fromUtf8(u8"2行目: Craete 敵 ボス 0 ガルバ 1 1 1")))
       << partly.err.toStdString();
-  EXPECT_NE(ReadBytes(eve).find(Sjis(u8"Launch 先頭 2 2")), std::string::npos);
+  EXPECT_EQ(ReadBytes(eve), before);
+  // The placement moved is rewritten where it stands.
+  WriteBytes(placements, Sjis(u8"#A\r\nLaunch 先頭 2 2\r\n"));
+  EXPECT_EQ(write().code, 0);
+  const std::string moved = Sjis(u8"登場[village,A]:\r\nLaunch 先頭 2 2\r\nReturn\r\n");
+  EXPECT_EQ(ReadBytes(eve).substr(0, moved.size()), moved);
 
   WriteBytes(placements, "");
   ASSERT_EQ(write().code, 0);
   EXPECT_EQ(ReadBytes(eve).find(Sjis(u8"登場[village,")), std::string::npos);
 }
 
-// Lines of a scene routine that are no placements are named on standard error; --text prints
+// Lines of a scene routine that look like placements but read as none are named on standard
+// error (the author's other lines are not); --text prints
 // the placements as the import/export dialog shows all scenes.
 TEST_F(EventsCli, ReadNamesKeptLinesAndPrintsTheDialogsText) {
-  WriteBytes(eve, Sjis(u8"登場[village,B]:\nTalk 先頭\nLaunch 先頭 1 1\nReturn\n"
+  WriteBytes(eve, Sjis(u8"登場[village,B]:\nLaunch 先頭 X(a) 1\nTalk 先頭\nよし:\nEnd\n"
+                       u8"Launch 先頭 1 1\nReturn\n"
                        u8"登場[village,A]:\nCreate 敵 ボス 2 ガルバ 10 5 4\nBossRank ガルバ 3\n"
                        u8"Return\n"));
   TOrvRun r = Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--text"),
@@ -246,7 +253,9 @@ TEST_F(EventsCli, ReadNamesKeptLinesAndPrintsTheDialogsText) {
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(r.out, QString::fromUtf8(u8"#A\nCreate 敵 ボス 2 ガルバ 10 5 4\nBossRank ガルバ 3\n"
                                      u8"#B\nLaunch 先頭 1 1\n"));
-  EXPECT_TRUE(r.err.contains(QString::fromUtf8(u8"2行目 [B]: Talk 先頭"))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QString::fromUtf8(u8"2行目 [B]: Launch 先頭 X(a) 1")))
+      << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains(QString::fromUtf8(u8"Talk"))) << r.err.toStdString();
 }
 
 TEST_F(EventsCli, CellsThatCannotBePaintedAreNamed) {

@@ -387,20 +387,20 @@ TEST_F(UnitLayer, ImportExportDialogEditsReachTheMap) {
   EXPECT_TRUE(Form().PlacementsChanged());
 }
 
-// Lines of a scene routine that are no placements are named when the file is read, shown by
-// the import/export dialog, and written back into their routine.
-TEST_F(UnitLayer, KeptLinesAreNamedShownAndWrittenBack) {
+// Lines of a scene routine that look like placements but read as none are named when the file
+// is read and shown by the import/export dialog; every line of the author's stays where it is.
+TEST_F(UnitLayer, KeptLinesAreNamedShownAndStayWhereTheyAre) {
   const std::filesystem::path Eve = E.Scratch.Root / "kept.eve";
-  const std::string Routine = S(u8"登場[village,増援]:\nLaunch ガンファイター 1 1\n"
-                                u8"# 増援部隊:\nTalk ミナ\nReturn\n");
-  std::ofstream(Eve, std::ios::binary) << S(u8"登場[village,増援]:\n# 増援部隊:\n"
-                                            u8"Launch ガンファイター 1 1\nTalk ミナ\nReturn\n");
+  const std::string Routine =
+      S(u8"登場[village,増援]:\n# 増援部隊:\nLaunch ガンファイター 1 1\n"
+        u8"Launch 戦車 X(a) 1\nTalk ミナ\nよし:\nEnd\nEquip 誰 盾\nReturn\n");
+  std::ofstream(Eve, std::ios::binary) << Routine;
   E.Dialogs.Files = {Q(Eve)};
   Form().LoadPrint1->trigger();
   ASSERT_EQ(List().Count(), 1);
   const QString Status = Form().statusBar()->currentMessage();
-  EXPECT_TRUE(Status.startsWith(U(u8"配置として読めない 2 行をそのまま残し、書き戻します: "
-                                  u8"2行目 [増援]: # 増援部隊: ほか 1 行")))
+  EXPECT_TRUE(Status.startsWith(U(u8"配置として読めない 2 行をそのままの場所に残します: "
+                                  u8"4行目 [増援]: Launch 戦車 X(a) 1 ほか 1 行")))
       << Status.toStdString();
 
   TPrintForm &Print = *E.Editor->PrintForm();
@@ -414,12 +414,12 @@ TEST_F(UnitLayer, KeptLinesAreNamedShownAndWrittenBack) {
   Form().Print1->trigger();
   EXPECT_TRUE(Shown);
   EXPECT_TRUE(Warning.startsWith(SjisToQString(kKeptLinesNotice))) << Warning.toStdString();
-  EXPECT_TRUE(Warning.contains(U(u8"4行目 [増援]: Talk ミナ"))) << Warning.toStdString();
+  EXPECT_TRUE(Warning.contains(U(u8"8行目 [増援]: Equip 誰 盾"))) << Warning.toStdString();
 
   E.Dialogs.Files = {Q(Eve)};
   Form().SavePrint1->trigger();
   EXPECT_TRUE(E.Dialogs.Errors.isEmpty());
-  EXPECT_NE(ReadBytes(Eve).find(Routine), std::string::npos) << ReadBytes(Eve);
+  EXPECT_EQ(ReadBytes(Eve).substr(0, Routine.size()), Routine) << ReadBytes(Eve);
 }
 
 TEST_F(UnitLayer, AnEventFileThatDoesNotReadChangesNothing) {

@@ -7,6 +7,9 @@
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"
 
+#include <algorithm>
+#include <atomic>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 
@@ -208,10 +211,11 @@ void TOrvPlacementLines::Ignore(int32_t index) {
   FTakenFound = false;
 }
 
-std::vector<int32_t>
-ReadPlacementBlock(const TStringList &lines,
-                   const std::function<void(int32_t, const TOrvCreateCommand &)> &onPlacement,
-                   const std::vector<bool> *unreadable) {
+std::vector<int32_t> ReadPlacementSlots(
+    const TStringList &lines,
+    const std::function<void(int32_t, const std::vector<int32_t> &, const TOrvCreateCommand &)>
+        &onPlacement,
+    const std::vector<bool> *unreadable) {
   TOrvPlacementLines classified(lines);
   auto isUnreadable = [&](int32_t i) {
     return unreadable != nullptr && static_cast<size_t>(i) < unreadable->size() &&
@@ -222,9 +226,10 @@ ReadPlacementBlock(const TStringList &lines,
       classified.Ignore(i);
   std::vector<bool> taken(static_cast<size_t>(lines.Count()), false);
   std::vector<int32_t> unread;
+  static const std::vector<int32_t> kNone;
   TOrvCreateCommand scratch;
   for (int32_t i = 0; i < lines.Count(); ++i) {
-    if (taken[static_cast<size_t>(i)] || TrimJ(lines.Get(i)).empty())
+    if (taken[static_cast<size_t>(i)] || TrimViewJ(lines.Get(i)).empty())
       continue;
     if (isUnreadable(i)) {
       unread.push_back(i);
@@ -235,18 +240,46 @@ ReadPlacementBlock(const TStringList &lines,
       unread.push_back(i);
       continue;
     }
-    onPlacement(i, scratch);
-    if (scratch.Command() == ocCreate)
-      for (const int32_t j : classified.TakenBy(i))
-        taken[static_cast<size_t>(j)] = true;
+    const std::vector<int32_t> &own = scratch.Command() == ocCreate ? classified.TakenBy(i) : kNone;
+    onPlacement(i, own, scratch);
+    for (const int32_t j : own)
+      taken[static_cast<size_t>(j)] = true;
   }
   return unread;
 }
 
+std::vector<int32_t>
+ReadPlacementBlock(const TStringList &lines,
+                   const std::function<void(int32_t, const TOrvCreateCommand &)> &onPlacement,
+                   const std::vector<bool> *unreadable) {
+  return ReadPlacementSlots(
+      lines,
+      [&](int32_t i, const std::vector<int32_t> &, const TOrvCreateCommand &c) {
+        onPlacement(i, c);
+      },
+      unreadable);
+}
+
 TOrvCreateCommand::TOrvCreateCommand() = default;
 
-TOrvCreateCommand::TOrvCreateCommand(const TOrvCreateCommand &other) : TPersistent() {
+TOrvCreateCommand::TOrvCreateCommand(const TOrvCreateCommand &other)
+    : TPersistent(), FSerial(other.FSerial) {
   other.AssignTo(this);
+}
+
+uint64_t TOrvCreateCommand::NewSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
+std::string TOrvCreateCommand::CommandLineText() const {
+  TStringList lines;
+  SaveToText(lines);
+  return lines.Count() > 0 ? lines.Get(0) : std::string();
+}
+
+bool SamePlacementText(const TOrvCreateCommand &a, const TOrvCreateCommand &b) {
+  return a.SceneID() == b.SceneID() && a.AsText() == b.AsText();
 }
 
 TOrvCreateCommand &TOrvCreateCommand::operator=(const TOrvCreateCommand &other) {
@@ -480,6 +513,7 @@ TOrvCreateCommandList::~TOrvCreateCommandList() = default;
 
 TOrvCreateCommand *TOrvCreateCommandList::Add() {
   FItems.push_back(std::make_unique<TOrvCreateCommand>());
+  FItems.back()->SetSerial(TOrvCreateCommand::NewSerial());
   return FItems.back().get();
 }
 
@@ -492,6 +526,7 @@ void TOrvCreateCommandList::Delete(int32_t index) {
 void TOrvCreateCommandList::Clear() {
   FItems.clear();
   FKeptLines.clear();
+  FSource.reset();
 }
 
 void TOrvCreateCommandList::AssignTo(TPersistent *destination) const {
@@ -511,6 +546,7 @@ void TOrvCreateCommandList::Assign(const TPersistent *persistent) {
     items.push_back(std::make_unique<TOrvCreateCommand>(*item));
   FItems = std::move(items);
   FKeptLines = source->FKeptLines;
+  FSource = source->FSource;
 }
 
 void TOrvCreateCommandList::GetSceneIDs(TStringList &items) const {
@@ -523,6 +559,357 @@ void TOrvCreateCommandList::GetSceneIDs(TStringList &items) const {
     if (!listed)
       items.Add(item->SceneID());
   }
+}
+
+namespace {
+
+// A field of a line as the field reader takes it: [Begin, End) its bytes, up to SepEnd the
+// blanks after it.
+struct TLineField {
+  size_t Begin = 0;
+  size_t End = 0;
+  size_t SepEnd = 0;
+};
+
+std::vector<TLineField> SplitLineFields(std::string_view line) {
+  std::vector<TLineField> fields;
+  size_t pos = line.size() - TrimLeftJ(line).size();
+  std::string rest(line.substr(pos));
+  while (!rest.empty()) {
+    const size_t before = rest.size();
+    ReadField(rest);
+    // What stays is always the line's own tail, whatever the reader did to the field.
+    const size_t consumed = before - rest.size();
+    const std::string_view raw = line.substr(pos, consumed);
+    fields.push_back({pos, pos + TrimRightJ(raw).size(), pos + consumed});
+    pos += consumed;
+  }
+  return fields;
+}
+
+// A line rebuilt from its fields: field i becomes texts[i] when given, the blanks between stay.
+std::string JoinFields(std::string_view line, const std::vector<TLineField> &fields,
+                       const std::vector<std::optional<std::string>> &texts) {
+  std::string out(line.substr(0, fields.empty() ? line.size() : fields.front().Begin));
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const TLineField &f = fields[i];
+    out += texts[i] ? *texts[i] : std::string(line.substr(f.Begin, f.End - f.Begin));
+    out += line.substr(f.End, f.SepEnd - f.End);
+  }
+  return out;
+}
+
+std::string Indent(std::string_view line) {
+  return std::string(line.substr(0, line.size() - TrimLeftJ(line).size()));
+}
+
+// The option words of a rest of a command line: each occurrence of the words taken out, and the
+// new option put where the first one stood (or at the end).
+void ReplaceOptionFields(std::vector<std::string> &rest, TOrvAnimeOption anime) {
+  const std::string word = TrimJ(AnimeText(anime));
+  size_t first = rest.size();
+  for (size_t i = rest.size(); i-- > 0;) {
+    if (rest[i] == kNoAnimation || rest[i] == kNoReload) {
+      rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+      first = i;
+    }
+  }
+  if (!word.empty())
+    rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(std::min(first, rest.size())), word);
+}
+
+std::string Joined(const std::vector<std::string> &words) {
+  std::string out;
+  for (const std::string &w : words)
+    out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+std::optional<TOrvCreateCommand> ReadLine(const std::string &line) {
+  TStringList one;
+  one.Add(line);
+  TOrvCreateCommand read;
+  std::string msg;
+  if (!read.LoadFromText(one, 0, msg))
+    return std::nullopt;
+  return read;
+}
+
+// The command line rewritten field by field: a field whose value changed gets its new text, and
+// the rest of the line (an ID, options, words the placement does not model) is rebuilt only
+// when what it says changed. When that does not read back as `now`, the whole line is written
+// anew.
+std::string RewriteCommandLine(const std::string &line, const TOrvCreateCommand &base,
+                               const TOrvCreateCommand &now) {
+  const std::string canonical = Indent(line) + now.CommandLineText();
+  if (base.Command() != now.Command())
+    return canonical;
+  const std::vector<TLineField> fields = SplitLineFields(line);
+  const size_t fixed = now.Command() == ocCreate ? 8 : 4;
+  if (fields.size() < fixed)
+    return canonical;
+  std::vector<std::optional<std::string>> texts(fields.size());
+  auto set = [&](size_t i, bool changed, std::string text) {
+    if (changed)
+      texts[i] = std::move(text);
+  };
+  const std::string nowCol = std::to_string(static_cast<int64_t>(now.X()) + 1);
+  const std::string nowRow = std::to_string(static_cast<int64_t>(now.Y()) + 1);
+  const size_t xAt = fixed - 2;
+  set(xAt, base.X() != now.X(), nowCol);
+  set(xAt + 1, base.Y() != now.Y(), nowRow);
+  bool restChanged = base.Anime() != now.Anime();
+  if (now.Command() == ocCreate) {
+    set(1, base.Camp() != now.Camp(), CampWord(now.Camp()));
+    set(2, base.UnitName() != now.UnitName(), NameField(now.UnitName()));
+    set(3, base.Rank() != now.Rank(), FieldText(now.Rank(), true));
+    set(4, base.Pilot() != now.Pilot(), NameField(now.Pilot()));
+    set(5, base.Level() != now.Level(), FieldText(now.Level(), true));
+    restChanged = restChanged || base.UnitID() != now.UnitID();
+  } else if (now.Command() == ocLaunch) {
+    const std::string &name = now.UnitID().empty() ? now.UnitName() : now.UnitID();
+    set(1, base.Pilot() != name, NameField(name));
+  } else {
+    set(1, base.Rank() != now.Rank(), FieldText(now.Rank(), true));
+    restChanged = restChanged || base.Overcrowd() != now.Overcrowd();
+  }
+  std::vector<TLineField> head(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(fixed));
+  std::string out = JoinFields(line, head, texts);
+  const size_t restBegin = fields.size() > fixed ? fields[fixed].Begin : line.size();
+  std::string_view rest = std::string_view(line).substr(restBegin);
+  if (!restChanged) {
+    out += rest;
+  } else {
+    std::vector<std::string> words;
+    for (size_t i = fixed; i < fields.size(); ++i)
+      words.emplace_back(line.substr(fields[i].Begin, fields[i].End - fields[i].Begin));
+    if (now.Command() == ocCreate && base.UnitID() != now.UnitID()) {
+      // The ID is the rest of the line less its options: those words make way for the new ID.
+      std::erase_if(words,
+                    [](const std::string &w) { return w != kNoAnimation && w != kNoReload; });
+      if (!now.UnitID().empty())
+        words.insert(words.begin(), NeedsQuotesAsLastField(now.UnitID())
+                                        ? "\"" + now.UnitID() + "\""
+                                        : now.UnitID());
+    }
+    if (now.Command() == ocOrganize && base.Overcrowd() != now.Overcrowd()) {
+      std::erase(words, kOvercrowd);
+      if (now.Overcrowd())
+        words.insert(words.begin(), kOvercrowd);
+    }
+    if (base.Anime() != now.Anime())
+      ReplaceOptionFields(words, now.Anime());
+    out = TrimRightJ(out);
+    if (!words.empty())
+      out += " " + Joined(words);
+  }
+  const std::optional<TOrvCreateCommand> check = ReadLine(out);
+  if (!check || check->CommandLineText() != now.CommandLineText())
+    return canonical;
+  return out;
+}
+
+std::vector<std::string> WrittenItems(const TOrvCreateCommand &c) {
+  std::vector<std::string> items;
+  if (const TStringList *list = c.EquipItemsOrNull())
+    for (const std::string &item : *list)
+      if (!TrimViewJ(item).empty())
+        items.push_back(item);
+  return items;
+}
+
+bool HasBossRank(const TOrvCreateCommand &c) {
+  return c.BossRank() != "-1" && !c.BossRank().empty();
+}
+
+// An attached line with its key field replaced.
+std::string WithKey(const std::string &line, const std::string &key) {
+  const std::vector<TLineField> fields = SplitLineFields(line);
+  if (fields.size() < 2)
+    return line;
+  std::vector<std::optional<std::string>> texts(fields.size());
+  texts[1] = key;
+  return JoinFields(line, fields, texts);
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> RewritePlacementLines(const std::vector<std::string> &lines,
+                                                            const TOrvCreateCommand &base,
+                                                            const TOrvCreateCommand &now) {
+  std::vector<std::vector<std::string>> out(lines.size());
+  if (lines.empty())
+    return out;
+  out[0].push_back(RewriteCommandLine(lines[0], base, now));
+  const std::string indent = Indent(lines[0]);
+  TStringList fresh;
+  now.SaveToText(fresh);
+  if (base.Command() != ocCreate || now.Command() != ocCreate) {
+    // Another kind of command: its own lines follow the command line, and none of the old.
+    for (int32_t i = 1; i < fresh.Count(); ++i)
+      out[0].push_back(indent + fresh.Get(i));
+    return out;
+  }
+  const std::string key = NameField(now.PlacementKey());
+  const bool rekey = !SamePlacementKey(base.PlacementKey(), now.PlacementKey());
+  std::vector<size_t> boss, equip;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const TOrvPlacementLines::TLine line = TOrvPlacementLines::Classify(lines[i]);
+    (line.Kind == TOrvPlacementLines::plBossRank ? boss : equip).push_back(i);
+    out[i].push_back(rekey ? WithKey(lines[i], key) : lines[i]);
+  }
+  if (base.BossRank() != now.BossRank()) {
+    if (!HasBossRank(now)) {
+      for (const size_t i : boss)
+        out[i].clear();
+    } else if (!boss.empty()) {
+      out[boss.back()] = {Indent(lines[boss.back()]) + "BossRank " + key + " " + now.BossRank()};
+    } else {
+      out[0].push_back(indent + "BossRank " + key + " " + now.BossRank());
+    }
+  }
+  const std::vector<std::string> will = WrittenItems(now);
+  if (WrittenItems(base) == will)
+    return out;
+  std::vector<std::string> was;
+  for (const size_t i : equip)
+    was.push_back(TOrvPlacementLines::Classify(lines[i]).Rest);
+  // The items that stay first and last keep their lines; those between are rewritten in order,
+  // the ones left over removed or added after the last of them.
+  size_t front = 0;
+  while (front < was.size() && front < will.size() && was[front] == will[front])
+    ++front;
+  size_t back = 0;
+  while (back < was.size() - front && back < will.size() - front &&
+         was[was.size() - 1 - back] == will[will.size() - 1 - back])
+    ++back;
+  const size_t oldMiddle = was.size() - front - back;
+  const size_t newMiddle = will.size() - front - back;
+  const size_t paired = std::min(oldMiddle, newMiddle);
+  for (size_t k = 0; k < paired; ++k) {
+    const size_t i = equip[front + k];
+    out[i] = {Indent(lines[i]) + "Equip " + key + " " + will[front + k]};
+  }
+  for (size_t k = paired; k < oldMiddle; ++k)
+    out[equip[front + k]].clear();
+  if (newMiddle > paired) {
+    std::vector<std::string> *after = &out[0];
+    if (front + paired > 0)
+      after = &out[equip[front + paired - 1]];
+    else if (!boss.empty() && !out[boss.back()].empty())
+      after = &out[boss.back()];
+    for (size_t k = paired; k < newMiddle; ++k)
+      after->push_back(indent + "Equip " + key + " " + will[front + k]);
+  }
+  return out;
+}
+
+const TOrvKnownPlacement *TOrvEventSource::Find(uint64_t serial) const {
+  const int32_t at = IndexOf(serial);
+  return at < 0 ? nullptr : &Placements[static_cast<size_t>(at)];
+}
+
+int32_t TOrvEventSource::IndexOf(uint64_t serial) const {
+  if (FIndex.size() != Placements.size())
+    const_cast<TOrvEventSource *>(this)->Reindex();
+  const auto found = std::lower_bound(FIndex.begin(), FIndex.end(), std::make_pair(serial, 0));
+  return found != FIndex.end() && found->first == serial ? found->second : -1;
+}
+
+void TOrvEventSource::Reindex() {
+  FIndex.clear();
+  FIndex.reserve(Placements.size());
+  for (size_t i = 0; i < Placements.size(); ++i)
+    FIndex.emplace_back(Placements[i].Serial, static_cast<int32_t>(i));
+  std::sort(FIndex.begin(), FIndex.end());
+}
+
+namespace {
+
+// The name that tells placements of one command apart: the key of a Create, the unit of a
+// Launch; Organize has none.
+std::string MatchKey(const TOrvCreateCommand &c) {
+  switch (c.Command()) {
+  case ocCreate:
+    return FoldedKey(c.PlacementKey());
+  case ocLaunch:
+    return FoldedKey(c.UnitID().empty() ? c.UnitName() : c.UnitID());
+  default:
+    return {};
+  }
+}
+
+} // namespace
+
+std::vector<int32_t> MatchPlacements(const std::vector<const TOrvCreateCommand *> &old,
+                                     const std::vector<const TOrvCreateCommand *> &now) {
+  std::vector<int32_t> match(now.size(), -1);
+  std::vector<bool> used(old.size(), false);
+  // Each pass pairs, in order, what it can among those left: the same text, then the same
+  // command and key, then the same command.
+  const std::function<std::string(const TOrvCreateCommand &)> keys[] = {
+      [](const TOrvCreateCommand &c) { return c.SceneID() + '\n' + c.AsText(); },
+      [](const TOrvCreateCommand &c) {
+        return c.SceneID() + '\n' + std::to_string(c.Command()) + '\n' + MatchKey(c);
+      },
+      [](const TOrvCreateCommand &c) { return c.SceneID() + '\n' + std::to_string(c.Command()); },
+  };
+  for (const auto &key : keys) {
+    std::unordered_map<std::string, std::deque<int32_t>> free;
+    for (size_t i = 0; i < old.size(); ++i)
+      if (!used[i])
+        free[key(*old[i])].push_back(static_cast<int32_t>(i));
+    for (size_t j = 0; j < now.size(); ++j) {
+      if (match[j] >= 0)
+        continue;
+      const auto found = free.find(key(*now[j]));
+      if (found == free.end() || found->second.empty())
+        continue;
+      match[j] = found->second.front();
+      found->second.pop_front();
+      used[static_cast<size_t>(match[j])] = true;
+    }
+  }
+  return match;
+}
+
+void TOrvCreateCommandList::ReplaceScene(const std::string &scene,
+                                         const TOrvCreateCommandList &replacement) {
+  std::vector<const TOrvCreateCommand *> old;
+  for (const auto &c : FItems)
+    if (c->SceneID() == scene)
+      old.push_back(c.get());
+  std::vector<std::unique_ptr<TOrvCreateCommand>> fresh;
+  std::vector<const TOrvCreateCommand *> now;
+  for (int32_t i = 0; i < replacement.Count(); ++i) {
+    auto c = std::make_unique<TOrvCreateCommand>(*replacement.Items(i));
+    c->SetSceneID(scene);
+    now.push_back(c.get());
+    fresh.push_back(std::move(c));
+  }
+  const std::vector<int32_t> match = MatchPlacements(old, now);
+  for (size_t j = 0; j < fresh.size(); ++j)
+    fresh[j]->SetSerial(match[j] >= 0 ? old[static_cast<size_t>(match[j])]->Serial()
+                                      : TOrvCreateCommand::NewSerial());
+  std::erase_if(FItems, [&](const auto &c) { return c->SceneID() == scene; });
+  for (auto &c : fresh)
+    FItems.push_back(std::move(c));
+}
+
+void TOrvCreateCommandList::ReplaceAll(const TOrvCreateCommandList &replacement) {
+  std::vector<const TOrvCreateCommand *> old, now;
+  for (const auto &c : FItems)
+    old.push_back(c.get());
+  std::vector<std::unique_ptr<TOrvCreateCommand>> fresh;
+  for (int32_t i = 0; i < replacement.Count(); ++i) {
+    fresh.push_back(std::make_unique<TOrvCreateCommand>(*replacement.Items(i)));
+    now.push_back(fresh.back().get());
+  }
+  const std::vector<int32_t> match = MatchPlacements(old, now);
+  for (size_t j = 0; j < fresh.size(); ++j)
+    fresh[j]->SetSerial(match[j] >= 0 ? old[static_cast<size_t>(match[j])]->Serial()
+                                      : TOrvCreateCommand::NewSerial());
+  FItems = std::move(fresh);
 }
 
 } // namespace orv

@@ -6,8 +6,10 @@
 #include "core/text/CQerl3List.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,7 @@
 namespace orv {
 
 class TStringList;
+class TOrvEventSource;
 
 enum TOrvCommand : uint8_t { ocCreate, ocLaunch, ocOrganize };
 enum TOrvCamp : uint8_t { ocpFriend, ocpNPC, ocpEnemy, ocpNeutral };
@@ -59,11 +62,14 @@ bool SamePlacementKey(std::string_view a, std::string_view b);
 class TOrvCreateCommand : public TPersistent {
 public:
   TOrvCreateCommand();
+  // A copy is the same placement: it keeps the serial (a list's copies in the undo history).
   TOrvCreateCommand(const TOrvCreateCommand &other);
+  // Copies the fields only, as AssignTo does; the serial stays.
   TOrvCreateCommand &operator=(const TOrvCreateCommand &other);
   ~TOrvCreateCommand() override;
 
   // Copies every field into another placement; any other destination is the assign error.
+  // The serial is not a field: the destination stays the placement it was.
   void AssignTo(TPersistent *dest) const override;
   const char *ClassName() const override { return "TOrvCreateCommand"; }
 
@@ -79,6 +85,14 @@ public:
                     const TOrvPlacementLines &classified);
   // The name its boss-rank and equipment lines carry: the unit ID, else the pilot.
   const std::string &PlacementKey() const { return FUnitID.empty() ? FPilot : FUnitID; }
+  // The command line alone: the first line of SaveToText.
+  std::string CommandLineText() const;
+
+  // Which placement this is, across edits and copies of its list: a list gives each command it
+  // adds a new serial, and a write finds the lines a placement was read from by it. 0: none.
+  uint64_t Serial() const { return FSerial; }
+  void SetSerial(uint64_t value) { FSerial = value; }
+  static uint64_t NewSerial();
 
   TOrvCommand Command() const { return FCommand; }
   void SetCommand(TOrvCommand value) { FCommand = value; }
@@ -126,6 +140,7 @@ private:
   template <class LineAt> void CollectBossLines(int32_t count, int32_t index, LineAt lineAt);
   void TakeBossLine(const TOrvPlacementLines::TLine &line);
 
+  uint64_t FSerial = 0;
   TOrvCommand FCommand = ocCreate;
   int32_t FX = 0;
   int32_t FY = 0;
@@ -142,8 +157,22 @@ private:
   std::string FBossRank = "-1";
 };
 
-// A line of one of the editor's scene routines that is no placement (nor a boss-rank or
-// equipment line one takes): kept as it was and written back into its scene's routine.
+// Whether two placements say the same in an event file: the same scene and the same text.
+bool SamePlacementText(const TOrvCreateCommand &a, const TOrvCreateCommand &b);
+
+// The lines of a placement rewritten in place for a change. `lines` are its command line and
+// its boss-rank and equipment lines as read (Shift-JIS), `base` what they read as, `now` what
+// they are to say. Result[i] replaces lines[i]: empty when the line goes, more than one line
+// when lines follow it. Only what changed is rewritten: the fields and words of the command
+// line that the placement does not model (further arguments, options it does not keep, the
+// spacing) stay, and so do the boss-rank and equipment lines that still say what they said.
+std::vector<std::vector<std::string>> RewritePlacementLines(const std::vector<std::string> &lines,
+                                                            const TOrvCreateCommand &base,
+                                                            const TOrvCreateCommand &now);
+
+// A line of one of the editor's scene routines that looks like a placement line (or holds a
+// character Shift-JIS cannot) but gives none: it stays where it is, as every author's line does,
+// and is named to the user.
 struct TOrvKeptLine {
   std::string SceneID;
   int32_t Line = 0;    // in the file it was read from, counted from 1
@@ -152,6 +181,14 @@ struct TOrvKeptLine {
   std::string Message; // why a line that reads as a placement is kept anyway, or empty
   bool operator==(const TOrvKeptLine &) const = default;
 };
+
+// Reads a block of placement text as ReadPlacementBlock does, giving each placement with the
+// positions of the boss-rank and equipment lines it took.
+std::vector<int32_t> ReadPlacementSlots(
+    const TStringList &lines,
+    const std::function<void(int32_t, const std::vector<int32_t> &, const TOrvCreateCommand &)>
+        &onPlacement,
+    const std::vector<bool> *unreadable = nullptr);
 
 // Reads a block of placement text (a scene routine, or one scene of the dialog's text):
 // `onPlacement` gets each placement with its line position; the result holds the positions of
@@ -163,6 +200,41 @@ std::vector<int32_t>
 ReadPlacementBlock(const TStringList &lines,
                    const std::function<void(int32_t, const TOrvCreateCommand &)> &onPlacement,
                    const std::vector<bool> *unreadable = nullptr);
+
+// Pairs each placement of `now` with one of `old` (its position there, or -1), at most one
+// each, in order: the same scene and text first, then the same scene, command and key, then
+// the same scene and command. Linear in the number of placements.
+std::vector<int32_t> MatchPlacements(const std::vector<const TOrvCreateCommand *> &old,
+                                     const std::vector<const TOrvCreateCommand *> &now);
+
+// A placement the editor knows in an event file, by the serial of the command that stands for
+// it: its routine's scene and its lines (command line first) as the file holds them.
+struct TOrvKnownPlacement {
+  uint64_t Serial = 0;
+  std::string SceneID;
+  std::vector<std::string> Lines;
+  bool operator==(const TOrvKnownPlacement &) const = default;
+};
+
+// What the editor last read from or wrote to an event file: the placements it knows there, in
+// file order. A write compares the list with it (what changed since) and the file with it (what
+// the author changed on disk since). A placement list and the copies its undo history keeps
+// share one, which every write brings up to date, so that a step undone after a write is
+// compared with what the file holds now.
+class TOrvEventSource {
+public:
+  std::filesystem::path File; // empty when read from bytes or lines
+  std::string MapName;        // whose routines they are
+  std::vector<TOrvKnownPlacement> Placements;
+  // The placement a serial stands for, or nullptr.
+  const TOrvKnownPlacement *Find(uint64_t serial) const;
+  // Its position in Placements, or -1.
+  int32_t IndexOf(uint64_t serial) const;
+  void Reindex();
+
+private:
+  std::vector<std::pair<uint64_t, int32_t>> FIndex; // sorted by serial
+};
 
 // The placements of one map, in insertion order; owns its commands.
 class TOrvCreateCommandList : public TPersistent {
@@ -188,14 +260,31 @@ public:
   // "デフォルト" first, then every other scene ID in list order, without letter-case duplicates.
   void GetSceneIDs(TStringList &items) const;
 
-  // The lines of the scene routines read that are no placements, in the order read. Clear and
-  // Assign take them along with the placements.
+  // The lines of the scene routines read that look like placement lines but give none, in the
+  // order read. Clear and Assign take them along with the placements.
   const std::vector<TOrvKeptLine> &KeptLines() const { return FKeptLines; }
   void AddKeptLine(TOrvKeptLine line) { FKeptLines.push_back(std::move(line)); }
+
+  // What the event file the placements were last read from or written to holds; nullptr when
+  // they come from no file. Assign shares it; Clear drops it.
+  const std::shared_ptr<TOrvEventSource> &Source() const { return FSource; }
+  void SetSource(std::shared_ptr<TOrvEventSource> value) { FSource = std::move(value); }
+
+  // Makes the placements of `scene` those of `replacement` (whose scene IDs are set to it): the
+  // old ones go, the new ones are appended in order, as the import/export dialog applies a
+  // scene's text. Each new
+  // placement that says what an old one of the scene said takes that one's serial, and so do
+  // the rest in order, an edited line taking the serial of the old one it most likely is (the
+  // same command and key, then the same command): a write then changes those lines in place.
+  void ReplaceScene(const std::string &scene, const TOrvCreateCommandList &replacement);
+  // The same for every scene at once: the list becomes `replacement`, whose placements take
+  // the serials of this list's, scene by scene, as ReplaceScene gives them.
+  void ReplaceAll(const TOrvCreateCommandList &replacement);
 
 private:
   std::vector<std::unique_ptr<TOrvCreateCommand>> FItems;
   std::vector<TOrvKeptLine> FKeptLines;
+  std::shared_ptr<TOrvEventSource> FSource;
 };
 
 } // namespace orv

@@ -2,6 +2,7 @@
 
 #include "core/chips/MMap.h"
 #include "core/events/COrv.h"
+#include "core/events/COrvRoutine.h"
 #include "core/map/CMap.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
@@ -12,16 +13,16 @@
 #include "core/text/TextEncoding.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <map>
+#include <unordered_map>
 
 namespace orv {
 
 namespace {
 
 const std::string kSceneOpen = Sjis(u8"登場[");
-const std::string kUpperLabelTail = Sjis(u8"_上部レイヤ描画実行:");
 const std::string kResumeTest = Sjis(u8"If Args(1) <> \"再開\" Then");
 const std::string kBackupHead = Sjis(u8"_LayerBackUp[");
 const std::string kBackupInfo = Sjis(u8"Info(マップ,");
@@ -31,66 +32,6 @@ const std::string kRedrawComment =
     Sjis(u8"# 他のイベントで中途半端に描画されないようにこの時点でRedrawする");
 
 constexpr int32_t kNoChip = 10000;
-
-bool IsReturnLine(std::string_view line) {
-  static const std::string kReturn = "return";
-  if (line.size() != kReturn.size())
-    return false;
-  return std::equal(line.begin(), line.end(), kReturn.begin(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
-  });
-}
-
-// A line the game reads as a comment: "#" first, or nothing before a "//".
-bool IsCommentLine(const std::string &trimmed) {
-  return trimmed.empty() || trimmed[0] == '#' || StartsWithJ("//", trimmed);
-}
-
-// A label line of the event language: its trimmed text, less a "//" comment, ends with ":" (a
-// byte no trail byte of Shift-JIS can be). A comment, or a placement line whose last field
-// happens to end with ":", is none.
-bool IsLabelLine(const std::string &line) {
-  std::string t = TrimJ(line);
-  if (IsCommentLine(t))
-    return false;
-  if (const int comment = PosJ("//", t); comment > 0)
-    t = TrimRightJ(t.substr(0, static_cast<size_t>(comment - 1)));
-  if (t.empty() || t.back() != ':')
-    return false;
-  const std::string word = ReadField(t);
-  for (const char *placement : {"Create", "Launch", "Organize", "BossRank", "Equip"})
-    if (SameTextJ(word, placement))
-      return false;
-  return true;
-}
-
-// The first line at or after `from` that ends a routine, or the line count. A routine whose
-// "Return" is missing ends before the next label, so that the author's routines after it are
-// never taken for its lines.
-int32_t RoutineEnd(const TStringList &lines, int32_t from) {
-  int32_t i = from;
-  while (i < lines.Count() && !IsReturnLine(lines.Get(i)) && !IsLabelLine(lines.Get(i)))
-    ++i;
-  return i;
-}
-
-// Where the walk goes on after a routine that ended at `end`: past its "Return", or at the
-// label that ended it.
-int32_t AfterRoutine(const TStringList &lines, int32_t end) {
-  return end < lines.Count() && IsLabelLine(lines.Get(end)) ? end - 1 : end;
-}
-
-// `s` less its last `n` characters, a two-byte character counting as one.
-std::string DropLastChars(const std::string &s, int n) {
-  std::vector<size_t> starts;
-  for (size_t i = 0; i < s.size();) {
-    starts.push_back(i);
-    i += (IsLeadByte(static_cast<uint8_t>(s[i])) && i + 1 < s.size()) ? 2 : 1;
-  }
-  if (starts.size() <= static_cast<size_t>(n))
-    return {};
-  return s.substr(0, starts[starts.size() - static_cast<size_t>(n)]);
-}
 
 void AddTextLines(TStringList &lines, std::string_view text) {
   size_t start = 0;
@@ -105,58 +46,61 @@ void AddTextLines(TStringList &lines, std::string_view text) {
   }
 }
 
-// The scene ID of a scene label (trimmed): less the prefix and the "]:".
-std::string SceneOfLabel(const std::string &label, const std::string &prefix) {
-  const std::string head = DropLastChars(label, 2);
-  return head.size() > prefix.size() ? head.substr(prefix.size()) : "";
+// A kept line as Shift-JIS for showing.
+std::string KeptLineSjis(const TOrvKeptLine &line) {
+  return line.Utf8 ? Utf8ToSjis(line.Text) : line.Text;
 }
 
-// A kept line as Shift-JIS for reading, and whether Shift-JIS can hold it at all.
-std::string KeptLineSjis(const TOrvKeptLine &line, bool *unmappable = nullptr) {
-  std::vector<TUnmappable> lost;
-  std::string sjis = line.Utf8 ? Utf8ToSjis(line.Text, &lost) : line.Text;
-  if (unmappable != nullptr)
-    *unmappable = !lost.empty();
-  return sjis;
-}
-
-bool SameKeptLine(const TOrvKeptLine &a, const TOrvKeptLine &b) {
-  if (a.Utf8 == b.Utf8)
-    return a.Text == b.Text;
-  return (a.Utf8 ? a.Text : SjisToUtf8(a.Text)) == (b.Utf8 ? b.Text : SjisToUtf8(b.Text));
-}
-
-// One scene routine as it is written: its placement lines, then the lines kept from the file.
-struct TSceneBlock {
-  TStringList Placements;
-  std::vector<TOrvKeptLine> Kept;
-};
-
-// Whether the kept lines of a scene routine go before its placements. They go after them,
-// unless a placement would then take one of them as its boss-rank or equipment line (one that
-// stood above the Create it names): then they go first, where no placement can take them.
-bool KeptLinesFirst(const TSceneBlock &block) {
-  if (block.Kept.empty())
+bool SamePath(const std::filesystem::path &a, const std::filesystem::path &b) {
+  // Bytes or lines read without a name describe nothing a later write can be sure of.
+  if (a.empty() || b.empty())
     return false;
-  TStringList after = block.Placements;
-  std::vector<bool> unreadable(static_cast<size_t>(after.Count()), false);
-  std::vector<int32_t> keptAt;
-  for (const TOrvKeptLine &line : block.Kept) {
-    bool unmappable = false;
-    const std::string sjis = KeptLineSjis(line, &unmappable);
-    if (!TrimJ(sjis).empty())
-      keptAt.push_back(after.Count());
-    after.Add(sjis);
-    unreadable.push_back(unmappable);
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error))
+    return true;
+  const auto normal = [](const std::filesystem::path &p) {
+    std::error_code e;
+    const std::filesystem::path absolute = std::filesystem::absolute(p, e);
+    return (e ? p : absolute).lexically_normal();
+  };
+  return normal(a) == normal(b);
+}
+
+std::string Joined(const std::vector<std::string> &lines) {
+  std::string out;
+  for (const std::string &line : lines) {
+    out += line;
+    out += '\n';
   }
-  return ReadPlacementBlock(
-             after, [](int32_t, const TOrvCreateCommand &) {}, &unreadable) != keptAt;
+  return out;
+}
+
+std::string Indent(std::string_view line) {
+  return std::string(line.substr(0, line.size() - TrimLeftJ(line).size()));
+}
+
+const std::string kMsgConflict =
+    Sjis(u8"イベントファイルの次の配置は、読み込んだ後にファイルの側でも書き換えられています。");
+const std::string kMsgConflictEdit = Sjis(u8"編集した配置: ");
+const std::string kMsgConflictRemove = Sjis(u8"削除した配置: ");
+const std::string kMsgUnverified =
+    Sjis(u8"配置の行を書き換えると、ほかの行の意味まで変わってしまうため、書き込みをやめました");
+
+std::string ConflictMessage(const std::vector<TOrvWriteConflict> &conflicts) {
+  std::string text = kMsgConflict;
+  for (const TOrvWriteConflict &c : conflicts)
+    text += "\r\n" + (c.Removed ? kMsgConflictRemove : kMsgConflictEdit) + "[" + c.SceneID + "] " +
+            c.Line;
+  return text;
 }
 
 } // namespace
 
-const std::string kKeptLinesNotice = Sjis(
-    u8"次の行はユニットの配置として読めないため、そのまま残し、シーンの配置の後に書き戻します。");
+EEventConflict::EEventConflict(std::vector<TOrvWriteConflict> conflicts)
+    : EOrvError(ConflictMessage(conflicts)), FConflicts(std::move(conflicts)) {}
+
+const std::string kKeptLinesNotice =
+    Sjis(u8"次の行はユニットの配置として読めないため、そのままの場所に残します。");
 
 std::string KeptLineText(const TOrvKeptLine &line) {
   static const std::string kLineMark = Sjis(u8"行目");
@@ -166,7 +110,6 @@ std::string KeptLineText(const TOrvKeptLine &line) {
     text += " (" + line.Message + ")";
   return text;
 }
-
 void AllScenesText(const TOrvCreateCommandList &commands, TStringList &lines) {
   TStrObjectList sorted;
   for (int32_t i = 0; i < commands.Count(); ++i)
@@ -274,325 +217,407 @@ std::string TOrvEventPrinter::SkippedCellsText() const {
   return text;
 }
 
-// An event file's lines: as Shift-JIS, which the routines are read from, and as the file
-// holds them (for a UTF-8 file; a Shift-JIS file holds the Shift-JIS lines).
-struct TOrvEventPrinter::TEventLines {
-  TStringList Sjis;
-  std::vector<std::string> Raw;
-  std::vector<std::string_view> Breaks;
-  std::vector<bool> Unmappable;        // lines that hold a character Shift-JIS cannot
-  std::vector<char32_t> FirstUnmapped; // that character, per line
-  bool Utf8 = false;
-  bool Bom = false;
-
-  const std::string &InFile(int32_t i) const {
-    return Utf8 ? Raw[static_cast<size_t>(i)] : Sjis.Get(i);
-  }
-};
-
-// The original lines a rewrite keeps (positions, in order), then the lines it appends, in the
-// file's encoding.
-struct TOrvEventPrinter::TRewrite {
-  std::vector<int32_t> Kept;
-  std::vector<std::string> Added;
-  bool Utf8 = false;
-  bool LastEmpty = true; // no lines, or the last one is empty
-
-  void Add(const std::string &sjis) {
-    Added.push_back(Utf8 ? SjisToUtf8(sjis) : sjis);
-    LastEmpty = sjis.empty();
-  }
-  // A Shift-JIS file cannot take a line of a UTF-8 file that Shift-JIS has no form for.
-  void AddKept(const TOrvKeptLine &line) {
-    if (line.Utf8 == Utf8) {
-      Added.push_back(line.Text);
-    } else if (Utf8) {
-      Added.push_back(SjisToUtf8(line.Text));
-    } else {
-      std::vector<TUnmappable> lost;
-      Added.push_back(Utf8ToSjis(line.Text, &lost));
-      if (!lost.empty())
-        throw EEncodingError(lost.front().Code);
-    }
-    LastEmpty = Added.back().empty();
-  }
-  void EndWithEmptyLine() {
-    if (!LastEmpty)
-      Add("");
-  }
-};
+// --- Reading --------------------------------------------------------------------------------
 
 namespace {
 
-const std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+std::vector<std::string> SlotLines(const TOrvEventText &text, const TOrvPlacementSlot &slot) {
+  std::vector<std::string> lines{text.Line(slot.Line).Text};
+  for (const int32_t i : slot.Attached)
+    lines.push_back(text.Line(i).Text);
+  return lines;
+}
+
+std::vector<std::string> SlotSjisLines(const TOrvEventText &text, const TOrvPlacementSlot &slot) {
+  std::vector<std::string> lines{text.Sjis(slot.Line)};
+  for (const int32_t i : slot.Attached)
+    lines.push_back(text.Sjis(i));
+  return lines;
+}
+
+std::string SlotKey(const std::string &scene, const std::vector<std::string> &lines) {
+  return scene + '\0' + Joined(lines);
+}
+
+void AddKeptLines(const TOrvEventText &text, const TOrvRoutine &routine,
+                  TOrvCreateCommandList &list) {
+  static const std::string kNoSjis = Sjis(u8"Shift-JIS で表せない文字 ");
+  static const std::string kNotRead = Sjis(u8" があるため配置としては読みません");
+  for (const int32_t i : routine.Unread) {
+    TOrvKeptLine line{routine.SceneID, i + 1, text.Line(i).Text, text.Unicode(), {}};
+    if (const char32_t lost = text.Line(i).Unmapped) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(lost));
+      line.Message = kNoSjis + code + kNotRead;
+    }
+    list.AddKeptLine(std::move(line));
+  }
+}
 
 } // namespace
 
-// Calls onRoutine(label position, end, scene ID) for the scene routine of this map that starts
-// at line i, if one does, and moves i onto the last line the walk has done with.
-template <class OnRoutine>
-bool TOrvEventPrinter::ForEachSceneRoutine(const TStringList &lines, int32_t &i,
-                                           OnRoutine onRoutine) const {
-  const std::string prefix = kSceneOpen + FMapName + ",";
-  const std::string label = TrimJ(lines.Get(i));
-  if (!StartsTextJ(prefix, label))
-    return false;
-  const int32_t end = RoutineEnd(lines, i + 1);
-  onRoutine(i, end, SceneOfLabel(label, prefix));
-  i = AfterRoutine(lines, end);
-  return true;
-}
-
-// The kept lines of one routine (lines from + 1 to end); its placements go to `placements`.
-void TOrvEventPrinter::KeepRoutineLines(const TEventLines &text, int32_t from, int32_t end,
-                                        const std::string &sceneID,
-                                        TOrvCreateCommandList *placements,
-                                        std::vector<TOrvKeptLine> &kept) {
-  static const std::string kNoSjis = Sjis(u8"Shift-JIS で表せない文字 ");
-  static const std::string kNotRead = Sjis(u8" があるため配置としては読みません");
-  TStringList routine;
-  std::vector<bool> unreadable;
-  for (int32_t k = from + 1; k < end; ++k) {
-    routine.Add(text.Sjis.Get(k));
-    unreadable.push_back(text.Unmappable.empty() ? false : text.Unmappable[static_cast<size_t>(k)]);
-  }
-  const std::vector<int32_t> unread = ReadPlacementBlock(
-      routine,
-      [&](int32_t, const TOrvCreateCommand &c) {
-        if (placements == nullptr)
-          return;
-        TOrvCreateCommand *added = placements->Add();
-        added->Assign(&c);
-        added->SetSceneID(sceneID);
-      },
-      &unreadable);
-  for (const int32_t k : unread) {
-    const int32_t at = from + 1 + k;
-    TOrvKeptLine line{sceneID, at + 1, text.InFile(at), text.Utf8, {}};
-    if (unreadable[static_cast<size_t>(k)]) {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X",
-                    static_cast<unsigned>(text.FirstUnmapped[static_cast<size_t>(at)]));
-      line.Message = kNoSjis + code + kNotRead;
-    }
-    kept.push_back(std::move(line));
-  }
-}
-
-TOrvEventPrinter::TEventLines TOrvEventPrinter::SplitFile(std::string_view bytes) {
-  TEventLines text;
-  text.Utf8 = IsUtf8Text(bytes);
-  text.Bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
-  if (text.Bom)
-    bytes.remove_prefix(kUtf8Bom.size());
-  SplitEventText(bytes, text.Sjis, &text.Breaks);
-  if (!text.Utf8)
-    return text;
-  text.Raw = text.Sjis.Lines();
-  text.Unmappable.assign(text.Raw.size(), false);
-  text.FirstUnmapped.assign(text.Raw.size(), 0);
-  for (size_t i = 0; i < text.Raw.size(); ++i) {
-    std::vector<TUnmappable> lost;
-    text.Sjis[static_cast<int32_t>(i)] = Utf8ToSjis(text.Raw[i], &lost);
-    if (!lost.empty()) {
-      text.Unmappable[i] = true;
-      text.FirstUnmapped[i] = lost.front().Code;
-    }
-  }
-  return text;
-}
-
 void TOrvEventPrinter::LoadFromFile(const std::filesystem::path &fileName) {
-  LoadFromBytes(ReadTextFileBytes(fileName));
+  Load(TOrvEventText::FromBytes(ReadTextFileBytes(fileName)), fileName);
 }
 
-void TOrvEventPrinter::LoadFromBytes(std::string_view bytes) { Load(SplitFile(bytes)); }
+void TOrvEventPrinter::LoadFromBytes(std::string_view bytes,
+                                     const std::filesystem::path &fileName) {
+  Load(TOrvEventText::FromBytes(bytes), fileName);
+}
 
 void TOrvEventPrinter::LoadFromLines(const TStringList &lines) {
-  TEventLines text;
-  text.Sjis = lines;
-  Load(text);
+  Load(TOrvEventText::FromLines(lines), {});
 }
 
-void TOrvEventPrinter::Load(const TEventLines &text) {
+void TOrvEventPrinter::Load(const TOrvEventText &text, const std::filesystem::path &fileName) {
   if (FCommands == nullptr)
     return;
+  const TOrvMapRoutines routines = FindMapRoutines(text, FMapName);
   FCommands->Clear();
-  std::vector<TOrvKeptLine> kept;
-  for (int32_t i = 0; i < text.Sjis.Count(); ++i)
-    ForEachSceneRoutine(text.Sjis, i, [&](int32_t label, int32_t end, const std::string &scene) {
-      KeepRoutineLines(text, label, end, scene, FCommands, kept);
-    });
-  for (TOrvKeptLine &line : kept)
-    FCommands->AddKeptLine(std::move(line));
+  auto source = std::make_shared<TOrvEventSource>();
+  source->File = fileName;
+  source->MapName = FMapName;
+  for (const TOrvRoutine &routine : routines.Scenes) {
+    for (const TOrvPlacementSlot &slot : routine.Placements) {
+      TOrvCreateCommand *added = FCommands->Add();
+      added->Assign(&slot.Command);
+      source->Placements.push_back({added->Serial(), routine.SceneID, SlotLines(text, slot)});
+    }
+    AddKeptLines(text, routine, *FCommands);
+  }
+  source->Reindex();
+  FCommands->SetSource(std::move(source));
 }
 
 bool TOrvEventPrinter::HoldsRoutines(const TStringList &lines) const {
-  const std::string scenePrefix = kSceneOpen + FMapName + ",";
-  const std::string upperLabel = FMapName + kUpperLabelTail;
-  for (int32_t i = 0; i < lines.Count(); ++i) {
-    const std::string t = TrimJ(lines.Get(i));
-    if (StartsTextJ(scenePrefix, t) || t == upperLabel)
+  const std::string upperLabel = UpperLayerLabel(FMapName);
+  for (const std::string &line : lines)
+    if (SceneLabelScene(line, FMapName) || TrimViewJ(line) == upperLabel)
       return true;
-  }
   return false;
 }
 
 bool TOrvEventPrinter::FileHoldsRoutines(const std::filesystem::path &fileName) const {
-  // Read as a load reads it, so that a UTF-8 file's labels compare as Shift-JIS.
-  return HoldsRoutines(SplitFile(ReadTextFileBytes(fileName)).Sjis);
+  // Read as a load reads it, so that a UTF-8 or UTF-16 file's labels compare as Shift-JIS.
+  return HoldsRoutines(TOrvEventText::FromBytes(ReadTextFileBytes(fileName)).SjisLines());
 }
 
-void TOrvEventPrinter::SaveToFile(const std::filesystem::path &fileName) {
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(fileName, ec);
-  if (ec)
-    throw EFOpenError(fileName, ec);
-  WriteFileAtomically(fileName, WriteToBytes(exists ? ReadTextFileBytes(fileName) : std::string()));
-}
+// --- Writing --------------------------------------------------------------------------------
 
-std::string TOrvEventPrinter::WriteToBytes(std::string_view bytes) {
-  const TEventLines text = SplitFile(bytes);
-  const TRewrite rewrite = Rewrite(text);
-  const std::vector<std::string_view> &breaks = text.Breaks;
-  // The break the file uses: that of its first line the editor does not own (so that writing
-  // again picks the same), else its first, else CR LF.
-  std::string_view lineBreak = "\r\n";
-  auto found = std::find_if(rewrite.Kept.begin(), rewrite.Kept.end(),
-                            [&](int32_t k) { return !breaks[static_cast<size_t>(k)].empty(); });
-  if (found != rewrite.Kept.end())
-    lineBreak = breaks[static_cast<size_t>(*found)];
-  else if (!breaks.empty() && !breaks.front().empty())
-    lineBreak = breaks.front();
-  std::string out(text.Bom ? kUtf8Bom : std::string_view());
-  auto add = [&](const std::string &line, std::string_view lineEnd) {
-    // An empty line ended by LF right after a lone CR would read as one CR LF: the empty line
-    // would be gone and the line before it would change its break.
-    if (line.empty() && lineEnd == "\n" && !out.empty() && out.back() == '\r')
-      lineEnd = "\r\n";
-    out += line;
-    out += lineEnd;
+// What a write does to each placement of the file, found by comparing the list with its source
+// and the file with the source.
+struct TOrvEventPrinter::TPlan {
+  enum TFate : uint8_t { fKeep, fRemove, fRewrite };
+  struct TDisk {
+    int32_t Routine = 0;
+    int32_t Index = 0;
+    TFate Fate = fKeep;
+    const TOrvCreateCommand *Now = nullptr; // what a rewrite writes
+    uint64_t Serial = 0;                    // the command it stands for after the write; 0: none
+    int32_t Known = -1;                     // the source's placement it is
   };
-  for (const int32_t k : rewrite.Kept) {
-    // Only a last line can lack a break; it needs one when lines follow it now.
-    const std::string_view own = breaks[static_cast<size_t>(k)];
-    add(text.InFile(k), own.empty() && !rewrite.Added.empty() ? lineBreak : own);
+  const TOrvEventText &Text;
+  const TOrvMapRoutines &Routines;
+  std::vector<TDisk> Disk; // every placement of the file, in file order
+  std::vector<std::vector<const TOrvCreateCommand *>> NewIn;               // per routine
+  std::map<std::string, std::vector<const TOrvCreateCommand *>> NewScenes; // byte order
+  std::vector<TOrvKnownPlacement> Detached;
+  std::vector<TOrvWriteConflict> Conflicts;
+
+  TPlan(const TOrvEventText &text, const TOrvMapRoutines &routines)
+      : Text(text), Routines(routines) {
+    NewIn.resize(routines.Scenes.size());
+    for (size_t r = 0; r < routines.Scenes.size(); ++r)
+      for (size_t k = 0; k < routines.Scenes[r].Placements.size(); ++k)
+        Disk.push_back({static_cast<int32_t>(r), static_cast<int32_t>(k)});
   }
-  for (const std::string &line : rewrite.Added)
-    add(line, lineBreak);
-  return out;
-}
-
-void TOrvEventPrinter::WriteToLines(TStringList &lines) {
-  TEventLines text;
-  text.Sjis = lines;
-  const TRewrite rewrite = Rewrite(text);
-  TStringList out;
-  out.Reserve(static_cast<int32_t>(rewrite.Kept.size() + rewrite.Added.size()));
-  for (const int32_t k : rewrite.Kept)
-    out.Add(lines.Get(k));
-  for (const std::string &line : rewrite.Added)
-    out.Add(line);
-  lines = std::move(out);
-}
-
-TOrvEventPrinter::TRewrite TOrvEventPrinter::Rewrite(const TEventLines &text) {
-  FLayersWritten = false;
-  FSkippedCells.clear();
-  TRewrite rewrite;
-  rewrite.Utf8 = text.Utf8;
-  std::vector<TOrvKeptLine> fileKept;
-  rewrite.Kept = RemoveOldRoutines(text, fileKept);
-  rewrite.LastEmpty = rewrite.Kept.empty() || text.Sjis.Get(rewrite.Kept.back()).empty();
-  WriteScenes(rewrite, fileKept);
-  WriteUpperLayer(rewrite);
-  return rewrite;
-}
-
-std::vector<int32_t> TOrvEventPrinter::RemoveOldRoutines(const TEventLines &text,
-                                                         std::vector<TOrvKeptLine> &kept) const {
-  const TStringList &lines = text.Sjis;
-  const std::string upperLabel = FMapName + kUpperLabelTail;
-  std::vector<int32_t> stay;
-  for (int32_t i = 0; i < lines.Count(); ++i) {
-    bool owned =
-        FCommands != nullptr &&
-        ForEachSceneRoutine(lines, i, [&](int32_t label, int32_t end, const std::string &scene) {
-          KeepRoutineLines(text, label, end, scene, nullptr, kept);
-        });
-    if (!owned && FMap != nullptr && TrimJ(lines.Get(i)) == upperLabel) {
-      i = AfterRoutine(lines, RoutineEnd(lines, i + 1));
-      owned = true;
+  const TOrvRoutine &RoutineOf(const TDisk &d) const {
+    return Routines.Scenes[static_cast<size_t>(d.Routine)];
+  }
+  const TOrvPlacementSlot &Slot(const TDisk &d) const {
+    return RoutineOf(d).Placements[static_cast<size_t>(d.Index)];
+  }
+  void Rewrite(size_t d, const TOrvCreateCommand &now) {
+    const bool same = SamePlacementText(now, Slot(Disk[d]).Command);
+    Disk[d].Fate = same ? fKeep : fRewrite;
+    Disk[d].Now = same ? nullptr : &now;
+    Disk[d].Serial = now.Serial();
+  }
+  void Add(const TOrvCreateCommand &now) {
+    for (size_t r = 0; r < Routines.Scenes.size(); ++r) {
+      if (Routines.Scenes[r].SceneID == now.SceneID()) {
+        NewIn[r].push_back(&now);
+        return;
+      }
     }
-    if (!owned) {
-      stay.push_back(i);
+    NewScenes[now.SceneID()].push_back(&now);
+  }
+  // Without a source for the file, the list's placements take those of the file that say the
+  // same, then those most like them: every other placement of the file was the editor's to go.
+  void MatchByText(const TOrvCreateCommandList &list) {
+    std::vector<const TOrvCreateCommand *> old, now;
+    for (const TDisk &d : Disk)
+      old.push_back(&Slot(d).Command);
+    for (int32_t i = 0; i < list.Count(); ++i)
+      now.push_back(list.Items(i));
+    const std::vector<int32_t> match = MatchPlacements(old, now);
+    for (TDisk &d : Disk)
+      d.Fate = fRemove;
+    for (size_t j = 0; j < now.size(); ++j) {
+      if (match[j] >= 0)
+        Rewrite(static_cast<size_t>(match[j]), *now[j]);
+      else
+        Add(*now[j]);
+    }
+  }
+  void MatchBySource(const TOrvCreateCommandList &list, const TOrvEventSource &source,
+                     bool overwrite);
+  int32_t Locate(const TOrvEventSource &source, size_t known, const std::vector<int32_t> &atDisk,
+                 const std::vector<bool> &claimed) const;
+};
+
+void TOrvEventPrinter::TPlan::MatchBySource(const TOrvCreateCommandList &list,
+                                            const TOrvEventSource &source, bool overwrite) {
+  // Each placement the source knows is found in the file by its lines (the n-th of equal ones
+  // being the n-th): one the author changed or removed is found nowhere.
+  std::unordered_map<std::string, std::deque<size_t>> byLines;
+  for (size_t d = 0; d < Disk.size(); ++d)
+    byLines[SlotKey(RoutineOf(Disk[d]).SceneID, SlotLines(Text, Slot(Disk[d])))].push_back(d);
+  std::vector<int32_t> atDisk(source.Placements.size(), -1);
+  for (size_t k = 0; k < source.Placements.size(); ++k) {
+    const TOrvKnownPlacement &known = source.Placements[k];
+    const auto found = byLines.find(SlotKey(known.SceneID, known.Lines));
+    if (found == byLines.end() || found->second.empty())
+      continue;
+    atDisk[k] = static_cast<int32_t>(found->second.front());
+    Disk[found->second.front()].Known = static_cast<int32_t>(k);
+    found->second.pop_front();
+  }
+  std::vector<bool> claimedKnown(source.Placements.size(), false);
+  std::vector<bool> claimedDisk(Disk.size(), false);
+  struct TPending {
+    size_t Known;
+    const TOrvCreateCommand *Now; // nullptr: removed
+  };
+  std::vector<TPending> conflicts;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const TOrvCreateCommand &c = *list.Items(i);
+    const int32_t k = source.IndexOf(c.Serial());
+    if (k < 0 || claimedKnown[static_cast<size_t>(k)]) {
+      Add(c);
       continue;
     }
-    // The empty line the writer puts after a routine's "Return" goes with it.
-    if (i < lines.Count() && IsReturnLine(lines.Get(i)) && i + 1 < lines.Count() &&
-        lines.Get(i + 1).empty())
-      ++i;
-  }
-  return stay;
-}
-// The scenes in byte order of their IDs, each with its placements in list order and its kept
-// lines: those of the list, then those of the file that the list does not hold already, so that
-// a write never loses a line the author put into a routine, nor writes one twice.
-void TOrvEventPrinter::WriteScenes(TRewrite &out, const std::vector<TOrvKeptLine> &fileKept) const {
-  if (FCommands == nullptr)
-    return;
-  std::map<std::string, TSceneBlock> scenes; // std::string orders bytes as unsigned char
-  TStrObjectList objects;
-  for (int32_t i = 0; i < FCommands->Count(); ++i)
-    objects.AddCommand(*FCommands->Items(i));
-  objects.Sort();
-  for (int32_t i = 0; i < objects.Count(); ++i)
-    AddTextLines(scenes[objects.Items(i)->Key].Placements, objects.Items(i)->Text);
-  for (const TOrvKeptLine &line : FCommands->KeptLines())
-    scenes[line.SceneID].Kept.push_back(line);
-  std::map<std::string, std::vector<bool>> matched; // the list's kept lines a file line matched
-  for (const auto &[scene, block] : scenes)
-    matched[scene].assign(block.Kept.size(), false);
-  for (const TOrvKeptLine &line : fileKept) {
-    TSceneBlock &block = scenes[line.SceneID];
-    std::vector<bool> &used = matched[line.SceneID];
-    bool found = false;
-    for (size_t k = 0; k < used.size() && !found; ++k) {
-      found = !used[k] && SameKeptLine(block.Kept[k], line);
-      if (found)
-        used[k] = true;
+    claimedKnown[static_cast<size_t>(k)] = true;
+    const TOrvKnownPlacement &known = source.Placements[static_cast<size_t>(k)];
+    if (const int32_t d = atDisk[static_cast<size_t>(k)]; d >= 0) {
+      claimedDisk[static_cast<size_t>(d)] = true;
+      if (c.SceneID() == known.SceneID) {
+        Rewrite(static_cast<size_t>(d), c);
+      } else {
+        Disk[static_cast<size_t>(d)].Fate = fRemove;
+        Add(c);
+      }
+      continue;
     }
-    if (!found)
-      block.Kept.push_back(line);
-  }
-  bool first = true;
-  for (const auto &[scene, block] : scenes) {
-    if (first)
-      out.EndWithEmptyLine();
+    // The author changed or removed its lines in the file: only a change of the editor's own
+    // goes over them.
+    TStringList lines;
+    for (const std::string &line : known.Lines)
+      lines.Add(Text.Unicode() ? Utf8ToSjis(line) : line);
+    TOrvCreateCommand base;
+    std::string msg;
+    base.LoadFromText(lines, 0, msg);
+    base.SetSceneID(known.SceneID);
+    if (SamePlacementText(c, base))
+      Detached.push_back(known);
     else
-      out.Add("");
-    first = false;
-    out.Add(kSceneOpen + FMapName + "," + scene + "]:");
-    const bool keptFirst = KeptLinesFirst(block);
-    if (keptFirst)
-      for (const TOrvKeptLine &line : block.Kept)
-        out.AddKept(line);
-    for (const std::string &line : block.Placements)
-      out.Add(line);
-    if (!keptFirst)
-      for (const TOrvKeptLine &line : block.Kept)
-        out.AddKept(line);
-    out.Add("Return");
+      conflicts.push_back({static_cast<size_t>(k), &c});
+  }
+  for (size_t k = 0; k < source.Placements.size(); ++k) {
+    if (claimedKnown[k])
+      continue;
+    if (atDisk[k] >= 0) {
+      Disk[static_cast<size_t>(atDisk[k])].Fate = fRemove;
+      claimedDisk[static_cast<size_t>(atDisk[k])] = true;
+    } else if (Locate(source, k, atDisk, claimedDisk) >= 0) {
+      conflicts.push_back({k, nullptr}); // removed here, changed there
+    }
+  }
+  for (const TPending &p : conflicts) {
+    const TOrvKnownPlacement &known = source.Placements[p.Known];
+    const int32_t d = Locate(source, p.Known, atDisk, claimedDisk);
+    if (!overwrite) {
+      const std::string line = known.Lines.empty() ? std::string() : known.Lines.front();
+      Conflicts.push_back({known.SceneID, Text.Unicode() ? Utf8ToSjis(line) : line, !p.Now});
+      continue;
+    }
+    if (d >= 0) {
+      claimedDisk[static_cast<size_t>(d)] = true;
+      if (p.Now)
+        Rewrite(static_cast<size_t>(d), *p.Now);
+      else
+        Disk[static_cast<size_t>(d)].Fate = fRemove;
+    } else if (p.Now) {
+      Add(*p.Now);
+    }
   }
 }
 
-void TOrvEventPrinter::WriteUpperLayer(TRewrite &lines) {
+// Where the file holds a placement the source knows but the file no longer has as it was: the
+// one placement the source does not know between the known neighbours of the same scene.
+int32_t TOrvEventPrinter::TPlan::Locate(const TOrvEventSource &source, size_t known,
+                                        const std::vector<int32_t> &atDisk,
+                                        const std::vector<bool> &claimed) const {
+  const std::string &scene = source.Placements[known].SceneID;
+  int32_t after = -1;
+  for (size_t k = known; k-- > 0;) {
+    if (source.Placements[k].SceneID == scene && atDisk[k] >= 0) {
+      after = atDisk[k];
+      break;
+    }
+  }
+  int32_t before = static_cast<int32_t>(Disk.size());
+  for (size_t k = known + 1; k < source.Placements.size(); ++k) {
+    if (source.Placements[k].SceneID == scene && atDisk[k] >= 0) {
+      before = atDisk[k];
+      break;
+    }
+  }
+  int32_t found = -1;
+  for (int32_t d = after + 1; d < before; ++d) {
+    const TDisk &disk = Disk[static_cast<size_t>(d)];
+    if (disk.Known >= 0 || claimed[static_cast<size_t>(d)] || RoutineOf(disk).SceneID != scene)
+      continue;
+    if (found >= 0)
+      return -1; // more than one: none is surely it
+    found = d;
+  }
+  return found;
+}
+
+namespace {
+
+// The rewritten file: each line of the old kept, dropped or replaced, and lines inserted.
+class TLineEdits {
+public:
+  explicit TLineEdits(const TOrvEventText &text)
+      : FText(text), FDrop(static_cast<size_t>(text.Count()), false),
+        FBefore(static_cast<size_t>(text.Count()) + 1) {}
+
+  void Drop(int32_t line) { FDrop[static_cast<size_t>(line)] = true; }
+  bool Dropped(int32_t line) const { return FDrop[static_cast<size_t>(line)]; }
+  void Replace(int32_t line, std::vector<std::string> sjis) { FReplace[line] = std::move(sjis); }
+  void InsertBefore(int32_t line, std::string sjis) {
+    FBefore[static_cast<size_t>(line)].push_back(std::move(sjis));
+  }
+  void Append(std::string sjis) { FAppend.push_back(std::move(sjis)); }
+  // Whether the file as rewritten so far ends with an empty line (or is empty).
+  bool EndsEmpty() const {
+    if (!FAppend.empty())
+      return FAppend.back().empty();
+    if (!FBefore.back().empty())
+      return FBefore.back().back().empty();
+    for (int32_t i = FText.Count(); i-- > 0;) {
+      if (!FBefore[static_cast<size_t>(i) + 1].empty())
+        return FBefore[static_cast<size_t>(i) + 1].back().empty();
+      if (const auto r = FReplace.find(i); r != FReplace.end()) {
+        if (!r->second.empty())
+          return r->second.back().empty();
+      } else if (!Dropped(i)) {
+        return FText.Sjis(i).empty();
+      }
+    }
+    return FBefore.front().empty() || FBefore.front().back().empty();
+  }
+  bool Changed() const {
+    if (!FReplace.empty() || !FAppend.empty())
+      return true;
+    for (size_t i = 0; i < FDrop.size(); ++i)
+      if (FDrop[i] || !FBefore[i].empty())
+        return true;
+    return !FBefore.back().empty();
+  }
+
+  TOrvEventText Result() const {
+    TOrvEventText out = FText.EmptyLike();
+    out.Reserve(static_cast<size_t>(FText.Count()));
+    const std::string lineBreak(FText.LineBreak());
+    auto addNew = [&](const std::string &sjis, const std::string &own) {
+      Push(out, TOrvEventLine{FText.FromSjis(sjis), own, {}, 0}, sjis);
+    };
+    for (int32_t i = 0; i < FText.Count(); ++i) {
+      for (const std::string &line : FBefore[static_cast<size_t>(i)])
+        addNew(line, lineBreak);
+      if (Dropped(i))
+        continue;
+      const auto r = FReplace.find(i);
+      if (r == FReplace.end()) {
+        Push(out, FText.Line(i), FText.Sjis(i));
+        continue;
+      }
+      for (size_t k = 0; k < r->second.size(); ++k)
+        addNew(r->second[k], k + 1 == r->second.size() ? FText.Line(i).Break : lineBreak);
+    }
+    for (const std::string &line : FBefore.back())
+      addNew(line, lineBreak);
+    for (const std::string &line : FAppend)
+      addNew(line, lineBreak);
+    if (out.Count() > 0 && out.Last().Break.empty() && FText.Count() > 0 &&
+        !FText.Line(FText.Count() - 1).Break.empty())
+      out.Last().Break = lineBreak; // the file ended with a break and still does
+    return out;
+  }
+
+private:
+  void Push(TOrvEventText &out, TOrvEventLine line, const std::string &sjis) const {
+    if (out.Count() > 0) {
+      TOrvEventLine &last = out.Last();
+      // Only a last line lacks a break; one that lines follow now gets one.
+      if (last.Break.empty())
+        last.Break = std::string(FText.LineBreak());
+      // An empty line ended by LF right after a lone CR would read as one CR LF: the empty line
+      // would be gone and the line before it would change its break.
+      if (line.Text.empty() && line.Break == "\n" && last.Break == "\r")
+        line.Break = "\r\n";
+    }
+    if (FText.Unicode() && line.SjisText.empty() && !sjis.empty()) {
+      line.SjisText = sjis;
+      std::vector<TUnmappable> lost;
+      if (Utf8ToSjis(line.Text, &lost) != sjis || !lost.empty())
+        line.SjisText = Utf8ToSjis(line.Text);
+    }
+    out.Add(line);
+  }
+
+  const TOrvEventText &FText;
+  std::vector<bool> FDrop;
+  std::unordered_map<int32_t, std::vector<std::string>> FReplace;
+  std::vector<std::vector<std::string>> FBefore;
+  std::vector<std::string> FAppend;
+};
+
+struct TExpected {
+  std::string SceneID;
+  std::string Text;
+  uint64_t Serial = 0;
+};
+
+// Removes a whole routine the editor emptied, with the empty line after it.
+void DropRoutine(const TOrvEventText &text, const TOrvRoutine &routine, TLineEdits &edits) {
+  for (int32_t i = routine.Label; i < routine.Stop(); ++i)
+    edits.Drop(i);
+  if (routine.Stop() < text.Count() && text.Sjis(routine.Stop()).empty())
+    edits.Drop(routine.Stop());
+}
+
+} // namespace
+
+std::vector<std::string> TOrvEventPrinter::UpperLayerLines() {
+  std::vector<std::string> lines;
   if (FMap == nullptr || FMap->Count() < 2 || FMapModule == nullptr || FMapModule->SRCDir().empty())
-    return;
-  lines.EndWithEmptyLine();
+    return lines;
   const TSRCMapLayer &layer = *FMap->Layers(1);
-  TStringList paints;
-  bool found = false;
+  std::vector<std::string> paints;
   for (int32_t y = 0; y < layer.Height(); ++y) {
     for (int32_t x = 0; x < layer.Width(); ++x) {
       const TPoint cell = layer.Cells(x, y);
@@ -606,31 +631,231 @@ void TOrvEventPrinter::WriteUpperLayer(TRewrite &lines) {
         FSkippedCells.push_back({x, y});
         continue;
       }
-      if (!found) {
-        lines.Add(FMapName + kUpperLabelTail);
-        lines.Add(kResumeTest);
-        found = true;
+      if (lines.empty()) {
+        lines.push_back(UpperLayerLabel(FMapName));
+        lines.push_back(kResumeTest);
       }
       const std::string col = std::to_string(x + 1);
       const std::string row = std::to_string(y + 1);
       const std::string backup = kBackupHead + FMapName + "," + col + "," + row + "]";
-      lines.Add(backup + " = " + kBackupInfo + col + "," + row + kBackupTail);
+      lines.push_back(backup + " = " + kBackupInfo + col + "," + row + kBackupTail);
       const std::string px = std::to_string(static_cast<int64_t>(x) * 32);
       const std::string py = std::to_string(static_cast<int64_t>(y) * 32);
-      paints.Add("ChangeTerrain " + col + " " + row + " " + caption + " " + std::to_string(cell.Y));
-      paints.Add("PaintPicture " + backup + " " + px + " " + py + kPictureTail);
-      paints.Add("PaintPicture " + file + " " + px + " " + py + kPictureTail);
+      paints.push_back("ChangeTerrain " + col + " " + row + " " + caption + " " +
+                       std::to_string(cell.Y));
+      paints.push_back("PaintPicture " + backup + " " + px + " " + py + kPictureTail);
+      paints.push_back("PaintPicture " + file + " " + px + " " + py + kPictureTail);
     }
   }
-  if (!found)
-    return;
-  lines.Add("EndIf");
-  for (int32_t i = 0; i < paints.Count(); ++i)
-    lines.Add(paints.Get(i));
-  lines.Add(kRedrawComment);
-  lines.Add("Redraw");
-  lines.Add("Return");
+  if (lines.empty())
+    return lines;
+  lines.push_back("EndIf");
+  lines.insert(lines.end(), paints.begin(), paints.end());
+  lines.push_back(kRedrawComment);
+  lines.push_back("Redraw");
+  lines.push_back("Return");
   FLayersWritten = true;
+  return lines;
+}
+
+TOrvEventText TOrvEventPrinter::Rewrite(const TOrvEventText &text,
+                                        const std::filesystem::path &fileName,
+                                        std::shared_ptr<TOrvEventSource> &newSource) {
+  FLayersWritten = false;
+  FSkippedCells.clear();
+  FUnknownPlacements = 0;
+  const TOrvMapRoutines routines = FindMapRoutines(text, FMapName);
+  TLineEdits edits(text);
+  std::vector<TExpected> expected;
+  bool placementsChanged = false;
+  if (FCommands != nullptr) {
+    // A placement that shares its serial with one before it (or has none) is a new one.
+    std::unordered_map<uint64_t, bool> seen;
+    for (int32_t i = 0; i < FCommands->Count(); ++i) {
+      TOrvCreateCommand &c = *FCommands->Items(i);
+      if (c.Serial() == 0 || !seen.emplace(c.Serial(), true).second)
+        c.SetSerial(TOrvCreateCommand::NewSerial());
+    }
+    TPlan plan(text, routines);
+    const std::shared_ptr<TOrvEventSource> &source = FCommands->Source();
+    const bool known = source && source->MapName == FMapName && SamePath(source->File, fileName);
+    if (known)
+      plan.MatchBySource(*FCommands, *source, FOverwriteConflicts);
+    else
+      plan.MatchByText(*FCommands);
+    if (!plan.Conflicts.empty())
+      throw EEventConflict(plan.Conflicts);
+    for (const TPlan::TDisk &d : plan.Disk)
+      FUnknownPlacements += known && d.Known < 0 ? 1 : 0;
+
+    std::vector<bool> emptied(routines.Scenes.size(), false);
+    for (size_t r = 0; r < routines.Scenes.size(); ++r) {
+      const TOrvRoutine &routine = routines.Scenes[r];
+      bool allGone = !routine.Placements.empty() && plan.NewIn[r].empty();
+      for (const TPlan::TDisk &d : plan.Disk)
+        allGone = allGone && (static_cast<size_t>(d.Routine) != r || d.Fate == TPlan::fRemove);
+      if (!allGone)
+        continue;
+      // A routine left with nothing but blank lines goes as a whole; one that keeps a line of
+      // the author's stays, label and Return included.
+      bool blank = true;
+      for (int32_t i = routine.BodyBegin(); i < routine.End && blank; ++i)
+        blank = routine.RoleOf(i) == olrPlacement || routine.RoleOf(i) == olrAttached ||
+                TrimViewJ(text.Sjis(i)).empty();
+      emptied[r] = blank;
+    }
+    size_t at = 0;
+    for (size_t r = 0; r < routines.Scenes.size(); ++r) {
+      const TOrvRoutine &routine = routines.Scenes[r];
+      if (emptied[r]) {
+        DropRoutine(text, routine, edits);
+        placementsChanged = true;
+      }
+      std::string indent;
+      for (; at < plan.Disk.size() && static_cast<size_t>(plan.Disk[at].Routine) == r; ++at) {
+        const TPlan::TDisk &d = plan.Disk[at];
+        const TOrvPlacementSlot &slot = plan.Slot(d);
+        indent = Indent(text.Sjis(slot.Line));
+        if (d.Fate == TPlan::fRemove) {
+          edits.Drop(slot.Line);
+          for (const int32_t i : slot.Attached)
+            edits.Drop(i);
+          placementsChanged = true;
+          continue;
+        }
+        if (d.Fate == TPlan::fRewrite) {
+          const std::vector<std::string> old = SlotSjisLines(text, slot);
+          const std::vector<std::vector<std::string>> lines =
+              RewritePlacementLines(old, slot.Command, *d.Now);
+          for (size_t k = 0; k < lines.size(); ++k) {
+            const int32_t line = k == 0 ? slot.Line : slot.Attached[k - 1];
+            if (lines[k].size() == 1 && lines[k][0] == old[k])
+              continue;
+            edits.Replace(line, lines[k]);
+          }
+          placementsChanged = true;
+        }
+        expected.push_back({routine.SceneID, (d.Now ? *d.Now : slot.Command).AsText(), d.Serial});
+      }
+      const int32_t insertAt = PlacementInsertionLine(text, routine);
+      for (const TOrvCreateCommand *c : plan.NewIn[r]) {
+        TStringList lines;
+        c->SaveToText(lines);
+        for (const std::string &line : lines)
+          edits.InsertBefore(insertAt, indent + line);
+        expected.push_back({routine.SceneID, c->AsText(), c->Serial()});
+        placementsChanged = true;
+      }
+    }
+    bool first = true;
+    for (const auto &[scene, commands] : plan.NewScenes) {
+      if (!first || !edits.EndsEmpty())
+        edits.Append("");
+      first = false;
+      edits.Append(kSceneOpen + FMapName + "," + scene + "]:");
+      for (const TOrvCreateCommand *c : commands) {
+        TStringList lines;
+        c->SaveToText(lines);
+        for (const std::string &line : lines)
+          edits.Append(line);
+        expected.push_back({scene, c->AsText(), c->Serial()});
+      }
+      edits.Append("Return");
+      placementsChanged = true;
+    }
+    newSource = std::make_shared<TOrvEventSource>();
+    newSource->File = fileName;
+    newSource->MapName = FMapName;
+    newSource->Placements = std::move(plan.Detached);
+  }
+  if (FMap != nullptr) {
+    const std::vector<std::string> upper = UpperLayerLines();
+    bool placed = false;
+    for (const TOrvRoutine &routine : routines.UpperLayers) {
+      std::vector<std::string> old;
+      for (int32_t i = routine.Label; i < routine.Stop(); ++i)
+        old.push_back(text.Sjis(i));
+      if (!placed && !upper.empty()) {
+        placed = true;
+        if (old == upper)
+          continue;
+        for (int32_t i = routine.Label + 1; i < routine.Stop(); ++i)
+          edits.Drop(i);
+        edits.Replace(routine.Label, upper);
+        continue;
+      }
+      DropRoutine(text, routine, edits);
+    }
+    if (!placed && !upper.empty()) {
+      if (!edits.EndsEmpty())
+        edits.Append("");
+      for (const std::string &line : upper)
+        edits.Append(line);
+    }
+  }
+  TOrvEventText out = edits.Changed() ? edits.Result() : text;
+  if (FCommands == nullptr)
+    return out;
+  // The file as written must read as the placements the editor meant, each where it stands.
+  const TOrvMapRoutines written = placementsChanged ? FindMapRoutines(out, FMapName) : routines;
+  size_t k = 0;
+  for (const TOrvRoutine &routine : written.Scenes) {
+    for (const TOrvPlacementSlot &slot : routine.Placements) {
+      if (k >= expected.size() || expected[k].SceneID != routine.SceneID ||
+          expected[k].Text != slot.Command.AsText()) {
+        throw EOrvError(kMsgUnverified);
+      }
+      if (expected[k].Serial != 0)
+        newSource->Placements.push_back(
+            {expected[k].Serial, routine.SceneID, SlotLines(out, slot)});
+      ++k;
+    }
+  }
+  if (k != expected.size()) {
+    throw EOrvError(kMsgUnverified);
+  }
+  newSource->Reindex();
+  return out;
+}
+
+void TOrvEventPrinter::CommitSource(std::shared_ptr<TOrvEventSource> source) {
+  if (FCommands == nullptr || !source)
+    return;
+  // The list and the copies its history keeps share what the file holds now.
+  if (const std::shared_ptr<TOrvEventSource> &shared = FCommands->Source()) {
+    *shared = std::move(*source);
+    shared->Reindex();
+  } else {
+    FCommands->SetSource(std::move(source));
+  }
+}
+
+void TOrvEventPrinter::SaveToFile(const std::filesystem::path &fileName) {
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(fileName, ec);
+  if (ec)
+    throw EFOpenError(fileName, ec);
+  const std::string bytes = exists ? ReadTextFileBytes(fileName) : std::string();
+  std::shared_ptr<TOrvEventSource> source;
+  const std::string written = Rewrite(TOrvEventText::FromBytes(bytes), fileName, source).ToBytes();
+  if (!exists || written != bytes)
+    WriteFileAtomically(fileName, written);
+  CommitSource(std::move(source));
+}
+
+std::string TOrvEventPrinter::WriteToBytes(std::string_view bytes,
+                                           const std::filesystem::path &fileName) {
+  std::shared_ptr<TOrvEventSource> source;
+  std::string written = Rewrite(TOrvEventText::FromBytes(bytes), fileName, source).ToBytes();
+  CommitSource(std::move(source));
+  return written;
+}
+
+void TOrvEventPrinter::WriteToLines(TStringList &lines) {
+  std::shared_ptr<TOrvEventSource> source;
+  const TOrvEventText out = Rewrite(TOrvEventText::FromLines(lines), {}, source);
+  lines = out.SjisLines();
+  CommitSource(std::move(source));
 }
 
 } // namespace orv

@@ -4,6 +4,8 @@
 // paints its upper layer into an SRC .eve file, leaving every other line as it was, and reads
 // the placements back.
 
+#include "core/platform/Errors.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -19,6 +21,8 @@ class TMapModule;
 class TOrvCreateCommand;
 class TOrvCreateCommandList;
 struct TOrvKeptLine;
+class TOrvEventText;
+class TOrvEventSource;
 
 // One placement prepared for writing.
 class TStrObject {
@@ -54,6 +58,30 @@ struct TSkippedCell {
   bool operator==(const TSkippedCell &) const = default;
 };
 
+// A placement the write was to change (or remove) whose lines the author changed in the file
+// too since the editor read them.
+struct TOrvWriteConflict {
+  std::string SceneID;
+  std::string Line;     // its command line as the editor read it (Shift-JIS)
+  bool Removed = false; // the editor removed it; else the editor changed it
+  bool operator==(const TOrvWriteConflict &) const = default;
+};
+
+// Thrown by a write that would overwrite a change made in the file; nothing is written.
+class EEventConflict : public EOrvError {
+public:
+  explicit EEventConflict(std::vector<TOrvWriteConflict> conflicts);
+  const std::vector<TOrvWriteConflict> &Conflicts() const { return FConflicts; }
+
+private:
+  std::vector<TOrvWriteConflict> FConflicts;
+};
+
+// Reads a map's placements from an event file, and writes them and its upper-layer routine
+// back. A write changes only the lines of the placements that changed: each placement read
+// keeps its serial, the list's source remembers which lines it was read from, and the write
+// compares the list with that source (what the editor changed) and the file on disk with it
+// (what the author changed since): see COrvRoutine.h for the model.
 class TOrvEventPrinter {
 public:
   TOrvEventPrinter();
@@ -73,49 +101,55 @@ public:
   // or while it has no SRC folder, no upper-layer routine is written.
   TMapModule *MapModule() const { return FMapModule; }
   void SetMapModule(TMapModule *value) { FMapModule = value; }
+  // A write whose placements the author changed in the file too (EEventConflict) goes ahead:
+  // what the editor says is written over the changed lines (or, where they cannot be found,
+  // before the routine's Return).
+  void SetOverwriteConflicts(bool value) { FOverwriteConflicts = value; }
 
   bool LayersWritten() const { return FLayersWritten; }
   // The upper-layer cells that the last write left out.
   const std::vector<TSkippedCell> &SkippedCells() const { return FSkippedCells; }
   // The same as "X,Y X,Y ...", counted from 1 as the routine's lines count them.
   std::string SkippedCellsText() const;
+  // The placements the last write found in the file that the editor did not know: added by the
+  // author since the editor read it. They stay in the file.
+  int32_t UnknownPlacements() const { return FUnknownPlacements; }
 
-  // Reading also fills the list's kept lines: the lines of this map's scene routines that are
-  // no placements.
+  // Reading fills the list with the placements of the map's scene routines, gives it a new
+  // source (the lines they were read from) and its kept lines (those that look like placement
+  // lines but read as none).
   void LoadFromFile(const std::filesystem::path &fileName);
-  void LoadFromBytes(std::string_view bytes);
+  // `fileName` names the file the bytes are, for a later WriteToBytes of it.
+  void LoadFromBytes(std::string_view bytes, const std::filesystem::path &fileName = {});
   void LoadFromLines(const TStringList &lines);
   // Whether the lines (the file) hold a scene routine or the upper-layer routine of MapName.
   bool HoldsRoutines(const TStringList &lines) const;
   bool FileHoldsRoutines(const std::filesystem::path &fileName) const;
-  // Rewrites the file atomically; lines the editor does not own keep their bytes.
+  // Rewrites the file atomically (not at all when nothing changes); lines the editor does not
+  // own keep their bytes and their place.
   void SaveToFile(const std::filesystem::path &fileName);
-  // A file's bytes as a rewrite leaves them: every line the editor does not own keeps its bytes
-  // and its line break; the lines it writes take the break the file already uses.
-  std::string WriteToBytes(std::string_view bytes);
+  // A file's bytes as a rewrite leaves them. When the list's source names `fileName` (not
+  // empty), it is taken as what the file held when it was read; otherwise the placements of the
+  // bytes are matched with the list's by what they say, and the bytes' other placements of this
+  // map go. The source then describes the bytes returned, named `fileName`.
+  std::string WriteToBytes(std::string_view bytes, const std::filesystem::path &fileName = {});
   void WriteToLines(TStringList &lines);
 
 private:
-  struct TEventLines;
-  struct TRewrite;
-  static TEventLines SplitFile(std::string_view bytes);
-  static void KeepRoutineLines(const TEventLines &text, int32_t from, int32_t end,
-                               const std::string &sceneID, TOrvCreateCommandList *placements,
-                               std::vector<TOrvKeptLine> &kept);
-  void Load(const TEventLines &text);
-  TRewrite Rewrite(const TEventLines &text);
-  std::vector<int32_t> RemoveOldRoutines(const TEventLines &text,
-                                         std::vector<TOrvKeptLine> &kept) const;
-  void WriteScenes(TRewrite &out, const std::vector<TOrvKeptLine> &fileKept) const;
-  void WriteUpperLayer(TRewrite &out);
-  template <class OnRoutine>
-  bool ForEachSceneRoutine(const TStringList &lines, int32_t &i, OnRoutine onRoutine) const;
+  struct TPlan;
+  void Load(const TOrvEventText &text, const std::filesystem::path &fileName);
+  TOrvEventText Rewrite(const TOrvEventText &text, const std::filesystem::path &fileName,
+                        std::shared_ptr<TOrvEventSource> &source);
+  void CommitSource(std::shared_ptr<TOrvEventSource> source);
+  std::vector<std::string> UpperLayerLines();
 
   std::string FMapName;
   TSRCMapData *FMap = nullptr;
   TOrvCreateCommandList *FCommands = nullptr;
   TMapModule *FMapModule = nullptr;
   bool FLayersWritten = false;
+  bool FOverwriteConflicts = false;
+  int32_t FUnknownPlacements = 0;
   std::vector<TSkippedCell> FSkippedCells;
 };
 

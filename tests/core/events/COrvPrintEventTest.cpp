@@ -2,19 +2,31 @@
 
 #include "core/chips/MMap.h"
 #include "core/events/COrv.h"
+#include "core/events/COrvRoutine.h"
 #include "core/map/CMap.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
+#include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
+#include "core/text/TextEncoding.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 namespace orv {
+
+void PrintTo(const TStringList &lines, std::ostream *out) {
+  for (const std::string &line : lines)
+    *out << "\n  " << SjisToUtf8(line);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,6 +128,16 @@ const TStringList kWorkedExample = Lines({
     u8"Return",
 });
 
+// The worked example's scene routine (lines 1 to 4) and upper-layer routine (6 to 15).
+std::string ExamplePart(int from, int to) {
+  std::string text;
+  for (int i = from - 1; i < to; ++i)
+    text += kWorkedExample.Get(i) + "\r\n";
+  return text;
+}
+std::string ScenePart() { return ExamplePart(1, 4); }
+std::string UpperLayerPart() { return ExamplePart(6, 15); }
+
 TEST_F(EventFileTest, WorkedExampleLineForLineAndAgainTheSame) {
   MakeMap(3, 2);
   map.Layers(1)->SetCells(2, 1, {7, 5});
@@ -154,8 +176,10 @@ TEST_F(EventFileTest, ForeignLinesSurviveByteForByte) {
 
   TOrvEventPrinter p = Printer();
   p.SaveToFile(eve);
-  // The file's own line ends stay; the last line gets a break because lines follow it now.
-  EXPECT_EQ(ReadBytes(eve), other + odd + "# mine\rlast\r\n\r\n" + kWorkedExample.Text());
+  // The file's own line ends stay; the old scene routine goes with its empty line, the upper
+  // layer is rewritten where it stood, and the new scene routine follows the last line, which
+  // gets a break because lines follow it now.
+  EXPECT_EQ(ReadBytes(eve), other + odd + UpperLayerPart() + "# mine\rlast\r\n\r\n" + ScenePart());
 
   // Reading finds only this map's placements.
   TOrvCreateCommandList read;
@@ -183,13 +207,13 @@ TEST_F(EventFileTest, OnlyWhatIsGivenIsReplaced) {
     EXPECT_FALSE(p.LayersWritten());
   }
   {
-    SCOPED_TRACE("map only, upper layer empty: the exact label goes, an empty line ends");
+    SCOPED_TRACE("map only, upper layer empty: the exact label goes with its empty line");
     TStringList lines = start;
     TOrvEventPrinter p = Printer(true, false);
     p.WriteToLines(lines);
     EXPECT_EQ(lines,
               Lines({u8"登場[M,A]:", u8"Launch Z 1 1", u8"Return", u8"", u8"m_上部レイヤ描画実行:",
-                     u8"Return", u8"登場[M,B]:", u8"Launch Q 1 1", u8""}));
+                     u8"Return", u8"登場[M,B]:", u8"Launch Q 1 1"}));
     EXPECT_FALSE(p.LayersWritten());
   }
 }
@@ -238,32 +262,33 @@ TEST_F(EventFileTest, ScenesAreWrittenInByteOrderKeepingListOrder) {
 TEST_F(EventFileTest, ReadingLabelsAndRoutineEnds) {
   const TStringList lines = Lines(
       {u8"  登場[m,Scene 1]:  ", // letter case of the map name and blanks do not matter
-       u8"Launch A 1 1", u8"not a command", u8"BossRank A 3", u8"  RETURN  ",       // not an end
+       u8"Launch A 1 1", u8"not a command", u8"BossRank A 3",
+       u8"  RETURN  ", // an end: blanks and letter case do not matter
        u8"Launch B 2 2", u8"Return", u8"登場[Mx,S]:", u8"Launch C 1 1", u8"Return", // another map
-       u8"登場[M,]:", u8"Launch D 1 1", // no Return: runs to the next label
-       u8"登場[M,T]:", u8"Launch E 1 1"});
+       u8"登場[M,]:", u8"Launch D 1 1", // no Return: runs to the next label of the editor's
+       u8"登場[M,T]:", u8"Launch E 1 1", u8"登場[M,U]", u8"Launch F 1 1"}); // no colon: no label
   TOrvCreateCommandList read;
   TOrvEventPrinter r = Printer(false, false);
   r.SetCommands(&read);
   read.Add();
   r.LoadFromLines(lines);
   ASSERT_EQ(read.Count(), 4);
-  const char *names[] = {"A", "B", "D", "E"};
-  for (int i = 0; i < 4; ++i)
+  const char *names[] = {"A", "D", "E", "F"};
+  const char *scenes[] = {"Scene 1", "", "T", "T"};
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(read.Items(i)->UnitName(), names[i]);
-  EXPECT_EQ(read.Items(0)->SceneID(), "Scene 1");
-  EXPECT_EQ(read.Items(1)->SceneID(), "Scene 1");
-  EXPECT_EQ(read.Items(2)->SceneID(), "");
-  EXPECT_EQ(read.Items(3)->SceneID(), "T"); // the next label ends the unended routine
-  EXPECT_EQ(read.Items(1)->X(), 1);
+    EXPECT_EQ(read.Items(i)->SceneID(), scenes[i]);
+  }
+  EXPECT_EQ(read.Items(1)->X(), 0);
 }
 
-// A routine whose "Return" is missing ends before the next label: the author's routine after it
-// is not the editor's to remove, nor read as placements.
-TEST_F(EventFileTest, AnUnendedRoutineEndsAtTheNextLabel) {
-  const std::string prologue = Sjis(u8"プロローグ:\r\nTalk 誰か\r\nLaunch Q 1 1\r\nReturn\r\n");
+// A routine passes over the author's labels down to its Return; the text of a message block is
+// none of its placements. An upper-layer routine whose Return is missing ends at the next label
+// of any kind, so that the author's routine after it does not go with it.
+TEST_F(EventFileTest, RoutinesPassOverTheAuthorsLabels) {
+  const std::string prologue = Sjis(u8"\r\nプロローグ:\r\nTalk 誰か\r\nLaunch Q 1 1\r\nReturn\r\n");
   const fs::path eve = root / "story.eve";
-  WriteBytes(eve, Sjis(u8"登場[M,旧]:\r\nLaunch Z 1 1\r\nOrganize 2 3 3 Z:\r\n\r\n") + prologue +
+  WriteBytes(eve, Sjis(u8"登場[M,旧]:\r\nLaunch Z 1 1\r\nOrganize 2 3 3 Z:\r\n") + prologue +
                       Sjis(u8"M_上部レイヤ描画実行:\r\nRedraw\r\n") + "  *tail:  \r\nEnd\r\n");
   TOrvCreateCommandList read;
   TOrvEventPrinter r = Printer(false, false);
@@ -278,7 +303,9 @@ TEST_F(EventFileTest, AnUnendedRoutineEndsAtTheNextLabel) {
   AddExamplePlacements();
   TOrvEventPrinter p = Printer();
   p.SaveToFile(eve);
-  EXPECT_EQ(ReadBytes(eve), prologue + "  *tail:  \r\nEnd\r\n\r\n" + kWorkedExample.Text());
+  // The old scene's placements go; its author's lines, label and Return stay.
+  EXPECT_EQ(ReadBytes(eve), Sjis(u8"登場[M,旧]:") + "\r\n" + prologue + UpperLayerPart() +
+                                "  *tail:  \r\nEnd\r\n\r\n" + ScenePart());
 }
 
 TEST_F(EventFileTest, CellsNoLineCanPaintAreLeftOutAndNamed) {
@@ -406,46 +433,100 @@ std::string Joined(const TOrvCreateCommand &c) {
   return text;
 }
 
-struct KeptCase {
-  int32_t line;
-  const char8_t *text;
-};
 struct FileCase {
-  const char *name; // NAME.eve, and NAME.written.eve when a rewrite changes it
+  const char *name;
   std::vector<const char8_t *> placements;
-  std::vector<KeptCase> kept;
+  std::vector<int32_t> kept; // lines (from 1) that look like placement lines and read as none
 };
+// Routines as authors write them: conditions, loops and an early Return around placements, Set
+// and comments between them, message blocks whose text ends with a colon, further arguments and
+// options, labels with comments, UTF-8 with characters Shift-JIS lacks, UTF-16, LF, CR LF and CR
+// breaks, a last line without a break, trailing blank lines.
 const FileCase kFileCases[] = {
-    {"comment-label",
-     {u8"Create 味方 U1 0 P1 1 1 1", u8"Create 味方 U2 0 P2 1 2 2"},
-     {{4, u8"# 増援部隊:"}}},
-    {"kept-lines",
-     {u8"Create 敵 ザコ 0 ガルバ 1 6 4"},
-     {{2, u8"Create 味方 山守正太 5 山守正太 30 X(矢吹ジュン) Y(矢吹ジュン)"},
-      {3, u8"Equip 山守正太 盾"},
-      {4, u8"Talk 矢吹ジュン"},
-      {6, u8"BossRank 誰も 3"}}},
-    {"fresh-and-keys",
+    {"guarded.eve",
+     {u8"Create 敵 ボス 0 ガルバ 5 3 3 / BossRank ガルバ 2", u8"Create 敵 ザコ 0 一般兵 1 6 4",
+      u8"Create 敵 ザコ 0 一般兵 1 7 4", u8"Launch 主人公 2 2", u8"Organize 2 5 5 密集"},
+     {}},
+    {"talk.eve", {u8"Create 味方 U 0 P 1 2 2 / Equip P 盾", u8"Launch V 3 3"}, {}},
+    {"options.eve",
+     {u8"Launch ユニット 2 2 非同期", u8"Organize 4 5 5",
+      u8"Create 中立 戦車 0 兵 2 10 8 アニメ非表示", u8"Create 味方 U2 0 P2 3 4 4 ID2"},
+     {}},
+    {"utf8-outside.eve", {u8"Create 味方 店員 0 店員 1 4 4", u8"Launch 客 5 5"}, {}},
+    {"utf16le-bom.eve", {u8"Create 敵 ボス 0 ガルバ 5 3 3", u8"Launch 主人公 2 2"}, {}},
+    {"utf16be.eve", {u8"Launch 主人公 2 2", u8"Organize 3 4 4"}, {}},
+    {"comment-label.eve", {u8"Create 味方 U1 0 P1 1 1 1", u8"Create 味方 U2 0 P2 1 2 2"}, {}},
+    // A Create whose coordinates are no numbers, and the equipment of its key; what follows
+    // the Talk left open is its text.
+    {"kept-lines.eve", {}, {2, 3}},
+    {"fresh-and-keys.eve",
      {u8"Create 敵 ボス 0 ガルバ 5 3 3 / BossRank ガルバ 2", u8"Launch 主人公 1 1",
       u8"Create 味方 U 0 abc 1 1 1", u8"Create 味方 V 0 ABC 1 2 2 / Equip ABC X",
       u8"Create 味方 W 0 P 1 3 3 アニメ非表示 / Equip P Y", u8"Organize (n + 1) 4 4"},
      {}},
-    {"equip-before-create", {u8"Create 味方 U 0 P 1 1 1", u8"Launch A 2 2"}, {{2, u8"Equip P 盾"}}},
-    // UTF-8 files stay UTF-8, a byte-order mark included; a placement Shift-JIS cannot hold is
-    // kept as it is.
-    {"utf8-bom", {u8"Launch 先頭 2 2"}, {{3, u8"Create 味方 U 0 P😀 1 1 1"}}},
-    {"utf8", {u8"Create 敵 ボス 0 ガルバ 5 3 3 / BossRank ガルバ 2"}, {{3, u8"Talk ガルバ「😀」"}}},
+    {"equip-before-create.eve", {u8"Create 味方 U 0 P 1 1 1", u8"Launch A 2 2"}, {2}},
+    {"utf8-bom.eve", {u8"Launch 先頭 2 2"}, {3}},
+    {"utf8.eve", {u8"Create 敵 ボス 0 ガルバ 5 3 3"}, {}},
 };
 
-// Each file is read as the game reads it, written with every line of the author's kept, and
-// written again from what that gives without a change.
-TEST(EventFileFixture, AuthorsLinesStayAndPlacementsMeanWhatTheGameReads) {
+const fs::path kFileName = "story.eve";
+
+struct Fixture {
+  std::string bytes;
+  TOrvEventText text;
+  TOrvMapRoutines routines;
+};
+
+Fixture LoadFixture(const char *name) {
+  Fixture f;
+  f.bytes = ReadBytes(EventFixture(name));
+  f.text = TOrvEventText::FromBytes(f.bytes);
+  f.routines = FindMapRoutines(f.text, "M");
+  return f;
+}
+
+// Reads the bytes as the file kFileName, lets `edit` change the list, writes and gives the lines
+// written; the placements read back must be the list's.
+std::vector<std::string> Edited(const std::string &bytes,
+                                const std::function<void(TOrvCreateCommandList &)> &edit) {
+  TOrvCreateCommandList list;
+  TOrvEventPrinter p;
+  p.SetMapNameSjis("M");
+  p.SetCommands(&list);
+  p.LoadFromBytes(bytes, kFileName);
+  edit(list);
+  const std::string written = p.WriteToBytes(bytes, kFileName);
+  TOrvCreateCommandList back;
+  p.SetCommands(&back);
+  p.LoadFromBytes(written);
+  // Scene by scene in list order (a new placement of an earlier scene stands before the
+  // routines after it in the file).
+  auto byScene = [](const TOrvCreateCommandList &l) {
+    std::map<std::string, std::vector<std::string>> scenes;
+    for (int32_t i = 0; i < l.Count(); ++i)
+      scenes[l.Items(i)->SceneID()].push_back(Joined(*l.Items(i)));
+    return scenes;
+  };
+  EXPECT_EQ(byScene(back), byScene(list));
+  const TOrvEventText text = TOrvEventText::FromBytes(written);
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < text.Count(); ++i)
+    lines.push_back(text.Line(i).Text + text.Line(i).Break);
+  return lines;
+}
+
+std::vector<std::string> LinesOf(const TOrvEventText &text) {
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < text.Count(); ++i)
+    lines.push_back(text.Line(i).Text + text.Line(i).Break);
+  return lines;
+}
+
+TEST(EventFileFixture, ReadAsTheGameReads) {
   for (const FileCase &c : kFileCases) {
     SCOPED_TRACE(c.name);
-    const std::string bytes = ReadBytes(EventFixture(std::string(c.name) + ".eve"));
+    const std::string bytes = ReadBytes(EventFixture(c.name));
     ASSERT_FALSE(bytes.empty());
-    const fs::path writtenFile = EventFixture(std::string(c.name) + ".written.eve");
-    const std::string expected = fs::exists(writtenFile) ? ReadBytes(writtenFile) : bytes;
     TOrvCreateCommandList read;
     TOrvEventPrinter p;
     p.SetMapNameSjis("M");
@@ -454,94 +535,115 @@ TEST(EventFileFixture, AuthorsLinesStayAndPlacementsMeanWhatTheGameReads) {
     ASSERT_EQ(read.Count(), static_cast<int32_t>(c.placements.size()));
     for (int32_t i = 0; i < read.Count(); ++i)
       EXPECT_EQ(Joined(*read.Items(i)), Sjis(c.placements[static_cast<size_t>(i)]));
-    ASSERT_EQ(read.KeptLines().size(), c.kept.size());
-    for (size_t i = 0; i < c.kept.size(); ++i) {
-      const TOrvKeptLine &kept = read.KeptLines()[i];
-      EXPECT_EQ(kept.Line, c.kept[i].line);
-      EXPECT_EQ(kept.Text,
-                kept.Utf8 ? reinterpret_cast<const char *>(c.kept[i].text) : Sjis(c.kept[i].text));
-    }
-
-    const std::string written = p.WriteToBytes(bytes);
-    EXPECT_EQ(written, expected);
-    TOrvCreateCommandList again;
-    p.SetCommands(&again);
-    p.LoadFromBytes(written);
-    ASSERT_EQ(again.Count(), read.Count());
-    for (int32_t i = 0; i < read.Count(); ++i)
-      EXPECT_EQ(again.Items(i)->AsText(), read.Items(i)->AsText());
-    ASSERT_EQ(again.KeptLines().size(), read.KeptLines().size());
-    for (size_t i = 0; i < c.kept.size(); ++i)
-      EXPECT_EQ(again.KeptLines()[i].Text, read.KeptLines()[i].Text);
-    EXPECT_EQ(p.WriteToBytes(written), written);
+    std::vector<int32_t> kept;
+    for (const TOrvKeptLine &line : read.KeptLines())
+      kept.push_back(line.Line);
+    EXPECT_EQ(kept, c.kept);
   }
 }
 
-// A placement line that Shift-JIS cannot hold says so; a UTF-8 kept line cannot go into a
-// Shift-JIS file and is refused rather than written with a character lost.
-TEST(EventFileFixture, CharactersShiftJisCannotHoldAreNamed) {
-  TOrvCreateCommandList read;
-  TOrvEventPrinter p;
-  p.SetMapNameSjis("M");
-  p.SetCommands(&read);
-  p.LoadFromBytes(ReadBytes(EventFixture("utf8-bom.eve")));
-  ASSERT_EQ(read.KeptLines().size(), 1u);
-  EXPECT_TRUE(read.KeptLines()[0].Utf8);
-  EXPECT_NE(read.KeptLines()[0].Message.find("U+1F600"), std::string::npos);
-  EXPECT_NE(KeptLineText(read.KeptLines()[0]).find(Sjis(u8"3行目 [U]: Create 味方 U 0 P？")),
-            std::string::npos);
-  const std::string sjisFile = Sjis(u8"# メモ\r\n");
-  EXPECT_THROW(p.WriteToBytes(sjisFile), EEncodingError);
+// For every file: a write without a change gives the same bytes; moving one placement changes
+// exactly its command line; removing one removes exactly its lines; adding one to a routine adds
+// its line just before the routine's Return (or after its last line when it has none).
+TEST(EventFileFixture, EditsChangeOnlyTheLinesOfThePlacementsChanged) {
+  for (const FileCase &c : kFileCases) {
+    SCOPED_TRACE(c.name);
+    const Fixture f = LoadFixture(c.name);
+    const std::vector<std::string> before = LinesOf(f.text);
+    {
+      TOrvCreateCommandList list;
+      TOrvEventPrinter p;
+      p.SetMapNameSjis("M");
+      p.SetCommands(&list);
+      p.LoadFromBytes(f.bytes, kFileName);
+      EXPECT_EQ(p.WriteToBytes(f.bytes, kFileName), f.bytes);
+      EXPECT_EQ(p.WriteToBytes(f.bytes), f.bytes); // matched by what they say, the same
+    }
+    std::vector<const TOrvPlacementSlot *> placed;
+    for (const TOrvRoutine &r : f.routines.Scenes)
+      for (const TOrvPlacementSlot &slot : r.Placements)
+        placed.push_back(&slot);
+    ASSERT_EQ(placed.size(), c.placements.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+      SCOPED_TRACE(i);
+      const std::vector<std::string> moved = Edited(f.bytes, [&](TOrvCreateCommandList &list) {
+        list.Items(static_cast<int32_t>(i))->SetX(list.Items(static_cast<int32_t>(i))->X() + 1);
+      });
+      ASSERT_EQ(moved.size(), before.size());
+      for (size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(moved[k] == before[k], static_cast<int32_t>(k) != placed[i]->Line) << k;
+
+      const std::vector<std::string> removed = Edited(
+          f.bytes, [&](TOrvCreateCommandList &list) { list.Delete(static_cast<int32_t>(i)); });
+      std::vector<std::string> expected;
+      for (size_t k = 0; k < before.size(); ++k)
+        if (static_cast<int32_t>(k) != placed[i]->Line &&
+            std::find(placed[i]->Attached.begin(), placed[i]->Attached.end(), k) ==
+                placed[i]->Attached.end())
+          expected.push_back(before[k]);
+      EXPECT_EQ(removed, expected);
+    }
+    for (const TOrvRoutine &r : f.routines.Scenes) {
+      SCOPED_TRACE(r.Label);
+      const std::vector<std::string> added = Edited(f.bytes, [&](TOrvCreateCommandList &list) {
+        TOrvCreateCommand *c = list.Add();
+        c->SetCommand(ocLaunch);
+        c->SetUnitName(Sjis(u8"援軍"));
+        c->SetSceneID(r.SceneID);
+      });
+      ASSERT_EQ(added.size(), before.size() + 1);
+      const int32_t at = PlacementInsertionLine(f.text, r);
+      if (r.HasReturn && r.RoleOf(r.End - 1) != olrText)
+        EXPECT_EQ(at, r.End);
+      std::vector<std::string> less = added;
+      EXPECT_EQ(TrimJ(f.text.Unicode() ? Utf8ToSjis(less[static_cast<size_t>(at)])
+                                       : less[static_cast<size_t>(at)]),
+                Sjis(u8"Launch 援軍 1 1"));
+      less.erase(less.begin() + at);
+      // A last line without a break gets one when a line follows it now.
+      if (at == static_cast<int32_t>(before.size()) && f.text.Line(at - 1).Break.empty())
+        less[static_cast<size_t>(at - 1)] =
+            before[static_cast<size_t>(at - 1)] + std::string(f.text.LineBreak());
+      EXPECT_EQ(less, before);
+    }
+  }
 }
 
-// The kept lines of a routine stay when its placements go, whether the list or only the file
-// holds them, and go with the list into another file; a file's own kept lines are never doubled.
-TEST(EventFileFixture, KeptLinesOutliveTheirScenesPlacements) {
-  const std::string bytes = ReadBytes(EventFixture("kept-lines.eve"));
-  const std::string routine =
-      Sjis(u8"登場[M,B]:\r\n"
-           u8"Create 味方 山守正太 5 山守正太 30 X(矢吹ジュン) Y(矢吹ジュン)\r\n"
-           u8"Equip 山守正太 盾\r\nTalk 矢吹ジュン\r\nBossRank 誰も 3\r\nReturn\r\n");
-  const std::string foreign = Sjis(u8"イベント:\r\nTalk 誰か\r\nReturn\r\n\r\n");
-  TOrvCreateCommandList read;
-  TOrvEventPrinter p;
-  p.SetMapNameSjis("M");
-  p.SetCommands(&read);
-  p.LoadFromBytes(bytes);
-  read.Delete(0);
-  EXPECT_EQ(p.WriteToBytes(bytes), foreign + routine);
-
-  TOrvCreateCommandList none; // as "orv events write --placements" with an empty file
-  p.SetCommands(&none);
-  EXPECT_EQ(p.WriteToBytes(bytes), foreign + routine);
-  EXPECT_EQ(p.WriteToBytes(foreign + routine), foreign + routine);
-
-  p.SetCommands(&read);
-  EXPECT_EQ(p.WriteToBytes("other\r\n"), "other\r\n\r\n" + routine);
+// What the editor does not model stays on a line it rewrites: further arguments, option words
+// it does not keep, the spacing of the fields that did not change.
+TEST(EventFileFixture, AMovedLineKeepsWhatTheEditorDoesNotModel) {
+  const Fixture f = LoadFixture("options.eve");
+  const std::vector<std::string> moved = Edited(f.bytes, [](TOrvCreateCommandList &list) {
+    for (int32_t i = 0; i < list.Count(); ++i)
+      list.Items(i)->SetY(list.Items(i)->Y() + 10);
+    list.Items(2)->SetUnitID("ID9");
+    list.Items(3)->SetAnime(oaoNoReload);
+  });
+  const std::vector<std::string> expected = {
+      Sjis(u8"登場[M,敵]: // 敵の登場\r"),
+      Sjis(u8"Launch ユニット 2 12 非同期 追加の引数\r"),
+      Sjis(u8"Organize 4 5 15 ロボット\r"),
+      Sjis(u8"Create 中立 戦車 0 兵 2 10 18 ID9 アニメ非表示 非同期\r"),
+      Sjis(u8"   Create   味方 U2  0  P2 3   4  14 ID2 非同期\r"),
+      "Return"};
+  EXPECT_EQ(moved, expected);
 }
-
 // Files found by fuzzing (an ID cut after the first byte of a character, a space that is the
 // second byte of one, a file whose first line break is in a routine, a lone CR before an empty
-// line). Rewriting what the editor wrote, with the placements read back from it, changes nothing.
-TEST(EventFileFixture, RewritingWhatWasWrittenChangesNothing) {
-  auto rewrite = [](const std::string &in, TOrvCreateCommandList &read) {
-    TOrvEventPrinter printer;
-    printer.SetMapNameSjis("village");
-    printer.SetCommands(&read);
-    printer.LoadFromBytes(in);
-    return printer.WriteToBytes(in);
-  };
+// line): written without a change, they keep their bytes.
+TEST(EventFileFixture, FilesFoundByFuzzingKeepTheirBytes) {
   int files = 0;
   for (const auto &entry :
        fs::directory_iterator(fs::path(ORV_FIXTURES_DIR) / "fuzz" / "fuzz_event_file")) {
     ++files;
     const std::string input = ReadBytes(entry.path());
-    TOrvCreateCommandList firstRead, secondRead;
-    const std::string first = rewrite(input, firstRead);
-    const std::string second = rewrite(first, secondRead);
-    ASSERT_GT(firstRead.Count(), 0) << entry.path();
-    EXPECT_EQ(secondRead.Count(), firstRead.Count()) << entry.path();
-    EXPECT_EQ(second, first) << entry.path();
+    TOrvCreateCommandList read;
+    TOrvEventPrinter printer;
+    printer.SetMapNameSjis("village");
+    printer.SetCommands(&read);
+    printer.LoadFromBytes(input, kFileName);
+    EXPECT_EQ(printer.WriteToBytes(input, kFileName), input) << entry.path();
+    EXPECT_EQ(printer.WriteToBytes(input), input) << entry.path();
   }
   EXPECT_GT(files, 0); // the folder was found
 }
