@@ -654,6 +654,11 @@ void TOrvMapEditForm::RunCommandLine(const QStringList &Args) {
 void TOrvMapEditForm::ReadSettings(TIniFile &File) {
   R3->setChecked(File.ReadBool(kMapEdit, "RightMode", false));
   FMapUndo->SetMaximum(File.ReadInteger(kMapEdit, "MaxUndo", 0));
+  // The history's bound in megabytes; 0 keeps every step.
+  FMapUndo->SetMaximumBytes(
+      int64_t(File.ReadInteger(kMapEdit, "MaxUndoMB",
+                               int32_t(TSRCMapUndoList::kDefaultMaximumBytes >> 20)))
+      << 20);
   FMapModule->SetMaxJanreBitmaps(
       static_cast<uint16_t>(File.ReadInteger(kMapEdit, "MaxJanreBitmap", 0)));
   G1->setChecked(File.ReadBool(kMapEdit, "Grid", false));
@@ -675,6 +680,7 @@ void TOrvMapEditForm::WriteSettings() {
     File.SetAutoUpdate(false);
     File.WriteBool(kMapEdit, "RightMode", R3->isChecked());
     File.WriteInteger(kMapEdit, "MaxUndo", FMapUndo->Maximum());
+    File.WriteInteger(kMapEdit, "MaxUndoMB", int32_t(FMapUndo->MaximumBytes() >> 20));
     File.WriteBool(kMapEdit, "Grid", G1->isChecked());
     File.WriteBool(kMapEdit, "MMX", MMX1->isChecked());
     File.WriteBool(kMapEdit, "ReSizeOptimum", S2->isChecked());

@@ -217,26 +217,31 @@ void TSRCMapLayer::LoadCells(const TLines &Lines, int64_t Index, int64_t Base) {
   }
 }
 
-void TSRCMapLayer::SetSize(int32_t W, int32_t H) {
+std::vector<TPoint> TSRCMapLayer::ResizedCells(int32_t W, int32_t H) const {
   if (W < 0 || H < 0 || static_cast<int64_t>(W) * H > kMaxCells) {
     throw EMapSizeError(W, H);
   }
   const int32_t newHeight = W > 0 ? H : 0;
-  if (newHeight == FHeight) {
-    FCells.resize(static_cast<size_t>(W) * static_cast<size_t>(newHeight));
-  } else {
-    std::vector<TPoint> cells(static_cast<size_t>(W) * static_cast<size_t>(newHeight));
-    const int32_t keepW = std::min(W, FWidth);
-    const int32_t keepH = std::min(newHeight, FHeight);
-    for (int32_t x = 0; x < keepW; ++x) {
-      const auto from = FCells.begin() + static_cast<ptrdiff_t>(Offset(x, 0));
-      std::copy(from, from + keepH,
-                cells.begin() + static_cast<ptrdiff_t>(x) * static_cast<ptrdiff_t>(newHeight));
-    }
-    FCells.swap(cells);
+  std::vector<TPoint> cells(static_cast<size_t>(W) * static_cast<size_t>(newHeight));
+  const int32_t keepW = std::min(W, FWidth);
+  const int32_t keepH = std::min(newHeight, FHeight);
+  for (int32_t x = 0; x < keepW; ++x) {
+    const auto from = FCells.begin() + static_cast<ptrdiff_t>(Offset(x, 0));
+    std::copy(from, from + keepH,
+              cells.begin() + static_cast<ptrdiff_t>(x) * static_cast<ptrdiff_t>(newHeight));
   }
+  return cells;
+}
+
+void TSRCMapLayer::TakeCells(std::vector<TPoint> &Cells, int32_t W, int32_t H) noexcept {
+  FCells.swap(Cells);
   FWidth = W;
-  FHeight = newHeight;
+  FHeight = W > 0 ? H : 0;
+}
+
+void TSRCMapLayer::SetSize(int32_t W, int32_t H) {
+  std::vector<TPoint> cells = ResizedCells(W, H);
+  TakeCells(cells, W, H);
 }
 
 void TSRCMapLayer::Fill(TPoint Value) { std::fill(FCells.begin(), FCells.end(), Value); }
@@ -330,8 +335,13 @@ int32_t TSRCMapData::Width() const { return Count() > 0 ? Layers(0)->Width() : 0
 int32_t TSRCMapData::Height() const { return Count() > 0 ? Layers(0)->Height() : 0; }
 
 void TSRCMapData::SetSize(int32_t W, int32_t H) {
+  std::vector<std::vector<TPoint>> cells;
+  cells.reserve(size_t(Count()));
   for (int32_t i = 0; i < Count(); ++i) {
-    Layers(i)->SetSize(W, H);
+    cells.push_back(Layers(i)->ResizedCells(W, H));
+  }
+  for (int32_t i = 0; i < Count(); ++i) {
+    Layers(i)->TakeCells(cells[size_t(i)], W, H);
   }
 }
 

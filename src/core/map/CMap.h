@@ -94,6 +94,10 @@ public:
 
 private:
   friend class TSRCMapData;
+  // The cells this layer would hold at W by H (checked as SetSize checks), made aside.
+  std::vector<TPoint> ResizedCells(int32_t W, int32_t H) const;
+  // Takes cells made by ResizedCells(W, H); cannot fail.
+  void TakeCells(std::vector<TPoint> &Cells, int32_t W, int32_t H) noexcept;
   // Index errors name the line less Base (the lines ahead of the cells in a map file). Lines
   // is a line list or the lines of a file's text read in place.
   template <class TLines> void LoadCells(const TLines &Lines, int64_t Index, int64_t Base);
@@ -127,6 +131,8 @@ public:
   // Those of layer 0, or 0 when there are no layers.
   int32_t Width() const;
   int32_t Height() const;
+  // Every layer or none: the new cells of all layers are made before any layer takes them, so
+  // a resize that runs out of memory leaves the map as it was.
   void SetSize(int32_t W, int32_t H);
   // A new last layer of the map's size, its cells (0, 0).
   TSRCMapLayer *AddLayer();

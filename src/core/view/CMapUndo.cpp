@@ -287,39 +287,71 @@ void TSRCMapUndoList::Changed(const TCellRect &Cells, bool SizeChanged) {
 void TSRCMapUndoList::ClearHistory() {
   FOpenPen = nullptr;
   FRecords.clear();
+  FHistoryBytes = 0;
   FPointer = 0;
   FSavedPointer = 0;
 }
 
+// Room for one more record before anything changes: committing it then cannot fail.
 void TSRCMapUndoList::PrepareRecord() {
   FOpenPen = nullptr;
+  FRecords.reserve(FRecords.size() + 1);
+}
+
+// Drops the records that can no longer be redone, then the oldest ones beyond the bounds in
+// count and in bytes (Adding is the record about to be added, which always stays).
+void TSRCMapUndoList::CutHistory(int64_t Adding) noexcept {
   if (FPointer < Count()) {
     if (FSavedPointer > FPointer)
       FSavedPointer = -1; // the saved state is being discarded
     FRecords.erase(FRecords.begin() + FPointer, FRecords.end());
   }
-  if (FMaximum > 0 && FPointer >= FMaximum) {
-    const int32_t drop = FPointer - FMaximum + 1;
+  int64_t bytes = Adding;
+  for (const auto &record : FRecords)
+    bytes += record->Bytes();
+  int32_t drop = 0;
+  while (drop < FPointer && ((FMaximum > 0 && FPointer - drop >= FMaximum) ||
+                             (FMaximumBytes > 0 && bytes > FMaximumBytes))) {
+    bytes -= FRecords[size_t(drop)]->Bytes();
+    ++drop;
+  }
+  if (drop > 0) {
     FRecords.erase(FRecords.begin(), FRecords.begin() + drop);
     FPointer -= drop;
     if (FSavedPointer >= 0)
-      FSavedPointer -= drop;
+      FSavedPointer = FSavedPointer >= drop ? FSavedPointer - drop : -1;
   }
+  FHistoryBytes = bytes;
 }
 
+void TSRCMapUndoList::SetMaximumBytes(int64_t Value) { FMaximumBytes = Value; }
+
+// The record was computed aside and nothing has changed yet: it is applied first (a resize may
+// still run out of memory here, and changes nothing then), and only then does the history
+// change. Composing comes last; a picture that cannot be composed now is composed when read.
 void TSRCMapUndoList::Push(std::unique_ptr<TSRCMapUndo> Record, bool Applied) {
+  PrepareRecord();
   if (!Applied)
     Record->Redo(*FMap);
+  CutHistory(Record->Bytes());
   TSRCMapUndo &record = *Record;
   FRecords.push_back(std::move(Record));
   FPointer = Count();
-  if (record.IsSizeRecord()) {
+  Show(record);
+}
+
+void TSRCMapUndoList::Show(const TSRCMapUndo &Record) {
+  if (Record.IsSizeRecord()) {
     DropTiles();
     Changed(WholeMap(), true);
-  } else {
-    ComposeRecord(record);
-    Changed(record.Bounds(), false);
+    return;
   }
+  try {
+    ComposeRecord(Record);
+  } catch (const std::bad_alloc &) {
+    DropTiles();
+  }
+  Changed(Record.Bounds(), false);
 }
 
 void TSRCMapUndoList::Step(TSRCMapUndo &Record, bool Forward) {
@@ -328,29 +360,28 @@ void TSRCMapUndoList::Step(TSRCMapUndo &Record, bool Forward) {
     Record.Redo(*FMap);
   else
     Record.Undo(*FMap);
-  if (Record.IsSizeRecord()) {
-    DropTiles();
-    Changed(WholeMap(), true);
-  } else {
-    ComposeRecord(Record);
-    Changed(Record.Bounds(), false);
-  }
 }
 
+// The pointer moves only once the step is done: a resize that runs out of memory is still
+// there to undo or redo.
 void TSRCMapUndoList::Undo() {
   if (FPointer <= 0)
     return;
   FOpenPen = nullptr;
+  TSRCMapUndo &record = *FRecords[size_t(FPointer - 1)];
+  Step(record, false);
   --FPointer;
-  Step(*FRecords[FPointer], false);
+  Show(record);
 }
 
 void TSRCMapUndoList::Redo() {
   if (FPointer >= Count())
     return;
   FOpenPen = nullptr;
+  TSRCMapUndo &record = *FRecords[size_t(FPointer)];
+  Step(record, true);
   ++FPointer;
-  Step(*FRecords[FPointer - 1], true);
+  Show(record);
 }
 
 // --- Edits ---
@@ -362,8 +393,8 @@ bool TSRCMapUndoList::InsideMap(int32_t X, int32_t Y) const {
 void TSRCMapUndoList::BeginPen(int32_t X, int32_t Y, TPoint Chip) {
   if (!InsideMap(X, Y))
     return;
-  PrepareRecord();
   EnsureLayer(FLayer);
+  PrepareRecord(); // before the record sets its first cell
   auto record = std::make_unique<TSRCPenUndo>(*FMap, FLayer, X, Y, Chip);
   TSRCPenUndo *pen = record.get();
   Push(std::move(record), true);
@@ -377,7 +408,11 @@ void TSRCMapUndoList::ContinuePen(int32_t X, int32_t Y) {
     return;
   FOpenPen->Continue(*FMap, X, Y);
   const TCellRect cell{X, Y, X + 1, Y + 1};
-  ComposeCells(cell);
+  try {
+    ComposeCells(cell);
+  } catch (const std::bad_alloc &) {
+    DropTiles();
+  }
   Changed(cell, false);
 }
 
@@ -414,8 +449,18 @@ bool TSRCMapUndoList::ContinuePenLine(TPoint From, TPoint To) {
 }
 
 void TSRCMapUndoList::EndPen() {
-  if (FOpenPen)
+  if (FOpenPen) {
     FOpenPen->End();
+    // The stroke's size is known only now: older records may have to make room for it.
+    if (FPointer == Count() && !FRecords.empty() && FRecords.back().get() == FOpenPen) {
+      std::unique_ptr<TSRCMapUndo> pen = std::move(FRecords.back());
+      FRecords.pop_back();
+      --FPointer;
+      CutHistory(pen->Bytes());
+      FRecords.push_back(std::move(pen)); // in the room it just left
+      FPointer = Count();
+    }
+  }
   FOpenPen = nullptr;
   FLastChangedRect = {};
   if (FOnChange)
@@ -427,7 +472,6 @@ void TSRCMapUndoList::PaintRect(int32_t Left, int32_t Top, int32_t Right, int32_
   const TCellRect area = TCellRect{Left, Top, Right, Bottom}.Clipped(FMap->Width(), FMap->Height());
   if (area.IsEmpty())
     return;
-  PrepareRecord();
   EnsureLayer(FLayer);
   Push(std::make_unique<TSRCRectUndo>(*FMap, FLayer, area.Left, area.Top, area.Right, area.Bottom,
                                       Chip),
@@ -440,9 +484,8 @@ void TSRCMapUndoList::FloodFill(int32_t X, int32_t Y, TPoint Chip) {
   EnsureLayer(FLayer);
   if (FMap->Layers(FLayer)->Cells(X, Y) == Chip)
     return;
-  PrepareRecord();
-  // The fill writes its cells as it finds them.
-  Push(std::make_unique<TSRCFillUndo>(*FMap, FLayer, X, Y, Chip), true);
+  // The fill finds its cells aside; Push paints them.
+  Push(std::make_unique<TSRCFillUndo>(*FMap, FLayer, X, Y, Chip), false);
 }
 
 void TSRCMapUndoList::ChangeSize(int32_t Width, int32_t Height, TPoint FillChip) {
@@ -453,7 +496,6 @@ void TSRCMapUndoList::ChangeSize(int32_t Width, int32_t Height, TPoint FillChip)
   CheckPictureSize(Width, Height);
   if (FMap->Count() == 0)
     return;
-  PrepareRecord();
   const int shrinking = (Width < FMap->Width() ? 1 : 0) + (Height < FMap->Height() ? 1 : 0);
   std::unique_ptr<TSRCMapUndo> record;
   if (shrinking == 0)
@@ -469,7 +511,6 @@ void TSRCMapUndoList::PasteBlock(int32_t Left, int32_t Top, int32_t /*Right*/, i
                                  const TSRCMapLayer &Block) {
   // The block's own size decides what is written; Right and Bottom only repeat
   // it.
-  PrepareRecord();
   EnsureLayer(FLayer);
   Push(std::make_unique<TSRCAreaRectUndo>(*FMap, FLayer, Left, Top, Block), false);
 }

@@ -116,6 +116,13 @@ public:
   // The most records kept; 0 or less keeps every record.
   int32_t Maximum() const { return FMaximum; }
   void SetMaximum(int32_t Value) { FMaximum = Value; }
+  // The most bytes the records may hold; the oldest go first, the latest always stays. 0 or
+  // less keeps every record. Taken at the next edit.
+  int64_t MaximumBytes() const { return FMaximumBytes; }
+  void SetMaximumBytes(int64_t Value);
+  static constexpr int64_t kDefaultMaximumBytes = int64_t(256) << 20;
+  // What the records held after the last edit.
+  int64_t HistoryBytes() const { return FHistoryBytes; }
   int32_t Pointer() const { return FPointer; }
   int32_t Count() const { return static_cast<int32_t>(FRecords.size()); }
   int32_t SavedPointer() const { return FSavedPointer; }
@@ -173,11 +180,13 @@ private:
   int32_t TilePixels() const { return kTileCells * FScaled.Zoom(); }
 
   void EnsureLayer(int32_t Index);
-  // Runs a new edit: the history is cut and trimmed, the record applied and kept, its cells
-  // composed and the listeners told.
+  // Runs a new edit computed aside: the record applied, the history cut and trimmed, the
+  // record kept, its cells composed and the listeners told.
   void Push(std::unique_ptr<TSRCMapUndo> Record, bool Applied);
   void PrepareRecord();
+  void CutHistory(int64_t Adding) noexcept;
   void Step(TSRCMapUndo &Record, bool Forward);
+  void Show(const TSRCMapUndo &Record);
   void ComposeCells(const TCellRect &Cells);
   void ComposePart(TABitmap &Pixels, int32_t TX, int32_t TY, const TCellRect &Part);
   void ComposeRecord(const TSRCMapUndo &Record);
@@ -192,6 +201,8 @@ private:
   std::vector<std::unique_ptr<TSRCMapUndo>> FRecords;
   TSRCPenUndo *FOpenPen = nullptr; // the stroke between BeginPen and EndPen
   int32_t FMaximum = 0;
+  int64_t FMaximumBytes = kDefaultMaximumBytes;
+  int64_t FHistoryBytes = 0;
   int32_t FPointer = 0;
   int32_t FSavedPointer = 0;
   TNotifyEvent FOnChange;

@@ -15,6 +15,17 @@ std::unique_ptr<TSRCMapLayer> CopyOf(const TSRCMapLayer &Source, int32_t Left, i
   return block;
 }
 
+int64_t CellBytes(const TSRCMapLayer &Layer) {
+  return int64_t(Layer.Width()) * Layer.Height() * int64_t(sizeof(TPoint));
+}
+
+int64_t StripBytes(const std::vector<std::unique_ptr<TSRCMapLayer>> &Strips) {
+  int64_t bytes = 0;
+  for (const auto &strip : Strips)
+    bytes += CellBytes(*strip) + 64;
+  return bytes;
+}
+
 } // namespace
 
 // --- TCellRect ---
@@ -66,6 +77,11 @@ TSRCPenUndo::TSRCPenUndo(TSRCMapData &Map, int32_t LayerIndex, int32_t X, int32_
 
 void TSRCPenUndo::Record(TSRCMapData &Map, int32_t X, int32_t Y) {
   TSRCMapLayer &layer = LayerOf(Map, FLayerIndex);
+  // Room in both lists first: a cell is recorded in both or in neither, and set only then.
+  if (FPositions.size() == FPositions.capacity())
+    FPositions.reserve(FPositions.size() * 2 + 10);
+  if (FOldCells.size() == FOldCells.capacity())
+    FOldCells.reserve(FOldCells.size() * 2 + 10);
   FPositions.push_back(TPoint{X, Y});
   FOldCells.push_back(layer.Cells(X, Y));
   layer.SetCells(X, Y, FChip);
@@ -73,6 +89,10 @@ void TSRCPenUndo::Record(TSRCMapData &Map, int32_t X, int32_t Y) {
 }
 
 void TSRCPenUndo::Continue(TSRCMapData &Map, int32_t X, int32_t Y) { Record(Map, X, Y); }
+
+int64_t TSRCPenUndo::Bytes() const {
+  return 64 + int64_t(FPositions.capacity() + FOldCells.capacity()) * int64_t(sizeof(TPoint));
+}
 
 void TSRCPenUndo::End() {
   FPositions.shrink_to_fit();
@@ -106,6 +126,8 @@ TSRCRectUndo::TSRCRectUndo(const TSRCMapData &Map, int32_t LayerIndex, int32_t L
 
 TSRCRectUndo::~TSRCRectUndo() = default;
 
+int64_t TSRCRectUndo::Bytes() const { return 64 + CellBytes(*FOldBlock); }
+
 TCellRect TSRCRectUndo::Bounds() const {
   return {FLeft, FTop, FLeft + FOldBlock->Width(), FTop + FOldBlock->Height()};
 }
@@ -120,19 +142,24 @@ void TSRCRectUndo::Undo(TSRCMapData &Map) {
 
 // --- TSRCFillUndo ---
 
-TSRCFillUndo::TSRCFillUndo(TSRCMapData &Map, int32_t LayerIndex, int32_t X, int32_t Y, TPoint Chip)
+TSRCFillUndo::TSRCFillUndo(const TSRCMapData &Map, int32_t LayerIndex, int32_t X, int32_t Y,
+                           TPoint Chip)
     : FSeed{X, Y}, FChip(Chip) {
   FLayerIndex = LayerIndex;
-  TSRCMapLayer &layer = LayerOf(Map, LayerIndex);
+  const TSRCMapLayer &layer = *Map.Layers(LayerIndex);
   FOldChip = layer.Cells(X, Y);
   if (!(FOldChip == FChip))
     Search(layer);
 }
 
+int64_t TSRCFillUndo::Bytes() const {
+  return 64 + int64_t(FPositions.capacity()) * int64_t(sizeof(TPoint));
+}
+
 // Depth first, neighbours left, right, up, down, each visited completely before
 // the next is looked at; an explicit stack keeps that order without the call
-// stack's depth limit.
-void TSRCFillUndo::Search(TSRCMapLayer &Layer) {
+// stack's depth limit. Cells found are marked aside, not painted.
+void TSRCFillUndo::Search(const TSRCMapLayer &Layer) {
   struct Frame {
     int32_t X, Y;
     int32_t Next; // the neighbour to look at next, 0 to 3
@@ -142,9 +169,10 @@ void TSRCFillUndo::Search(TSRCMapLayer &Layer) {
   const int32_t width = Layer.Width();
   const int32_t height = Layer.Height();
   std::vector<Frame> stack;
+  std::vector<bool> found(size_t(width) * size_t(height));
   auto visit = [&](int32_t x, int32_t y) {
     FPositions.push_back(TPoint{x, y});
-    Layer.SetCells(x, y, FChip);
+    found[size_t(y) * size_t(width) + size_t(x)] = true;
     FBounds.Include(x, y);
     stack.push_back(Frame{x, y, 0});
   };
@@ -158,7 +186,8 @@ void TSRCFillUndo::Search(TSRCMapLayer &Layer) {
     const int32_t nx = top.X + kDX[top.Next];
     const int32_t ny = top.Y + kDY[top.Next];
     ++top.Next;
-    if (nx >= 0 && nx < width && ny >= 0 && ny < height && Layer.Cells(nx, ny) == FOldChip)
+    if (nx >= 0 && nx < width && ny >= 0 && ny < height &&
+        !found[size_t(ny) * size_t(width) + size_t(nx)] && Layer.Cells(nx, ny) == FOldChip)
       visit(nx, ny); // may reallocate the stack: top is not used after this
   }
   FPositions.shrink_to_fit();
@@ -219,6 +248,8 @@ TSRCOneSmallSetSizeUndo::TSRCOneSmallSetSizeUndo(const TSRCMapData &Map, int32_t
 
 TSRCOneSmallSetSizeUndo::~TSRCOneSmallSetSizeUndo() = default;
 
+int64_t TSRCOneSmallSetSizeUndo::Bytes() const { return 64 + StripBytes(FStrips); }
+
 void TSRCOneSmallSetSizeUndo::Redo(TSRCMapData &Map) {
   ResizeAll(Map, FNewWidth, FNewHeight);
   if (WidthShrinks())
@@ -254,6 +285,10 @@ TSRCSmallerSetSizeUndo::TSRCSmallerSetSizeUndo(const TSRCMapData &Map, int32_t N
 }
 
 TSRCSmallerSetSizeUndo::~TSRCSmallerSetSizeUndo() = default;
+
+int64_t TSRCSmallerSetSizeUndo::Bytes() const {
+  return 64 + StripBytes(FRightStrips) + StripBytes(FBottomStrips);
+}
 
 void TSRCSmallerSetSizeUndo::Redo(TSRCMapData &Map) {
   ResizeAll(Map, Map.Width() - FRightStrips[0]->Width(), Map.Height() - FBottomStrips[0]->Height());
@@ -296,6 +331,8 @@ TSRCAreaRectUndo::TSRCAreaRectUndo(const TSRCMapData &Map, int32_t LayerIndex, i
 }
 
 TSRCAreaRectUndo::~TSRCAreaRectUndo() = default;
+
+int64_t TSRCAreaRectUndo::Bytes() const { return 64 + CellBytes(*FBlock) + CellBytes(*FOldBlock); }
 
 TCellRect TSRCAreaRectUndo::Bounds() const {
   const int32_t left = std::max(FLeft, 0);

@@ -59,6 +59,8 @@ public:
   // stroke, a fill); null when the bounds are the cells.
   virtual const std::vector<TPoint> *ChangedCells() const { return nullptr; }
   virtual bool IsSizeRecord() const { return false; }
+  // About the memory the record holds, for the history's bound in bytes.
+  virtual int64_t Bytes() const { return 64; }
 
 protected:
   int32_t FLayerIndex = 0;
@@ -85,6 +87,7 @@ public:
   const std::vector<TPoint> &Positions() const { return FPositions; }
   const std::vector<TPoint> &OldCells() const { return FOldCells; }
   int32_t Used() const { return static_cast<int32_t>(FPositions.size()); }
+  int64_t Bytes() const override;
 
 private:
   void Record(TSRCMapData &Map, int32_t X, int32_t Y);
@@ -107,6 +110,7 @@ public:
   void Undo(TSRCMapData &Map) override;
   void Redo(TSRCMapData &Map) override;
   TCellRect Bounds() const override;
+  int64_t Bytes() const override;
 
   TPoint Chip() const { return FChip; }
   int32_t Left() const { return FLeft; }
@@ -123,14 +127,16 @@ private:
 // A flood fill of the 4-connected area of the seed's value.
 class TSRCFillUndo : public TSRCMapUndo {
 public:
-  // Runs the fill (the cells take Chip as they are found); the seed must not hold Chip.
-  TSRCFillUndo(TSRCMapData &Map, int32_t LayerIndex, int32_t X, int32_t Y, TPoint Chip);
+  // Finds the cells the fill takes and changes none: Redo paints them, so that a fill that
+  // runs out of memory while searching leaves the map as it was. The seed must not hold Chip.
+  TSRCFillUndo(const TSRCMapData &Map, int32_t LayerIndex, int32_t X, int32_t Y, TPoint Chip);
   const char *ClassName() const override { return "TSRCFillUndo"; }
 
   void Undo(TSRCMapData &Map) override;
   void Redo(TSRCMapData &Map) override;
   TCellRect Bounds() const override { return FBounds; }
   const std::vector<TPoint> *ChangedCells() const override { return &FPositions; }
+  int64_t Bytes() const override;
 
   TPoint Seed() const { return FSeed; }
   TPoint OldChip() const { return FOldChip; }
@@ -138,7 +144,7 @@ public:
   const std::vector<TPoint> &Positions() const { return FPositions; }
 
 private:
-  void Search(TSRCMapLayer &Layer);
+  void Search(const TSRCMapLayer &Layer);
   void SetAll(TSRCMapData &Map, TPoint Value);
 
   TPoint FSeed;
@@ -197,6 +203,7 @@ public:
   int32_t NewWidth() const { return FNewWidth; }
   int32_t NewHeight() const { return FNewHeight; }
   TPoint FillChip() const { return FFillChip; }
+  int64_t Bytes() const override;
   // The cells the shrink removed, one strip per layer that existed when it was recorded.
   const std::vector<std::unique_ptr<TSRCMapLayer>> &Strips() const { return FStrips; }
 
@@ -218,6 +225,7 @@ public:
   void Undo(TSRCMapData &Map) override;
   void Redo(TSRCMapData &Map) override;
 
+  int64_t Bytes() const override;
   const std::vector<std::unique_ptr<TSRCMapLayer>> &RightStrips() const { return FRightStrips; }
   const std::vector<std::unique_ptr<TSRCMapLayer>> &BottomStrips() const { return FBottomStrips; }
 
@@ -237,6 +245,8 @@ public:
   void Undo(TSRCMapData &Map) override;
   void Redo(TSRCMapData &Map) override;
   TCellRect Bounds() const override;
+
+  int64_t Bytes() const override;
 
   const TSRCMapLayer &Block() const { return *FBlock; }
   const TSRCMapLayer &OldBlock() const { return *FOldBlock; }

@@ -3,6 +3,7 @@
 #include "core/platform/AtomicFile.h"
 #include "core/text/StringList.h"
 #include "core/view/ViewTestSupport.h"
+#include "support/AllocationBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,85 @@ TEST_F(MapView, MaximumDropsTheOldestRecordsAndTheSavedStateWithThem) {
   EXPECT_EQ(view.Pointer(), 0);
   EXPECT_EQ(Cells(*view.Map().Layers(0)), states[1]);
   EXPECT_TRUE(view.Modified()); // the saved state fell out of the history
+}
+
+// An edit that runs out of memory at any allocation leaves the map, its history and its picture
+// as they were (the tiles shown are composed from the cells); with memory it does its work.
+TEST_F(MapView, AnEditThatRunsOutOfMemoryAtAnyStepChangesNothing) {
+  using Edit = std::function<void(TSRCMapUndoList &)>;
+  const struct {
+    const char *name;
+    Edit edit;
+  } kEdits[] = {
+      {"fill", [](TSRCMapUndoList &v) { v.FloodFill(0, 0, kA2); }},
+      {"rectangle", [](TSRCMapUndoList &v) { v.PaintRect(1, 1, 9, 7, kB1); }},
+      {"pen", [](TSRCMapUndoList &v) { v.BeginPen(3, 3, kB0); }},
+      {"paste",
+       [](TSRCMapUndoList &v) {
+         TSRCMapLayer block;
+         block.SetSize(4, 3);
+         block.Fill(kA1);
+         v.PasteBlock(10, 7, 14, 10, block); // over the corner
+       }},
+      {"grow", [](TSRCMapUndoList &v) { v.ChangeSize(30, 20, kA1); }},
+      {"shrink one side", [](TSRCMapUndoList &v) { v.ChangeSize(10, 20, kA1); }},
+      {"shrink", [](TSRCMapUndoList &v) { v.ChangeSize(10, 8, kA1); }},
+      {"undo a shrink", [](TSRCMapUndoList &v) { v.Undo(); }},
+      {"redo a shrink", [](TSRCMapUndoList &v) { v.Redo(); }},
+  };
+  for (const auto &c : kEdits) {
+    SCOPED_TRACE(c.name);
+    view.NewMap(2);
+    view.Map().Layers(1)->SetCells(4, 4, kB0);
+    view.PaintRect(0, 0, 20, 15, kA0);
+    view.ChangeSize(12, 9, kA0);
+    const bool redo = std::string(c.name) == "redo a shrink";
+    if (redo)
+      view.Undo();
+    view.WholePicture(); // every tile held: an edit must compose them again
+    const auto cells = AllCells(view.Map());
+    const int32_t count = view.Count(), pointer = view.Pointer();
+    const int64_t steps = test::RunOutAtEveryStep(
+        [&] { c.edit(view); },
+        [&](int64_t k) {
+          std::vector<std::vector<TPoint>> now = AllCells(view.Map());
+          now.resize(cells.size()); // an empty layer appended for the edit changes nothing
+          const bool same = now == cells && view.Count() == count && view.Pointer() == pointer;
+          EXPECT_TRUE(same) << "ran out at allocation " << k;
+          const ::testing::AssertionResult shown = MatchesFullRender(view);
+          EXPECT_TRUE(shown) << "ran out at allocation " << k;
+          return same && bool(shown);
+        });
+    EXPECT_GT(steps, 0) << "the edit allocates";
+    EXPECT_NE(AllCells(view.Map()), cells) << "with memory the edit is done";
+    EXPECT_TRUE(MatchesFullRender(view));
+  }
+}
+
+// The history holds at most the bytes it is allowed, dropping the oldest records first and
+// always keeping the latest.
+TEST_F(MapView, TheHistoryIsBoundedByTheBytesItHolds) {
+  view.NewMap(1);
+  view.ChangeSize(200, 200, kA0);
+  view.ClearHistory();
+  const int64_t rect = int64_t(200) * 200 * int64_t(sizeof(TPoint)); // one record's old cells
+  view.SetMaximumBytes(3 * rect + rect / 2);
+  for (int i = 0; i < 6; ++i)
+    view.PaintRect(0, 0, 200, 200, i % 2 ? kA1 : kA2);
+  EXPECT_EQ(view.Count(), 3);
+  EXPECT_LE(view.HistoryBytes(), view.MaximumBytes());
+  view.SetMaximumBytes(rect / 2);
+  view.PaintRect(0, 0, 200, 200, kB0);
+  EXPECT_EQ(view.Count(), 1) << "the latest record stays even beyond the bound";
+  view.Undo();
+  EXPECT_EQ(view.Map().Layers(0)->Cells(5, 5), kA1);
+  // A stroke is measured when it ends.
+  view.SetMaximumBytes(0);
+  view.BeginPen(0, 0, kA0);
+  for (int32_t x = 1; x < 200; ++x)
+    view.ContinuePen(x, x);
+  view.EndPen();
+  EXPECT_GT(view.HistoryBytes(), 200 * int64_t(sizeof(TPoint)) * 2);
 }
 
 TEST_F(MapView, SavedStateFollowsSaveUndoAndNewEdits) {
@@ -574,6 +654,8 @@ TEST_F(Records, FillOverTheLargestMapDoesNotExhaustTheStack) {
   Ground().Fill(kA0);
   TSRCFillUndo fill(map, 0, 500, 500, kA1);
   EXPECT_EQ(fill.Positions().size(), 999u * 999u);
+  EXPECT_EQ(Ground().Cells(0, 998), kA0) << "the search paints nothing";
+  fill.Redo(map);
   EXPECT_EQ(Ground().Cells(0, 998), kA1);
 }
 
