@@ -1,11 +1,16 @@
 #include "ui/DialogService.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace orv {
 
@@ -25,6 +30,11 @@ TConfirmAnswer TDialogService::ConfirmWith(QWidget *Parent, const QString &Capti
 
 int TDialogService::Choose(QWidget *, const QString &, const QString &, const QStringList &) {
   return -1;
+}
+
+int TDialogService::ChooseWithExtra(QWidget *Parent, const QString &Caption, const QString &Text,
+                                    const QStringList &Items, const QString &) {
+  return Choose(Parent, Caption, Text, Items);
 }
 
 namespace {
@@ -104,6 +114,39 @@ public:
       return -1;
     }
     return int(Items.indexOf(Dialog.textValue()));
+  }
+  int ChooseWithExtra(QWidget *Parent, const QString &Caption, const QString &Text,
+                      const QStringList &Items, const QString &Extra) override {
+    QDialog Dialog(Parent);
+    Dialog.setWindowTitle(Caption);
+    auto *Layout = new QVBoxLayout(&Dialog);
+    auto *Label = new QLabel(Text, &Dialog);
+    Label->setWordWrap(true);
+    Layout->addWidget(Label);
+    auto *Box = new QComboBox(&Dialog);
+    Box->addItems(Items);
+    Layout->addWidget(Box);
+    auto *Buttons = new QDialogButtonBox(&Dialog);
+    QPushButton *Ok = Buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    Buttons->addButton(QString::fromUtf8(u8"キャンセル"), QDialogButtonBox::RejectRole);
+    QPushButton *Other = Buttons->addButton(Extra, QDialogButtonBox::DestructiveRole);
+    Ok->setDefault(true);
+    Layout->addWidget(Buttons);
+    int Result = -1;
+    QObject::connect(Buttons, &QDialogButtonBox::clicked, &Dialog, [&](QAbstractButton *B) {
+      if (B == Ok) {
+        Result = Box->currentIndex();
+        Dialog.accept();
+      } else if (B == Other) {
+        Result = kChoseExtra;
+        Dialog.accept();
+      } else {
+        Dialog.reject();
+      }
+    });
+    // Esc and the close box reject: Result stays -1.
+    Dialog.exec();
+    return Result;
   }
   bool Ask(QWidget *Parent, const QString &Caption, const QString &Text) override {
     QMessageBox Box(QMessageBox::Information, Caption, Text, QMessageBox::NoButton, Parent);

@@ -36,6 +36,11 @@ public:
   // does not answer it cancels.
   virtual int Choose(QWidget *Parent, const QString &Caption, const QString &Text,
                      const QStringList &Items);
+  // The same choice with one more button, Extra ("破棄", say): kChoseExtra when it was pressed.
+  // Esc and the close box cancel (-1). The default is Choose, without the button.
+  static constexpr int kChoseExtra = -2;
+  virtual int ChooseWithExtra(QWidget *Parent, const QString &Caption, const QString &Text,
+                              const QStringList &Items, const QString &Extra);
   // An information box with the buttons OK and "キャンセル": true for OK. A service that does
   // not answer it declines.
   virtual bool Ask(QWidget *Parent, const QString &Caption, const QString &Text);

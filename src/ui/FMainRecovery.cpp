@@ -89,16 +89,24 @@ void TOrvMapEditForm::OfferRecovery() {
   for (const auto &Work : Orphans) {
     Items << Describe(*Work);
   }
-  const int Chosen = Dialogs().Choose(
+  const int Chosen = Dialogs().ChooseWithExtra(
       this, U(u8"作業の復元"),
       U(u8"前回、保存しないまま終了した作業が残っています。復元する作業を選んでください。"
-        u8"キャンセルすると、残っている作業はすべて破棄されます。"),
-      Items);
-  if (Chosen < 0 || Chosen >= int(Orphans.size())) {
-    for (const auto &Work : Orphans) {
-      TRecoveryStore::Discard(Work->File);
+        u8"キャンセルすると、残っている作業は次回の起動時まで残ります。"),
+      Items, U(u8"破棄"));
+  if (Chosen == TDialogService::kChoseExtra) {
+    // Only an explicit discard, asked twice, deletes the kept work.
+    if (Dialogs().Ask(this, U(u8"作業の破棄"),
+                      U(u8"残っている作業をすべて破棄します。破棄した作業は元に戻せません。"
+                        u8"よろしいですか?"))) {
+      for (const auto &Work : Orphans) {
+        TRecoveryStore::Discard(Work->File);
+      }
     }
     return;
+  }
+  if (Chosen < 0 || Chosen >= int(Orphans.size())) {
+    return; // Esc, the close box, キャンセル: the work stays for the next start
   }
   // The others stay for the next start: only one map is open at a time.
   if (RestoreWork(*Orphans[size_t(Chosen)])) {

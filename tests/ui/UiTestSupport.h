@@ -30,7 +30,7 @@ public:
   std::deque<QString> Files;          // answers of open and save dialogs ("" cancels)
   std::deque<TConfirmAnswer> Answers; // answers of questions
   std::deque<bool> Asks;              // answers of OK / cancel boxes
-  std::deque<int> Choices;            // answers of list choices (-1 cancels)
+  std::deque<int> Choices;            // answers of list choices (-1 cancels, -2 the extra button)
   QStringList Initials;               // the file each file dialog started on, in order
   QStringList Buttons;                // "yes/no" captions of questions asked with others
   QList<QStringList> ChoiceItems;     // the items of each list choice
@@ -64,6 +64,11 @@ public:
     const int C = Choices.front();
     Choices.pop_front();
     return C;
+  }
+  int ChooseWithExtra(QWidget *Parent, const QString &Caption, const QString &Text,
+                      const QStringList &Items, const QString &Extra) override {
+    Buttons << Extra;
+    return Choose(Parent, Caption, Text, Items);
   }
   TConfirmAnswer Confirm(QWidget *, const QString &Caption, const QString &Text) override {
     EXPECT_EQ(Caption, QString::fromUtf8(u8"確認"));

@@ -407,18 +407,34 @@ TEST_F(UnitWork, KeptWorkIsOfferedAndRestoredAsUnsavedWorkUnderItsName) {
   EXPECT_EQ(ReadBytes(E.Scratch.Map("village.map")), ReadBytes(Unkilled));
 }
 
-TEST_F(UnitWork, DecliningRemovesTheKeptWorkAndANormalEndLeavesNone) {
+// Only 破棄, confirmed by a second question, deletes kept work: Esc, the close box and
+// キャンセル keep it for the next start, and so does declining the second question.
+TEST_F(UnitWork, OnlyAConfirmedDiscardRemovesTheKeptWorkAndANormalEndLeavesNone) {
   ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
   PaintGround(TPoint{4, 4}, TPoint{1, 2});
   Form().KeepRecovery();
   const fs::path Left = LeaveAsCrashed(Form());
 
-  {
+  const struct {
+    const char *how;
+    int choice;
+    std::deque<bool> confirm; // the answer to the second question, when it is asked
+    bool kept;
+  } kAnswers[] = {
+      {"Esc or the close box", -1, {}, true},
+      {"discard, then cancel", TDialogService::kChoseExtra, {false}, true},
+      {"discard, confirmed", TDialogService::kChoseExtra, {true}, false},
+  };
+  for (const auto &A : kAnswers) {
+    SCOPED_TRACE(A.how);
     test::TStartedEditor Next;
     Next.Form()->SetRecoveryFolder(Left.parent_path());
-    Next.Dialogs.Choices = {-1};
+    Next.Dialogs.Choices = {A.choice};
+    Next.Dialogs.Asks = A.confirm;
     Next.Form()->OfferRecovery();
-    EXPECT_FALSE(fs::exists(Left));
+    EXPECT_EQ(Next.Dialogs.Buttons, QStringList{U(u8"破棄")});
+    EXPECT_TRUE(Next.Dialogs.Asks.empty()) << "the second question was asked";
+    EXPECT_EQ(fs::exists(Left), A.kept);
     EXPECT_FALSE(Next.Form()->MapEdited());
   }
   SetDialogs(&E.Dialogs);
