@@ -290,6 +290,16 @@ void TSRCMapUndoList::ClearHistory() {
   FHistoryBytes = 0;
   FPointer = 0;
   FSavedPointer = 0;
+  if (FOnRecord)
+    FOnRecord(false);
+}
+
+void TSRCMapUndoList::DiscardRedo() noexcept {
+  if (FPointer >= Count())
+    return;
+  if (FSavedPointer > FPointer)
+    FSavedPointer = -1;
+  FRecords.erase(FRecords.begin() + FPointer, FRecords.end());
 }
 
 // Room for one more record before anything changes: committing it then cannot fail.
@@ -337,6 +347,8 @@ void TSRCMapUndoList::Push(std::unique_ptr<TSRCMapUndo> Record, bool Applied) {
   TSRCMapUndo &record = *Record;
   FRecords.push_back(std::move(Record));
   FPointer = Count();
+  if (FOnRecord)
+    FOnRecord(true);
   Show(record);
 }
 
@@ -459,6 +471,8 @@ void TSRCMapUndoList::EndPen() {
       CutHistory(pen->Bytes());
       FRecords.push_back(std::move(pen)); // in the room it just left
       FPointer = Count();
+      if (FOnRecord)
+        FOnRecord(false);
     }
   }
   FOpenPen = nullptr;

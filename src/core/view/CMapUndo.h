@@ -127,11 +127,18 @@ public:
   int32_t Count() const { return static_cast<int32_t>(FRecords.size()); }
   int32_t SavedPointer() const { return FSavedPointer; }
   const TSRCMapUndo *Records(int32_t Index) const { return FRecords[Index].get(); }
+  TSRCMapUndo *Records(int32_t Index) { return FRecords[Index].get(); }
   bool CanUndo() const { return FPointer > 0; }
   bool CanRedo() const { return FPointer < Count(); }
   void Undo();
   void Redo();
   void ClearHistory();
+  // Drops the records that Redo would bring back (another kind of edit came after them).
+  void DiscardRedo() noexcept;
+  // Raised when the history changed other than by Undo and Redo: Added is true when a new
+  // record became the latest; older records may have been dropped by the bounds, and a
+  // cleared history raises it with false. The document keeps its one history by it.
+  void SetOnRecord(std::function<void(bool Added)> Value) { FOnRecord = std::move(Value); }
 
   // --- Edits (on the active layer, except ChangeSize; Right and Bottom exclusive) ---
   void BeginPen(int32_t X, int32_t Y, TPoint Chip);
@@ -210,6 +217,7 @@ private:
   TRectNotifyEvent FOnChangeRect;
   TCellRect FLastChangedRect;
   TOverlay FOverlay;
+  std::function<void(bool Added)> FOnRecord;
   std::unordered_map<int64_t, std::unique_ptr<TTile>> FTiles;
   int64_t FTileCacheBytes = int64_t(128) << 20;
   int64_t FHeldTileBytes = 0;

@@ -61,9 +61,13 @@ public:
   virtual bool IsSizeRecord() const { return false; }
   // About the memory the record holds, for the history's bound in bytes.
   virtual int64_t Bytes() const { return 64; }
+  // Its turn among the edits of the document it belongs to (0 when it belongs to none).
+  uint64_t Turn() const { return FTurn; }
+  void SetTurn(uint64_t Value) { FTurn = Value; }
 
 protected:
   int32_t FLayerIndex = 0;
+  uint64_t FTurn = 0;
 };
 
 // A pencil stroke, recorded cell by cell while it is open.

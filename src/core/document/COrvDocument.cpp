@@ -1,0 +1,196 @@
+#include "core/document/COrvDocument.h"
+
+#include "core/platform/Errors.h"
+
+namespace orv {
+
+namespace {
+
+std::unique_ptr<TOrvCreateCommandList> CopyOf(const TOrvCreateCommandList &List) {
+  auto copy = std::make_unique<TOrvCreateCommandList>();
+  copy->Assign(&List);
+  return copy;
+}
+
+void CheckIndex(const TOrvCreateCommandList &List, int32_t Index) {
+  if (Index < 0 || Index >= List.Count())
+    throw EListError(Index);
+}
+
+} // namespace
+
+TOrvDocument::TOrvDocument()
+    : FView(std::make_unique<TSRCMapUndoList>()),
+      FPlacements(std::make_unique<TOrvCreateCommandList>()),
+      FBase(std::make_unique<TOrvCreateCommandList>()) {
+  FView->SetOnRecord([this](bool Added) { MapRecorded(Added); });
+}
+
+TOrvDocument::~TOrvDocument() { FView->SetOnRecord({}); }
+
+std::unique_ptr<TOrvCreateCommandList> TOrvDocument::Copy() const { return CopyOf(*FPlacements); }
+
+// --- Placement commands ---
+
+bool TOrvDocument::Place(const TOrvCreateCommand &Placement, TPoint Cell) {
+  auto next = Copy();
+  TOrvCreateCommand *added = next->Add();
+  added->Assign(&Placement);
+  added->SetX(Cell.X);
+  added->SetY(Cell.Y);
+  return Apply(std::move(next), oekPlace);
+}
+
+bool TOrvDocument::EditPlacement(int32_t Index, const TOrvCreateCommand &Value) {
+  CheckIndex(*FPlacements, Index);
+  auto next = Copy();
+  TOrvCreateCommand &edited = *next->Items(Index);
+  const TPoint cell{edited.X(), edited.Y()};
+  edited.Assign(&Value);
+  edited.SetX(cell.X);
+  edited.SetY(cell.Y);
+  return Apply(std::move(next), oekEdit);
+}
+
+bool TOrvDocument::MovePlacement(int32_t Index, TPoint Cell) {
+  CheckIndex(*FPlacements, Index);
+  auto next = Copy();
+  next->Items(Index)->SetX(Cell.X);
+  next->Items(Index)->SetY(Cell.Y);
+  return Apply(std::move(next), oekMove);
+}
+
+bool TOrvDocument::CopyPlacement(int32_t Index, TPoint Cell) {
+  CheckIndex(*FPlacements, Index);
+  auto next = Copy();
+  TOrvCreateCommand *added = next->Add();
+  added->Assign(next->Items(Index));
+  added->SetX(Cell.X);
+  added->SetY(Cell.Y);
+  return Apply(std::move(next), oekCopy);
+}
+
+bool TOrvDocument::DeletePlacement(int32_t Index) {
+  CheckIndex(*FPlacements, Index);
+  auto next = Copy();
+  next->Delete(Index);
+  return Apply(std::move(next), oekDelete);
+}
+
+bool TOrvDocument::ReplacePlacements(const TOrvCreateCommandList &List, TOrvEditKind Kind) {
+  return Apply(CopyOf(List), Kind);
+}
+
+void TOrvDocument::ResetPlacements(const TOrvCreateCommandList &List) {
+  auto live = CopyOf(List);
+  auto base = CopyOf(List);
+  FUnitSteps.clear();
+  FUnitPointer = 0;
+  FPlacements.swap(live);
+  FBase.swap(base);
+  FBaseState = FNextState++;
+  FWrittenState = FBaseState;
+}
+
+// Everything that can fail (the copies, the room for the step) comes first; then the step is
+// taken with operations that cannot fail.
+bool TOrvDocument::Apply(std::unique_ptr<TOrvCreateCommandList> Next, TOrvEditKind Kind) {
+  if (SamePlacements(*Next, *FPlacements) && Next->KeptLines() == FPlacements->KeptLines())
+    return false;
+  auto after = CopyOf(*Next);
+  FUnitSteps.reserve(FUnitSteps.size() + 1);
+  FView->DiscardRedo();
+  FUnitSteps.erase(FUnitSteps.begin() + FUnitPointer, FUnitSteps.end());
+  FUnitSteps.push_back(TUnitStep{Kind, std::move(after), ++FTurn, FNextState++});
+  ++FUnitPointer;
+  FPlacements.swap(Next);
+  if (int32_t(FUnitSteps.size()) > kMaximumUnitSteps) {
+    FBase = std::move(FUnitSteps.front().After);
+    FBaseState = FUnitSteps.front().State;
+    FUnitSteps.erase(FUnitSteps.begin());
+    --FUnitPointer;
+  }
+  return true;
+}
+
+// --- The one history ---
+
+void TOrvDocument::MapRecorded(bool Added) {
+  if (!Added)
+    return;
+  FView->Records(FView->Count() - 1)->SetTurn(++FTurn);
+  // A new map step: the placement steps that were undone can no longer be redone.
+  FUnitSteps.erase(FUnitSteps.begin() + FUnitPointer, FUnitSteps.end());
+}
+
+bool TOrvDocument::MapStepIsLatest() const {
+  if (!FView->CanUndo())
+    return false;
+  return FUnitPointer == 0 || UndoMapRecord().Turn() > FUnitSteps[size_t(FUnitPointer - 1)].Turn;
+}
+
+bool TOrvDocument::MapStepIsNext() const {
+  if (!FView->CanRedo())
+    return false;
+  return FUnitPointer == int32_t(FUnitSteps.size()) ||
+         RedoMapRecord().Turn() < FUnitSteps[size_t(FUnitPointer)].Turn;
+}
+
+TOrvStepLayer TOrvDocument::UndoLayer() const { return MapStepIsLatest() ? oslMap : oslUnits; }
+
+TOrvStepLayer TOrvDocument::RedoLayer() const { return MapStepIsNext() ? oslMap : oslUnits; }
+
+TOrvStepLayer TOrvDocument::Undo() {
+  if (MapStepIsLatest()) {
+    FView->Undo();
+    return oslMap;
+  }
+  if (FUnitPointer > 0)
+    ShowUnitState(FUnitPointer - 1);
+  return oslUnits;
+}
+
+TOrvStepLayer TOrvDocument::Redo() {
+  if (MapStepIsNext()) {
+    FView->Redo();
+    return oslMap;
+  }
+  if (FUnitPointer < int32_t(FUnitSteps.size()))
+    ShowUnitState(FUnitPointer + 1);
+  return oslUnits;
+}
+
+void TOrvDocument::ClearHistory() {
+  const bool written = !PlacementsModified();
+  auto base = Copy();
+  FView->ClearHistory();
+  FUnitSteps.clear();
+  FUnitPointer = 0;
+  FBase.swap(base);
+  FBaseState = FNextState++;
+  FWrittenState = written ? FBaseState : 0;
+}
+
+const TOrvCreateCommandList &TOrvDocument::UnitStateAt(int32_t Pointer) const {
+  return Pointer == 0 ? *FBase : *FUnitSteps[size_t(Pointer - 1)].After;
+}
+
+uint64_t TOrvDocument::CurrentUnitState() const {
+  return FUnitPointer == 0 ? FBaseState : FUnitSteps[size_t(FUnitPointer - 1)].State;
+}
+
+void TOrvDocument::ShowUnitState(int32_t Pointer) {
+  auto shown = CopyOf(UnitStateAt(Pointer));
+  FPlacements.swap(shown);
+  FUnitPointer = Pointer;
+}
+
+// --- Modified state ---
+
+bool TOrvDocument::MapModified() const {
+  return FView->Modified() || FView->Map().OldFormat() != FSavedOldFormat;
+}
+
+void TOrvDocument::MarkMapSaved() { FSavedOldFormat = FView->Map().OldFormat(); }
+
+} // namespace orv

@@ -1,0 +1,132 @@
+#pragma once
+
+// The author's work as one thing: the map (its view, with the cells, the picture's tiles and
+// the map's records), the placements with the lines of their routines, the files they belong
+// to, one modified state and one history in which map and placement edits take turns. The
+// windows and orv drive it; what an edit, an undo or a save does is decided here.
+
+#include "core/events/COrv.h"
+#include "core/events/COrvHistory.h"
+#include "core/view/CMapUndo.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+// What a step of the one history changed.
+enum TOrvStepLayer : uint8_t { oslMap, oslUnits };
+
+class TOrvDocument {
+public:
+  TOrvDocument();
+  ~TOrvDocument();
+  TOrvDocument(const TOrvDocument &) = delete;
+  TOrvDocument &operator=(const TOrvDocument &) = delete;
+
+  // --- What the document holds ---
+  // Map edits go straight to the view (the pencil, the fill, the clipboard, a resize); each
+  // record it keeps becomes a step of the one history.
+  TSRCMapUndoList &View() { return *FView; }
+  const TSRCMapUndoList &View() const { return *FView; }
+  // The live placements. Edits go through the placement commands below; keep no reference
+  // across them, or across Undo and Redo, which put another list in place.
+  const TOrvCreateCommandList &Placements() const { return *FPlacements; }
+
+  const std::filesystem::path &FileName() const { return FFileName; }
+  void SetFileName(std::filesystem::path Value) { FFileName = std::move(Value); }
+  // The event file the placements were read from or last written to; empty when none.
+  const std::filesystem::path &EventFile() const { return FEventFile; }
+  void SetEventFile(std::filesystem::path Value) { FEventFile = std::move(Value); }
+
+  // --- Placement commands: each builds the new list aside and then takes it as one step, so a
+  // command that fails (out of memory) leaves the document as it was. Each answers whether
+  // anything changed.
+  // A copy of Placement at Cell, last in the list.
+  bool Place(const TOrvCreateCommand &Placement, TPoint Cell);
+  // Placement Index takes Value's fields, keeping its cell.
+  bool EditPlacement(int32_t Index, const TOrvCreateCommand &Value);
+  bool MovePlacement(int32_t Index, TPoint Cell);
+  // A copy of placement Index at Cell, last in the list.
+  bool CopyPlacement(int32_t Index, TPoint Cell);
+  bool DeletePlacement(int32_t Index);
+  // The whole list replaced (an event file read, the import dialog): List becomes the
+  // placements as one step of Kind.
+  bool ReplacePlacements(const TOrvCreateCommandList &List, TOrvEditKind Kind);
+  // A new document's placements: List without a step, counted as what its event file holds.
+  void ResetPlacements(const TOrvCreateCommandList &List);
+
+  // --- The one history ---
+  // Map steps are the view's records, placement steps the document's; each carries the
+  // number of its turn, so that Undo takes back the latest of either kind, and a new step of
+  // either kind drops what both could redo.
+  bool CanUndo() const { return FView->CanUndo() || FUnitPointer > 0; }
+  bool CanRedo() const { return FView->CanRedo() || FUnitPointer < int32_t(FUnitSteps.size()); }
+  // What Undo would take back, and Redo bring back (only with CanUndo, CanRedo).
+  TOrvStepLayer UndoLayer() const;
+  TOrvStepLayer RedoLayer() const;
+  // The kind of the placement step, or the map record, Undo (Redo) would take back (bring
+  // back); only for a step of that layer.
+  TOrvEditKind UndoUnitKind() const { return FUnitSteps[size_t(FUnitPointer - 1)].Kind; }
+  TOrvEditKind RedoUnitKind() const { return FUnitSteps[size_t(FUnitPointer)].Kind; }
+  const TSRCMapUndo &UndoMapRecord() const { return *FView->Records(FView->Pointer() - 1); }
+  const TSRCMapUndo &RedoMapRecord() const { return *FView->Records(FView->Pointer()); }
+  // Takes back (brings back) the latest step, whichever layer it changed, and answers which;
+  // nothing when there is none. A step that fails (out of memory) leaves the document and the
+  // history as they were.
+  TOrvStepLayer Undo();
+  TOrvStepLayer Redo();
+  // Forgets every step of both layers (a map opened or made new).
+  void ClearHistory();
+  int32_t UnitStepCount() const { return int32_t(FUnitSteps.size()); }
+  int32_t UnitStepPointer() const { return FUnitPointer; }
+  // The most placement steps kept (each holds a copy of the list); the oldest go first.
+  static constexpr int32_t kMaximumUnitSteps = 256;
+
+  // --- Modified state ---
+  bool MapModified() const;
+  bool PlacementsModified() const { return CurrentUnitState() != FWrittenState; }
+  // What the title's marker and the close question go by.
+  bool Modified() const { return MapModified() || PlacementsModified(); }
+  // The map file now holds the map (after a save or a load).
+  void MarkMapSaved();
+  // The event file now holds the placements.
+  void MarkPlacementsWritten() { FWrittenState = CurrentUnitState(); }
+  // Restored work: counted as differing from any file.
+  void MarkPlacementsUnwritten() { FWrittenState = 0; }
+
+private:
+  struct TUnitStep {
+    TOrvEditKind Kind = oekPlace;
+    std::unique_ptr<TOrvCreateCommandList> After; // the placements after the step
+    uint64_t Turn = 0;
+    uint64_t State = 0; // the number of the state it leads to
+  };
+
+  bool Apply(std::unique_ptr<TOrvCreateCommandList> Next, TOrvEditKind Kind);
+  std::unique_ptr<TOrvCreateCommandList> Copy() const;
+  void MapRecorded(bool Added);
+  bool MapStepIsLatest() const;
+  bool MapStepIsNext() const;
+  // The placements with FUnitPointer at Pointer, made aside and then put in place.
+  void ShowUnitState(int32_t Pointer);
+  const TOrvCreateCommandList &UnitStateAt(int32_t Pointer) const;
+  uint64_t CurrentUnitState() const;
+
+  std::unique_ptr<TSRCMapUndoList> FView;
+  std::unique_ptr<TOrvCreateCommandList> FPlacements;
+  std::unique_ptr<TOrvCreateCommandList> FBase; // the placements before the first unit step
+  uint64_t FBaseState = 1;
+  uint64_t FNextState = 2;
+  uint64_t FWrittenState = 1;
+  uint64_t FTurn = 0;
+  std::vector<TUnitStep> FUnitSteps;
+  int32_t FUnitPointer = 0;
+  std::filesystem::path FFileName;
+  std::filesystem::path FEventFile;
+  bool FSavedOldFormat = false;
+};
+
+} // namespace orv

@@ -1,0 +1,218 @@
+#include "core/document/COrvDocument.h"
+
+#include "support/AllocationBudget.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+
+constexpr TPoint kA0{0, 0}, kA1{0, 1}, kA2{0, 2};
+
+TOrvCreateCommand Unit(const char *Name, const char *Scene = "S") {
+  TOrvCreateCommand c;
+  c.SetUnitName(Name);
+  c.SetPilot(Name);
+  c.SetSceneID(Scene);
+  return c;
+}
+
+std::vector<TPoint> Cells(const TOrvDocument &D) {
+  std::vector<TPoint> cells;
+  const TSRCMapData &map = D.View().Map();
+  for (int32_t i = 0; i < map.UsedLayerCount(); ++i)
+    for (int32_t x = 0; x < map.Width(); ++x)
+      for (int32_t y = 0; y < map.Height(); ++y)
+        cells.push_back(map.Layers(i)->Cells(x, y));
+  return cells;
+}
+
+std::vector<std::string> Texts(const TOrvDocument &D) {
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i < D.Placements().Count(); ++i)
+    texts.push_back(D.Placements()[i]->SceneID() + ":" + std::to_string(D.Placements()[i]->X()) +
+                    "," + std::to_string(D.Placements()[i]->Y()) + ":" +
+                    D.Placements()[i]->AsText());
+  return texts;
+}
+
+// Where both layers' histories stand: an edit that recorded a step moved it.
+std::vector<int32_t> Steps(const TOrvDocument &D) {
+  return {D.View().Count(), D.View().Pointer(), D.UnitStepCount(), D.UnitStepPointer()};
+}
+
+// One edit of either layer, by number: the same number does the same to any document.
+void Edit(TOrvDocument &D, uint32_t n) {
+  const int32_t x = int32_t(n % 20), y = int32_t(n / 20 % 15);
+  const TPoint chip = n % 3 == 0 ? kA0 : n % 3 == 1 ? kA1 : kA2;
+  switch (n % 6) {
+  case 0:
+    D.View().PaintRect(x, y, x + 3, y + 2, chip);
+    break;
+  case 1:
+    D.View().BeginPen(x, y, chip);
+    D.View().ContinuePen((x + 1) % 20, y);
+    D.View().EndPen();
+    break;
+  case 2:
+    D.View().FloodFill(x, y, chip);
+    break;
+  case 3:
+    D.Place(Unit(n % 2 ? "a" : "b"), TPoint{x, y});
+    break;
+  case 4:
+    if (D.Placements().Count() > 0)
+      D.MovePlacement(int32_t(n % uint32_t(D.Placements().Count())), TPoint{x, y});
+    break;
+  case 5:
+    if (D.Placements().Count() > 0)
+      D.DeletePlacement(int32_t(n % uint32_t(D.Placements().Count())));
+    break;
+  }
+}
+
+// Undo and redo across both layers against the oracle of a fresh document that gets only the
+// edits still in force: whatever the order of edits, undos and redos, the document shows what
+// those edits alone make.
+TEST(Document, MixedEditsUndoAndRedoMatchAFreshDocumentOfTheEditsInForce) {
+  std::mt19937 rng(25);
+  for (int round = 0; round < 8; ++round) {
+    TOrvDocument doc;
+    doc.View().NewMap(2);
+    std::vector<uint32_t> done; // the edits in force, oldest first
+    std::vector<uint32_t> undone;
+    for (int step = 0; step < 60; ++step) {
+      const uint32_t action = rng() % 10;
+      if (action < 3 && !done.empty()) {
+        ASSERT_TRUE(doc.CanUndo());
+        doc.Undo();
+        undone.push_back(done.back());
+        done.pop_back();
+      } else if (action < 5 && !undone.empty()) {
+        ASSERT_TRUE(doc.CanRedo());
+        doc.Redo();
+        done.push_back(undone.back());
+        undone.pop_back();
+      } else {
+        const uint32_t n = rng();
+        const auto steps = Steps(doc);
+        Edit(doc, n);
+        if (Steps(doc) == steps)
+          continue; // an edit that records nothing is no step
+        done.push_back(n);
+        undone.clear();
+      }
+      TOrvDocument fresh;
+      fresh.View().NewMap(2);
+      for (const uint32_t n : done)
+        Edit(fresh, n);
+      ASSERT_EQ(Cells(doc), Cells(fresh)) << "round " << round << " step " << step;
+      ASSERT_EQ(Texts(doc), Texts(fresh)) << "round " << round << " step " << step;
+      ASSERT_EQ(doc.CanUndo(), !done.empty());
+      ASSERT_EQ(doc.CanRedo(), !undone.empty());
+    }
+  }
+}
+
+// Ctrl+Z takes back the latest edit whatever it was, and says which layer it changed.
+TEST(Document, UndoTakesBackTheLatestEditOfEitherLayerAndSaysWhich) {
+  TOrvDocument doc;
+  doc.View().NewMap(1);
+  doc.View().PaintRect(0, 0, 2, 2, kA1);
+  doc.Place(Unit("a"), TPoint{3, 3});
+  EXPECT_TRUE(doc.Modified());
+  EXPECT_EQ(doc.UndoLayer(), oslUnits);
+  EXPECT_EQ(doc.UndoUnitKind(), oekPlace);
+  EXPECT_EQ(doc.Undo(), oslUnits);
+  EXPECT_EQ(doc.Placements().Count(), 0);
+  EXPECT_EQ(doc.View().Map().Layers(0)->Cells(0, 0), kA1);
+  EXPECT_FALSE(doc.PlacementsModified());
+  EXPECT_EQ(doc.UndoLayer(), oslMap);
+  EXPECT_EQ(doc.Undo(), oslMap);
+  EXPECT_FALSE(doc.Modified());
+  // A new map edit drops the placement that could have been redone.
+  EXPECT_EQ(doc.RedoLayer(), oslMap);
+  doc.Redo();
+  EXPECT_EQ(doc.RedoLayer(), oslUnits);
+  doc.View().PaintRect(5, 5, 6, 6, kA2);
+  EXPECT_FALSE(doc.CanRedo());
+  // And a placement drops the map edit that could have been redone.
+  doc.Undo();
+  doc.Place(Unit("b"), TPoint{1, 1});
+  EXPECT_FALSE(doc.CanRedo());
+  EXPECT_EQ(doc.View().Map().Layers(0)->Cells(5, 5), kA0);
+}
+
+// A placement command or a step that runs out of memory at any allocation leaves the
+// placements, the history and the modified state as they were.
+TEST(Document, APlacementCommandThatRunsOutOfMemoryChangesNothing) {
+  using Command = std::function<void(TOrvDocument &)>;
+  const struct {
+    const char *name;
+    Command command;
+  } kCommands[] = {
+      {"place",
+       [](TOrvDocument &d) {
+         d.Place(Unit("c"), TPoint{4, 4});
+       }},
+      {"edit", [](TOrvDocument &d) { d.EditPlacement(0, Unit("z")); }},
+      {"move",
+       [](TOrvDocument &d) {
+         d.MovePlacement(1, TPoint{9, 9});
+       }},
+      {"copy",
+       [](TOrvDocument &d) {
+         d.CopyPlacement(0, TPoint{8, 8});
+       }},
+      {"delete", [](TOrvDocument &d) { d.DeletePlacement(0); }},
+      {"undo", [](TOrvDocument &d) { d.Undo(); }},
+      {"redo", [](TOrvDocument &d) { d.Redo(); }},
+  };
+  for (const auto &c : kCommands) {
+    SCOPED_TRACE(c.name);
+    TOrvDocument doc;
+    doc.View().NewMap(1);
+    doc.Place(Unit("a"), TPoint{1, 1});
+    doc.Place(Unit("b"), TPoint{2, 2});
+    doc.MarkPlacementsWritten();
+    if (std::string(c.name) == "redo") {
+      doc.Place(Unit("c"), TPoint{3, 3});
+      doc.Undo();
+    }
+    const auto texts = Texts(doc);
+    const int32_t steps = doc.UnitStepCount(), pointer = doc.UnitStepPointer();
+    const bool modified = doc.PlacementsModified();
+    const int64_t budget =
+        test::RunOutAtEveryStep([&] { c.command(doc); },
+                                [&](int64_t k) {
+                                  const bool same = Texts(doc) == texts &&
+                                                    doc.UnitStepCount() == steps &&
+                                                    doc.UnitStepPointer() == pointer &&
+                                                    doc.PlacementsModified() == modified;
+                                  EXPECT_TRUE(same) << "ran out at allocation " << k;
+                                  return same;
+                                });
+    EXPECT_GT(budget, 0);
+    EXPECT_NE(Texts(doc), texts) << "with memory the command is done";
+  }
+}
+
+TEST(Document, PlacementCommandsRefuseAPlacementThatIsNotThere) {
+  TOrvDocument doc;
+  doc.Place(Unit("a"), TPoint{1, 1});
+  for (const int32_t index : {-1, 1, 1000}) {
+    EXPECT_THROW(doc.MovePlacement(index, TPoint{0, 0}), EListError);
+    EXPECT_THROW(doc.DeletePlacement(index), EListError);
+    EXPECT_THROW(doc.EditPlacement(index, Unit("b")), EListError);
+  }
+  EXPECT_EQ(doc.Placements().Count(), 1);
+  EXPECT_EQ(doc.UnitStepCount(), 1);
+}
+
+} // namespace
+} // namespace orv
