@@ -1,6 +1,7 @@
 #include "ui/FMain.h"
 
 #include "core/chips/MMap.h"
+#include "core/document/COrvDocument.h"
 #include "core/events/COrv.h"
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
@@ -482,9 +483,8 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
                               const std::filesystem::path &SrcOverride) {
   FSettingsFile = SettingsFile;
   TIniFile File(FSettingsFile);
-  FPlacements = std::make_unique<TOrvCreateCommandList>();
-  FUnitHistory = std::make_unique<TOrvCommandHistory>(FPlacements.get());
-  FMapUndo = std::make_unique<TSRCMapUndoList>();
+  FDocument = std::make_unique<TOrvDocument>();
+  FMapUndo = &FDocument->View();
   FEventFiles.ReadFrom(File);
   // A chip or terrain file that does not load is drawn white; say which one, once.
   FMapModule->SetOnLoadError([this](const std::filesystem::path &Name, const std::string &Text) {
@@ -576,7 +576,7 @@ void TOrvMapEditForm::WireModules() {
   E.SetMapChipPreviewPaintBox(FChipPB);
   E.SetOnBeforeSizeChange([this](QObject *) { FScrollBox1->SetOpaque(false); });
   E.SetOnAfterSizeChange([this](QObject *) { FScrollBox1->SetOpaque(true); });
-  E.SetMapUndo(FMapUndo.get());
+  E.SetMapUndo(FMapUndo);
   E.SetOnMapSizeOptimize([this](int32_t W, int32_t H) -> int32_t {
     if (W <= 0 || H <= 0) {
       return 0;
@@ -607,7 +607,7 @@ void TOrvMapEditForm::WireModules() {
   });
   E.SetOnChangeChip([this](QObject *S) { ChangeChip(S); });
   E.SetOnChange([this](QObject *) {
-    setWindowModified(MapEdited());
+    setWindowModified(FDocument->Modified());
     UpdateStatusFields();
     UpdateUndoCommands();
     WorkEdited();
@@ -699,22 +699,35 @@ void TOrvMapEditForm::ShowError(const std::exception &Error) {
 
 // --- Map commands -------------------------------------------------------------------------
 
-bool TOrvMapEditForm::MapEdited() const {
-  return FMapUndo && (FMapUndo->Modified() || FMapUndo->Map().OldFormat() != FSavedOldFormat);
+bool TOrvMapEditForm::MapEdited() const { return FDocument && FDocument->MapModified(); }
+
+const std::filesystem::path &TOrvMapEditForm::FileName() const {
+  static const std::filesystem::path kNone;
+  return FDocument ? FDocument->FileName() : kNone;
+}
+
+const std::filesystem::path &TOrvMapEditForm::EventFile() const {
+  static const std::filesystem::path kNone;
+  return FDocument ? FDocument->EventFile() : kNone;
+}
+
+const TOrvCreateCommandList *TOrvMapEditForm::Placements() const {
+  return FDocument ? &FDocument->Placements() : nullptr;
 }
 
 void TOrvMapEditForm::MarkSaved() {
-  FSavedOldFormat = FMapUndo->Map().OldFormat();
-  setWindowModified(MapEdited());
+  FDocument->MarkMapSaved();
+  setWindowModified(FDocument->Modified());
 }
 
 void TOrvMapEditForm::UpdateCaption() {
   const QString Title = QString::fromUtf8(kApplicationTitle);
   // "[*]" is where Qt shows the modified marker.
-  setWindowTitle((FFileName.empty() ? Title + U(u8" : 新規")
-                                    : Title + QStringLiteral(" : ") + BaseName(FFileName)) +
+  setWindowTitle((FDocument->FileName().empty()
+                      ? Title + U(u8" : 新規")
+                      : Title + QStringLiteral(" : ") + BaseName(FDocument->FileName())) +
                  QStringLiteral("[*]"));
-  setWindowModified(MapEdited());
+  setWindowModified(FDocument && FDocument->Modified());
 }
 
 bool TOrvMapEditForm::AskDiscardPlacements() {
@@ -724,7 +737,8 @@ bool TOrvMapEditForm::AskDiscardPlacements() {
   switch (Dialogs().ConfirmWith(this, U(u8"確認"), U(u8"ユニットの配置は書き込まれていません。"),
                                 U(u8"書き込む(&W)"), U(u8"破棄(&D)"))) {
   case TConfirmAnswer::Yes:
-    return FEventFile.empty() ? SavePrint1Execute() : WriteEvents(FEventFile);
+    return FDocument->EventFile().empty() ? SavePrint1Execute()
+                                          : WriteEvents(FDocument->EventFile());
   case TConfirmAnswer::No:
     return true;
   case TConfirmAnswer::Cancel:
@@ -735,7 +749,8 @@ bool TOrvMapEditForm::AskDiscardPlacements() {
 
 bool TOrvMapEditForm::CloseQuery() {
   if (MapEdited()) {
-    const QString Name = FFileName.empty() ? U(u8"無題") : BaseName(FFileName);
+    const QString Name =
+        FDocument->FileName().empty() ? U(u8"無題") : BaseName(FDocument->FileName());
     switch (
         Dialogs().Confirm(this, U(u8"確認"), Name + U(u8"は編集されています。保存しますか？"))) {
     case TConfirmAnswer::Cancel:
@@ -743,7 +758,7 @@ bool TOrvMapEditForm::CloseQuery() {
     case TConfirmAnswer::No:
       break;
     case TConfirmAnswer::Yes:
-      if (FFileName.empty() ? !SaveAs1Execute() : !SaveTo(FFileName)) {
+      if (FDocument->FileName().empty() ? !SaveAs1Execute() : !SaveTo(FDocument->FileName())) {
         return false;
       }
       break;
@@ -773,7 +788,7 @@ void TOrvMapEditForm::NewFile1Execute() {
     return;
   }
   FClipModule->Cancel();
-  FFileName.clear();
+  FDocument->SetFileName({});
   FMapModule->SetGameDir({});
   if (FListBox1->currentItem()) {
     FillGenres(true);
@@ -783,9 +798,8 @@ void TOrvMapEditForm::NewFile1Execute() {
   FMapUndo->SetLayer(0);
   MarkSaved();
   // The history went with the old map.
-  FPlacements->Clear();
-  FUnitHistory->Clear();
-  FEventFile.clear();
+  FDocument->ResetPlacements(TOrvCreateCommandList());
+  FDocument->SetEventFile({});
   FEditModule->UpdateActions(this);
   MapAreaResized();
   FEditModule->SetZoomPixel(FEditModule->ZoomPixel());
@@ -823,25 +837,24 @@ bool TOrvMapEditForm::OpenMap(const std::filesystem::path &Path) {
     ShowError(E);
     return false;
   }
-  FFileName = Path;
+  FDocument->SetFileName(Path);
   TakeMap(OldGameDir, nullptr);
-  AddRecentFile(FFileName);
+  AddRecentFile(FDocument->FileName());
   return true;
 }
 
-// The view holds a map read afresh (opened or restored), named FFileName: the window follows
-// it, with Work's placements or else those of the map's event file.
+// The view holds a map read afresh (opened or restored), named FDocument->FileName(): the window
+// follows it, with Work's placements or else those of the map's event file.
 void TOrvMapEditForm::TakeMap(const std::filesystem::path &OldGameDir, const TRecoveryWork *Work) {
   MarkSaved();
   FEditModule->UpdateActions(this);
-  if (FFileName.empty()) {
+  if (FDocument->FileName().empty()) {
     FMapModule->SetGameDir({});
-    FPlacements->Clear();
-    FUnitHistory->Clear();
-    FEventFile.clear();
+    FDocument->ResetPlacements(TOrvCreateCommandList());
+    FDocument->SetEventFile({});
     SetUnitLayerUnavailable();
   } else {
-    FindScenarioFolder(FFileName);
+    FindScenarioFolder(FDocument->FileName());
   }
   // The pictures were painted with the chips known before the scenario folder was found.
   if (FMapModule->GameDir() != OldGameDir) {
@@ -849,13 +862,12 @@ void TOrvMapEditForm::TakeMap(const std::filesystem::path &OldGameDir, const TRe
   }
   if (!Work) {
     ReadMapPlacements();
-  } else if (!FFileName.empty()) {
-    FPlacements->Assign(&Work->Placements);
-    FUnitHistory->Clear();
+  } else if (!FDocument->FileName().empty()) {
+    FDocument->ResetPlacements(Work->Placements);
     if (Work->UnitsChanged) {
-      FUnitHistory->MarkUnwritten();
+      FDocument->MarkPlacementsUnwritten();
     }
-    FEventFile = Work->EventFile;
+    FDocument->SetEventFile(Work->EventFile);
   }
   if (Event1->isChecked() && !Event1->isEnabled()) {
     Ground1->setChecked(true);
@@ -867,16 +879,15 @@ void TOrvMapEditForm::TakeMap(const std::filesystem::path &OldGameDir, const TRe
   UpdateCaption();
   FEditModule->SetTurnEditStop(true);
   GenreClick();
-  if (!FFileName.empty()) {
-    SetFileDialogFolder(PathToQString(FFileName.parent_path()));
+  if (!FDocument->FileName().empty()) {
+    SetFileDialogFolder(PathToQString(FDocument->FileName().parent_path()));
   }
 }
 
 void TOrvMapEditForm::FindScenarioFolder(const std::filesystem::path &Path) {
   const std::optional<std::filesystem::path> Folder = ::orv::FindScenarioFolder(Path);
-  FPlacements->Clear();
-  FUnitHistory->Clear();
-  FEventFile.clear();
+  FDocument->ResetPlacements(TOrvCreateCommandList());
+  FDocument->SetEventFile({});
   UpdateUndoCommands();
   if (Folder) {
     FMapModule->SetGameDir(*Folder / "");
@@ -911,11 +922,11 @@ bool TOrvMapEditForm::SaveTo(const std::filesystem::path &Path) {
 }
 
 void TOrvMapEditForm::Save1Execute() {
-  if (FFileName.empty()) {
+  if (FDocument->FileName().empty()) {
     SaveAs1Execute();
     return;
   }
-  SaveTo(FFileName);
+  SaveTo(FDocument->FileName());
 }
 
 bool TOrvMapEditForm::SaveAs1Execute() {
@@ -926,7 +937,8 @@ bool TOrvMapEditForm::SaveAs1Execute() {
     return false;
   }
   const std::filesystem::path Path = QStringToPath(File);
-  const bool SameFolder = !FFileName.empty() && Path.parent_path() == FFileName.parent_path();
+  const bool SameFolder =
+      !FDocument->FileName().empty() && Path.parent_path() == FDocument->FileName().parent_path();
   if (!SameFolder && !AskDiscardPlacements()) {
     return false;
   }
@@ -934,20 +946,20 @@ bool TOrvMapEditForm::SaveAs1Execute() {
     return false;
   }
   // The routines carry the map's name: under a new name the placements are in no file yet.
-  const bool Renamed = FFileName.stem() != Path.stem();
-  FFileName = Path;
+  const bool Renamed = FDocument->FileName().stem() != Path.stem();
+  FDocument->SetFileName(Path);
   UpdateCaption();
-  SetFileDialogFolder(PathToQString(FFileName.parent_path()));
+  SetFileDialogFolder(PathToQString(FDocument->FileName().parent_path()));
   if (!SameFolder) {
     const std::filesystem::path OldGameDir = FMapModule->GameDir();
-    FindScenarioFolder(FFileName);
+    FindScenarioFolder(FDocument->FileName());
     // The pictures were painted with the old scenario's chips, as when opening.
     if (FMapModule->GameDir() != OldGameDir) {
       FMapUndo->RebuildPictures();
       FEditModule->RedrawMap();
     }
-  } else if (Renamed && FPlacements->Count() > 0) {
-    FUnitHistory->MarkUnwritten();
+  } else if (Renamed && FDocument->Placements().Count() > 0) {
+    FDocument->MarkPlacementsUnwritten();
     KeepRecovery();
   }
   return true;

@@ -43,6 +43,7 @@ class TPrintForm;
 class TPaintBox;
 class TScrollBox;
 class TSRCMapUndoList;
+class TOrvDocument;
 class TUnitMarkerPainter;
 class TFormPosition;
 class TRecoveryStore;
@@ -117,11 +118,10 @@ public:
   // Placements changed since they were last read or written (asked before they are lost).
   bool PlacementsChanged() const;
   void SetPlacementsChanged(bool Value);
-  // Records the placement list's change as one step of the unit history.
+  // After a placement step of the document: the scene count, the undo commands, recovery.
   void UnitEdited(TOrvEditKind Kind);
-  TOrvCommandHistory *UnitHistory() const { return FUnitHistory.get(); }
   // The event file of the map in hand: the one its placements were read from or written to.
-  const std::filesystem::path &EventFile() const { return FEventFile; }
+  const std::filesystem::path &EventFile() const;
   const TOrvEventFileMemory &EventFiles() const { return FEventFiles; }
   // Enables undo and redo, with status tips naming the step, for the layer shown.
   void UpdateUndoCommands();
@@ -137,9 +137,11 @@ public:
   bool RestoreWork(const TRecoveryWork &Work);
 
   // --- State ---
-  const std::filesystem::path &FileName() const { return FFileName; }
-  TSRCMapUndoList *MapUndo() const { return FMapUndo.get(); }
-  TOrvCreateCommandList *Placements() const { return FPlacements.get(); }
+  const std::filesystem::path &FileName() const;
+  // The author's work; the window only drives it.
+  TOrvDocument *Document() const { return FDocument.get(); }
+  TSRCMapUndoList *MapUndo() const { return FMapUndo; }
+  const TOrvCreateCommandList *Placements() const;
   TPoint PickedCell() const { return FPickedCell; }
   void SetPickedCell(TPoint Value) { FPickedCell = Value; }
   const QStringList &RecentFiles() const { return FRecentFiles; }
@@ -254,19 +256,15 @@ private:
   TMapClipModule *FClipModule = nullptr;
   TOrvUnitForm *FOrvUnitForm = nullptr;
   TPrintForm *FPrintForm = nullptr;
-  std::unique_ptr<TSRCMapUndoList> FMapUndo;
-  std::unique_ptr<TOrvCreateCommandList> FPlacements;
+  std::unique_ptr<TOrvDocument> FDocument;
+  TSRCMapUndoList *FMapUndo = nullptr; // the document's view
   std::unique_ptr<TUnitMarkerPainter> FMarkers;
   TFormPosition *FFP1 = nullptr;
-  std::filesystem::path FFileName;
   std::filesystem::path FSettingsFile;
   TPoint FPickedCell;
   TPoint FHoverCell{-1, -1};
   bool FUnitPressed = false;
-  bool FSavedOldFormat = false;
-  std::unique_ptr<TOrvCommandHistory> FUnitHistory;
   TOrvEventFileMemory FEventFiles;
-  std::filesystem::path FEventFile;
   std::unique_ptr<TRecoveryStore> FRecovery;
   QTimer *FRecoveryTimer = nullptr;
   QTimer *FQuietTimer = nullptr;

@@ -2,6 +2,7 @@
 // author works, and offering them back after an editor ended without saving.
 
 #include "core/chips/MMap.h"
+#include "core/document/COrvDocument.h"
 #include "core/platform/Cp932.h"
 #include "core/view/CMapUndo.h"
 #include "core/view/CRecovery.h"
@@ -62,13 +63,15 @@ void TOrvMapEditForm::KeepRecovery() {
   }
   TRecoveryWork Work;
   std::error_code Error;
-  Work.MapFile = FFileName.empty() ? FFileName : std::filesystem::absolute(FFileName, Error);
-  Work.EventFile = FEventFile;
+  Work.MapFile = FDocument->FileName().empty()
+                     ? FDocument->FileName()
+                     : std::filesystem::absolute(FDocument->FileName(), Error);
+  Work.EventFile = FDocument->EventFile();
   Work.Time = QDateTime::currentSecsSinceEpoch();
   Work.MapChanged = MapChanged;
   Work.UnitsChanged = UnitsChanged;
   Work.MapBytes = MapFileBytes(FMapUndo->Map());
-  Work.Placements.Assign(FPlacements.get());
+  Work.Placements.Assign(&FDocument->Placements());
   try {
     FRecovery->Write(Work);
   } catch (const std::exception &E) {
@@ -129,7 +132,7 @@ bool TOrvMapEditForm::RestoreWork(const TRecoveryWork &Work) {
     ShowError(E);
     return false;
   }
-  FFileName = Work.MapFile;
+  FDocument->SetFileName(Work.MapFile);
   TakeMap(OldGameDir, &Work);
   // From now on this editor keeps the work.
   KeepRecovery();

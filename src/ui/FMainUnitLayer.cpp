@@ -2,6 +2,7 @@
 // and copying units, and reading and writing the event files.
 
 #include "core/chips/MMap.h"
+#include "core/document/COrvDocument.h"
 #include "core/events/COrv.h"
 #include "core/events/COrvEventFiles.h"
 #include "core/events/COrvPrintEvent.h"
@@ -185,7 +186,7 @@ bool RefillScenesFresh(TOrvMapEditForm &Form) {
 // With the range tool: a release on a placement picks its cell; on a free cell it copies the
 // first shown placement of the picked cell there.
 void CopyPlacement(TOrvMapEditForm &Form, TPoint Cell) {
-  TOrvCreateCommandList &List = *Form.Placements();
+  const TOrvCreateCommandList &List = *Form.Placements();
   for (int32_t I = 0; I < List.Count(); ++I) {
     if (StandsOn(*List.Items(I), Cell)) {
       Form.SetPickedCell(Cell);
@@ -194,26 +195,23 @@ void CopyPlacement(TOrvMapEditForm &Form, TPoint Cell) {
     }
   }
   TUnitLayerPainter Paint(Form);
-  const TOrvCreateCommand *Source = nullptr;
-  for (int32_t I = 0; I < List.Count() && !Source; ++I) {
+  int32_t Source = -1;
+  for (int32_t I = 0; I < List.Count() && Source < 0; ++I) {
     const TOrvCreateCommand &C = *List.Items(I);
     if (StandsOn(C, Form.PickedCell()) && Paint.Shown().Shows(C)) {
-      Source = &C;
+      Source = I;
     }
   }
-  if (!Source) {
+  if (Source < 0 || !Form.Document()->CopyPlacement(Source, Cell)) {
     return;
   }
-  TOrvCreateCommand *Copy = List.Add();
-  Copy->Assign(Source);
-  Copy->SetX(Cell.X);
-  Copy->SetY(Cell.Y);
   Form.UnitEdited(oekCopy);
-  Paint.Marker(*Copy);
+  Paint.Cell(Cell);
 }
 
 void ClickPlacement(TOrvMapEditForm &Form, TOrvUnitForm &Dialog, TPoint Cell) {
-  TOrvCreateCommandList &List = *Form.Placements();
+  TOrvDocument &Document = *Form.Document();
+  const TOrvCreateCommandList &List = Document.Placements();
   const TShownScenes Shown(*Form.ComboBox1());
   int32_t Found = -1;
   for (int32_t I = 0; I < List.Count() && Found < 0; ++I) {
@@ -226,36 +224,31 @@ void ClickPlacement(TOrvMapEditForm &Form, TOrvUnitForm &Dialog, TPoint Cell) {
   Dialog.SetSceneIDs(Scenes);
   if (Found < 0) {
     Dialog.SelectScene(Shown.Scene);
-    if (!Dialog.Execute() || !Dialog.Placement()) {
+    if (!Dialog.Execute() || !Dialog.Placement() || !Document.Place(*Dialog.Placement(), Cell)) {
       return;
     }
-    TOrvCreateCommand *C = List.Add();
-    C->Assign(Dialog.Placement());
-    C->SetX(Cell.X);
-    C->SetY(Cell.Y);
     Form.UnitEdited(oekPlace);
     if (RefillScenesFresh(Form)) {
       return;
     }
-    TUnitLayerPainter Paint(Form);
-    if (Paint.Shown().Shows(*C)) {
-      Paint.Marker(*C);
-    }
+    TUnitLayerPainter(Form).Cell(Cell);
     return;
   }
-  TOrvCreateCommand *P = List.Items(Found);
-  Dialog.SetPlacement(P);
+  // The dialog edits a copy: the document takes the result as one step.
+  TOrvCreateCommand Edited;
+  Edited.Assign(List.Items(Found));
+  Dialog.SetPlacement(&Edited);
   if (!Dialog.Execute()) {
     return;
   }
   if (const TOrvCreateCommand *Result = Dialog.Placement()) {
-    P->Assign(Result);
     // The dialog edits everything but the cell.
-    P->SetX(Cell.X);
-    P->SetY(Cell.Y);
+    if (!Document.EditPlacement(Found, *Result)) {
+      return;
+    }
     Form.UnitEdited(oekEdit);
   } else {
-    List.Delete(Found);
+    Document.DeletePlacement(Found);
     Form.UnitEdited(oekDelete);
   }
   if (!RefillScenesFresh(Form)) {
@@ -265,28 +258,29 @@ void ClickPlacement(TOrvMapEditForm &Form, TOrvUnitForm &Dialog, TPoint Cell) {
 
 // A drag moves the last shown placement of the picked cell onto a cell that holds none.
 void MovePlacement(TOrvMapEditForm &Form, TPoint Cell) {
-  TOrvCreateCommandList &List = *Form.Placements();
+  const TOrvCreateCommandList &List = *Form.Placements();
   TUnitLayerPainter Paint(Form);
-  TOrvCreateCommand *Moved = nullptr;
+  int32_t Moved = -1;
   for (int32_t I = 0; I < List.Count(); ++I) {
-    TOrvCreateCommand &C = *List.Items(I);
+    const TOrvCreateCommand &C = *List.Items(I);
     if (StandsOn(C, Cell)) {
       return; // the target holds a placement, shown or not
     }
     // A hidden placement never moves with the one the user drags.
     if (StandsOn(C, Form.PickedCell()) && Paint.Shown().Shows(C)) {
-      Moved = &C;
+      Moved = I;
     }
   }
-  if (!Moved) {
+  if (Moved < 0) {
     return;
   }
-  const TPoint From{Moved->X(), Moved->Y()};
-  Moved->SetX(Cell.X);
-  Moved->SetY(Cell.Y);
+  const TPoint From{List.Items(Moved)->X(), List.Items(Moved)->Y()};
+  if (!Form.Document()->MovePlacement(Moved, Cell)) {
+    return;
+  }
   Form.UnitEdited(oekMove);
   Paint.Cell(From);
-  Paint.Marker(*Moved);
+  Paint.Cell(Cell);
 }
 
 } // namespace
@@ -306,7 +300,7 @@ void TOrvMapEditForm::RefillScenes(const TStringList *List) {
   if (List) {
     Scenes = *List;
   } else {
-    FPlacements->GetSceneIDs(Scenes);
+    FDocument->Placements().GetSceneIDs(Scenes);
   }
   FComboBox1->clear();
   FComboBox1->addItem(U(u8"全て表示"));
@@ -335,8 +329,8 @@ void TOrvMapEditForm::SceneChange() {
   FMapUndo->SetOverlay(
       [this, Shown](TABitmap &Tile, TPoint Origin, const TCellRect &Cells) {
         // From the last to the first, so that an earlier placement ends on top in a shared cell.
-        for (int32_t I = FPlacements->Count() - 1; I >= 0; --I) {
-          const TOrvCreateCommand &C = *FPlacements->Items(I);
+        for (int32_t I = FDocument->Placements().Count() - 1; I >= 0; --I) {
+          const TOrvCreateCommand &C = *FDocument->Placements().Items(I);
           if (Cells.Contains(C.X(), C.Y()) && Shown.Shows(C)) {
             Markers().DrawUnitMarker(C, Tile, Origin);
           }
@@ -344,8 +338,8 @@ void TOrvMapEditForm::SceneChange() {
       },
       [this, Shown](const TCellRect &Cells) {
         std::vector<TPoint> Marked;
-        for (int32_t I = 0; I < FPlacements->Count(); ++I) {
-          const TOrvCreateCommand &C = *FPlacements->Items(I);
+        for (int32_t I = 0; I < FDocument->Placements().Count(); ++I) {
+          const TOrvCreateCommand &C = *FDocument->Placements().Items(I);
           if (Cells.Contains(C.X(), C.Y()) && Shown.Shows(C)) {
             Marked.push_back(TPoint{C.X(), C.Y()});
           }
@@ -415,8 +409,8 @@ void TOrvMapEditForm::PaintUnitFeedback(QPainter &Canvas) {
   const TShownScenes Shown(*FComboBox1);
   const TOrvCreateCommand *Source = nullptr;
   bool HoverTaken = false;
-  for (int32_t I = 0; I < FPlacements->Count(); ++I) {
-    const TOrvCreateCommand &C = *FPlacements->Items(I);
+  for (int32_t I = 0; I < FDocument->Placements().Count(); ++I) {
+    const TOrvCreateCommand &C = *FDocument->Placements().Items(I);
     // A drag moves the last shown placement of the cell, a copy takes the first.
     if (StandsOn(C, FPickedCell) && Shown.Shows(C) && (!Copying || !Source)) {
       Source = &C;
@@ -496,8 +490,13 @@ void TOrvMapEditForm::Print1Execute() {
   if (!FPrintForm) {
     return;
   }
-  FPrintForm->SetCommands(FPlacements.get());
-  if (FPrintForm->Execute()) {
+  // The dialog works on a copy; the document takes the result as one step.
+  TOrvCreateCommandList Edited;
+  Edited.Assign(&FDocument->Placements());
+  FPrintForm->SetCommands(&Edited);
+  const bool Accepted = FPrintForm->Execute();
+  FPrintForm->SetCommands(nullptr);
+  if (Accepted && FDocument->ReplacePlacements(Edited, oekImport)) {
     UnitEdited(oekImport);
     RefillScenes();
     SceneChange();
@@ -523,10 +522,10 @@ bool TOrvMapEditForm::LoadPlacements(const std::filesystem::path &EventFile) {
     Dialogs().Error(this, Error);
     return false;
   }
-  FPlacements->Assign(&Read);
+  FDocument->ReplacePlacements(Read, oekRead);
   statusBar()->clearMessage();
   UnitEdited(oekRead);
-  FUnitHistory->MarkWritten();
+  FDocument->MarkPlacementsWritten();
   RememberEventFile(EventFile);
   ShowReadMessage(*this, EventFile);
   RefillScenes();
@@ -538,12 +537,12 @@ bool TOrvMapEditForm::LoadPlacements(const std::filesystem::path &EventFile) {
 // The placements of a map just opened: from its remembered event file, else from the one event
 // file of its scenario that holds its routines (the author picks when there are several).
 QString TOrvMapEditForm::PlacementCaption(TPoint Cell) const {
-  if (!FPlacements) {
+  if (!FDocument) {
     return QString();
   }
   const TShownScenes Shown(*FComboBox1);
-  for (int32_t I = 0; I < FPlacements->Count(); ++I) {
-    const TOrvCreateCommand &C = *FPlacements->Items(I);
+  for (int32_t I = 0; I < FDocument->Placements().Count(); ++I) {
+    const TOrvCreateCommand &C = *FDocument->Placements().Items(I);
     if (!StandsOn(C, Cell) || !Shown.Shows(C)) {
       continue;
     }
@@ -560,11 +559,12 @@ QString TOrvMapEditForm::PlacementCaption(TPoint Cell) const {
 }
 
 void TOrvMapEditForm::ReadMapPlacements() {
-  const std::optional<std::filesystem::path> Scenario = ::orv::FindScenarioFolder(FFileName);
+  const std::optional<std::filesystem::path> Scenario =
+      ::orv::FindScenarioFolder(FDocument->FileName());
   if (!Scenario) {
     return;
   }
-  std::filesystem::path File = FEventFiles.EventFileOf(FFileName);
+  std::filesystem::path File = FEventFiles.EventFileOf(FDocument->FileName());
   std::error_code Missing;
   if (File.empty() || !std::filesystem::is_regular_file(File, Missing)) {
     File = ChooseMapEventFile();
@@ -578,19 +578,19 @@ void TOrvMapEditForm::ReadMapPlacements() {
     statusBar()->showMessage(Error);
     return;
   }
-  FPlacements->Assign(&Read);
   // What the map opened with is where its history starts.
-  FUnitHistory->Clear();
-  FEventFile = File;
+  FDocument->ResetPlacements(Read);
+  FDocument->SetEventFile(File);
   ShowReadMessage(*this, File);
   UpdateUndoCommands();
 }
 
 std::filesystem::path TOrvMapEditForm::ChooseMapEventFile() {
-  const std::optional<std::filesystem::path> Scenario = ::orv::FindScenarioFolder(FFileName);
+  const std::optional<std::filesystem::path> Scenario =
+      ::orv::FindScenarioFolder(FDocument->FileName());
   std::vector<std::filesystem::path> Skipped;
   const std::vector<std::filesystem::path> Found =
-      Scenario ? FindMapEventFiles(*Scenario, FFileName, &Skipped)
+      Scenario ? FindMapEventFiles(*Scenario, FDocument->FileName(), &Skipped)
                : std::vector<std::filesystem::path>{};
   if (!Skipped.empty()) {
     // Said, not asked: a file that large is no event file an author keeps placements in.
@@ -611,7 +611,7 @@ std::filesystem::path TOrvMapEditForm::ChooseMapEventFile() {
   }
   const int Chosen =
       Dialogs().Choose(this, U(u8"ユニット読込"),
-                       PathToQString(FFileName.filename()) +
+                       PathToQString(FDocument->FileName().filename()) +
                            U(u8" のユニット配置を持つイベントファイルが複数あります。"
                              u8"読み込むファイルを選んでください。"),
                        Items);
@@ -620,11 +620,11 @@ std::filesystem::path TOrvMapEditForm::ChooseMapEventFile() {
 }
 
 void TOrvMapEditForm::RememberEventFile(const std::filesystem::path &EventFile) {
-  FEventFile = EventFile;
-  if (FFileName.empty()) {
+  FDocument->SetEventFile(EventFile);
+  if (FDocument->FileName().empty()) {
     return;
   }
-  FEventFiles.Remember(FFileName, EventFile);
+  FEventFiles.Remember(FDocument->FileName(), EventFile);
   // Kept at once, so that a crash does not lose which file belongs to the map.
   std::error_code Error;
   std::filesystem::create_directories(FSettingsFile.parent_path(), Error);
@@ -638,66 +638,87 @@ void TOrvMapEditForm::RememberEventFile(const std::filesystem::path &EventFile) 
 
 // The event file dialogs start on the map's event file, with its name filled in.
 QString TOrvMapEditForm::EventFileDialogStart() const {
-  return FEventFile.empty() ? QString() : PathToQString(FEventFile);
+  return FDocument->EventFile().empty() ? QString() : PathToQString(FDocument->EventFile());
 }
 
-bool TOrvMapEditForm::PlacementsChanged() const { return FUnitHistory && FUnitHistory->Modified(); }
+bool TOrvMapEditForm::PlacementsChanged() const {
+  return FDocument && FDocument->PlacementsModified();
+}
 
 void TOrvMapEditForm::SetPlacementsChanged(bool Value) {
   if (Value) {
-    FUnitHistory->MarkUnwritten();
+    FDocument->MarkPlacementsUnwritten();
   } else {
-    FUnitHistory->MarkWritten();
+    FDocument->MarkPlacementsWritten();
   }
+  setWindowModified(FDocument->Modified());
 }
 
-void TOrvMapEditForm::UnitEdited(TOrvEditKind Kind) {
-  FUnitHistory->Commit(Kind);
+void TOrvMapEditForm::UnitEdited(TOrvEditKind) {
+  setWindowModified(FDocument->Modified());
   UpdateSceneCount(*this);
   UpdateUndoCommands();
   WorkEdited();
 }
 
+// Undo and redo take the latest step of the one history, whichever layer shows, and show the
+// layer it changes first.
 bool TOrvMapEditForm::UndoCommand(QObject *Sender) {
-  if (!OnUnitLayer()) {
+  if (!FDocument) {
     return false;
   }
-  UnitUndo(Sender == FEditModule->Redo1());
-  return true;
+  const bool Redo = Sender == FEditModule->Redo1();
+  if (Redo ? !FDocument->CanRedo() : !FDocument->CanUndo()) {
+    return true;
+  }
+  if ((Redo ? FDocument->RedoLayer() : FDocument->UndoLayer()) == oslUnits) {
+    if (!OnUnitLayer() && Event1->isEnabled()) {
+      LayerExecute(Event1);
+    }
+    UnitUndo(Redo);
+    return true;
+  }
+  const TSRCMapUndo &Record = Redo ? FDocument->RedoMapRecord() : FDocument->UndoMapRecord();
+  QAction *Layer = Record.LayerIndex() > 0 ? Air1 : Ground1;
+  // A resize changes every layer: any map layer shows it, only the unit layer is left.
+  if (Record.IsSizeRecord() ? OnUnitLayer() : !Layer->isChecked()) {
+    LayerExecute(Layer);
+  }
+  return false; // the edit module takes the map's step and repaints what it changed
 }
 
 // A unit step taken back or brought back redraws the whole unit layer: it may have touched any
 // cell and any scene.
 void TOrvMapEditForm::UnitUndo(bool Redo) {
   if (Redo) {
-    FUnitHistory->Redo();
+    FDocument->Redo();
   } else {
-    FUnitHistory->Undo();
+    FDocument->Undo();
   }
   RefillScenes();
   SceneChange();
+  setWindowModified(FDocument->Modified());
   UpdateUndoCommands();
   WorkEdited();
 }
 
 void TOrvMapEditForm::UpdateUndoCommands() {
-  if (!FEditModule || !FMapUndo || !FUnitHistory) {
+  if (!FEditModule || !FDocument) {
     return;
   }
   QAction *Undo = FEditModule->Undo1();
   QAction *Redo = FEditModule->Redo1();
+  const TOrvDocument &D = *FDocument;
+  Undo->setEnabled(D.CanUndo());
+  Redo->setEnabled(D.CanRedo());
   QString UndoStep, RedoStep;
-  if (OnUnitLayer()) {
-    Undo->setEnabled(FUnitHistory->CanUndo());
-    Redo->setEnabled(FUnitHistory->CanRedo());
-    UndoStep = FUnitHistory->CanUndo() ? StepName(FUnitHistory->UndoKind()) : QString();
-    RedoStep = FUnitHistory->CanRedo() ? StepName(FUnitHistory->RedoKind()) : QString();
-  } else {
-    const TSRCMapUndoList &View = *FMapUndo;
-    Undo->setEnabled(View.CanUndo());
-    Redo->setEnabled(View.CanRedo());
-    UndoStep = View.CanUndo() ? MapStepName(*View.Records(View.Pointer() - 1)) : QString();
-    RedoStep = View.CanRedo() ? MapStepName(*View.Records(View.Pointer())) : QString();
+  if (D.CanUndo()) {
+    UndoStep =
+        D.UndoLayer() == oslUnits ? StepName(D.UndoUnitKind()) : MapStepName(D.UndoMapRecord());
+  }
+  if (D.CanRedo()) {
+    RedoStep =
+        D.RedoLayer() == oslUnits ? StepName(D.RedoUnitKind()) : MapStepName(D.RedoMapRecord());
   }
   const auto Tip = [](QAction *A, const QString &Verb, const QString &Step) {
     const QString Text = Step.isEmpty() ? Verb : Verb + U(u8": ") + Step;
@@ -727,18 +748,22 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
   if (!FMapUndo) {
     return false;
   }
+  // The printer takes a list it may read into; it writes a copy of the placements.
+  TOrvCreateCommandList Written;
   TOrvEventPrinter Printer;
   try {
-    Printer.SetMapName(FFileName);
+    Printer.SetMapName(FDocument->FileName());
     Printer.SetMap(&FMapUndo->Map());
-    Printer.SetCommands(FPlacements.get());
+    Written.Assign(&FDocument->Placements());
+    Printer.SetCommands(&Written);
     Printer.SetMapModule(FMapModule);
     Printer.SaveToFile(File);
   } catch (const std::exception &E) {
     Dialogs().Error(this, ErrorText(E) + DemoCopyHint(File));
     return false;
   }
-  FUnitHistory->MarkWritten();
+  FDocument->MarkPlacementsWritten();
+  setWindowModified(FDocument->Modified());
   RememberEventFile(File);
   KeepRecovery();
   if (!Printer.SkippedCells().empty()) {

@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "core/chips/MMap.h"
+#include "core/document/COrvDocument.h"
 #include "core/events/COrv.h"
 #include "core/view/CMapUndo.h"
 #include "core/view/MapPicture.h"
@@ -305,7 +306,7 @@ TEST_F(MainWindow, ChangingOnlyTheOldFormCountsAsAnEdit) {
 
 TEST_F(MainWindow, ChangedPlacementsAreAskedForBeforeTheyAreLost) {
   ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
-  Form().Placements()->Add();
+  Form().Document()->Place(TOrvCreateCommand(), TPoint{0, 0});
   Form().SetPlacementsChanged(true);
   const int32_t Count = Form().Placements()->Count();
   E.Dialogs.Answers = {TConfirmAnswer::Cancel};

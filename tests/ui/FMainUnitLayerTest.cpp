@@ -4,6 +4,7 @@
 
 #include "UiTestSupport.h"
 #include "core/chips/MMap.h"
+#include "core/document/COrvDocument.h"
 #include "core/events/COrv.h"
 #include "core/events/COrvPrintEvent.h"
 #include "core/render/CellScale.h"
@@ -70,7 +71,7 @@ protected:
     ASSERT_EQ(List().Count(), 8);
   }
   TOrvMapEditForm &Form() { return *E.Form(); }
-  TOrvCreateCommandList &List() { return *Form().Placements(); }
+  const TOrvCreateCommandList &List() { return *Form().Placements(); }
   TSRCMapUndoList &View() { return *Form().MapUndo(); }
   TOrvUnitForm &UnitForm() { return *E.Editor->OrvUnitForm(); }
   int32_t Zoom() { return E.Editor->EditModule()->ZoomPixel(); }
@@ -334,12 +335,14 @@ TEST_F(UnitLayer, TheScreenFollowsTheMarkers) {
 }
 
 TEST_F(UnitLayer, DraggingTakesTheLaterShownPlacementAndNeverAHiddenOne) {
-  TOrvCreateCommand *Hidden = List().Add();
-  Hidden->Assign(List()[0]);
-  Hidden->SetSceneID(S(u8"敵襲"));
-  TOrvCreateCommand *Later = List().Add();
-  Later->Assign(List()[0]);
-  Later->SetPilot("later");
+  TOrvCreateCommand Hidden;
+  Hidden.Assign(List()[0]);
+  Hidden.SetSceneID(S(u8"敵襲"));
+  Form().Document()->Place(Hidden, kKei);
+  TOrvCreateCommand Later;
+  Later.Assign(List()[0]);
+  Later.SetPilot("later");
+  Form().Document()->Place(Later, kKei);
   ChooseScene(u8"デフォルト");
   ASSERT_EQ(On(kKei).size(), 3);
   const TPoint To{0, 1};
@@ -475,7 +478,9 @@ TEST_F(UnitLayer, WritingEventsEqualsTheCommandLineTool) {
 
   // The placements as the import/export dialog shows them all.
   TPrintForm &Print = *E.Editor->PrintForm();
-  Print.SetCommands(&List());
+  TOrvCreateCommandList Shown;
+  Shown.Assign(&List());
+  Print.SetCommands(&Shown);
   TStringList Placements;
   for (const QString &Line : Print.Memo1->toPlainText().split(QLatin1Char('\n'))) {
     Placements.Add(QStringToSjis(Line));

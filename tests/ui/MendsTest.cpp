@@ -7,6 +7,7 @@
 #include "UiTestSupport.h"
 #include "core/chips/CMapChipList.h"
 #include "core/chips/MMap.h"
+#include "core/document/COrvDocument.h"
 #include "core/events/COrv.h"
 #include "core/map/CMap.h"
 #include "core/text/StringList.h"
@@ -93,7 +94,9 @@ TEST(MendsMapName, AMapNameShiftJisCannotHoldRefusesTheEventWrite) {
     ASSERT_TRUE(F.OpenMap(Map));
     ASSERT_TRUE(F.Event1->isEnabled());
     F.Event1->trigger();
-    F.Placements()->Add()->SetPilot("p");
+    TOrvCreateCommand Added;
+    Added.SetPilot("p");
+    F.Document()->Place(Added, TPoint{0, 0});
     F.SetPlacementsChanged(true);
 
     const std::filesystem::path Existing = Editor.Scratch.Root / "Scenario" / "village.eve";

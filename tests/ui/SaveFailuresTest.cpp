@@ -5,6 +5,7 @@
 #include "ui/FMain.h"
 
 #include "UiTestSupport.h"
+#include "core/document/COrvDocument.h"
 #include "core/events/COrv.h"
 #include "core/view/CMapUndo.h"
 #include "support/SaveFailures.h"
@@ -61,10 +62,11 @@ TEST_F(EditorSaveFailures, MapSaveShowsTheErrorAndKeepsTheMapEdited) {
 TEST_F(EditorSaveFailures, EventWriteShowsTheErrorAndKeepsThePlacementsUnwritten) {
   ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
   const std::string old = test::ReadAllBytes(E.Scratch.Root / "Scenario" / "village.eve");
-  TOrvCreateCommand *added = Form().Placements()->Add();
-  added->SetUnitName("U");
-  added->SetPilot("P");
-  added->SetSceneID(kDefaultSceneID);
+  TOrvCreateCommand added;
+  added.SetUnitName("U");
+  added.SetPilot("P");
+  added.SetSceneID(kDefaultSceneID);
+  Form().Document()->Place(added, TPoint{0, 0});
   Form().SetPlacementsChanged(true);
   const int32_t count = Form().Placements()->Count();
   for (const TSaveFailure kind : kEverySaveFailure) {

@@ -5,6 +5,7 @@
 
 #include "UiTestSupport.h"
 #include "core/chips/MMap.h"
+#include "core/document/COrvDocument.h"
 #include "core/events/COrv.h"
 #include "core/map/CMap.h"
 #include "core/view/CMapUndo.h"
@@ -62,7 +63,7 @@ class UnitWork : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(E.Started); }
   TOrvMapEditForm &Form() { return *E.Form(); }
-  TOrvCreateCommandList &List() { return *Form().Placements(); }
+  const TOrvCreateCommandList &List() { return *Form().Placements(); }
   TSRCMapUndoList &View() { return *Form().MapUndo(); }
   TMapEditModule &Edit() { return *E.Editor->EditModule(); }
   TOrvUnitForm &UnitForm() { return *E.Editor->OrvUnitForm(); }
@@ -201,57 +202,64 @@ TEST_F(UnitWork, AMapWithoutARememberedFileReadsTheOneFileHoldingItsRoutinesOrAs
   EXPECT_TRUE(Form().EventFile().empty());
 }
 
-TEST_F(UnitWork, UndoOnTheUnitLayerTakesBackUnitStepsOnlyAndOnTheGroundMapStepsOnly) {
+// One history for both layers: Ctrl+Z takes back the latest edit whichever layer shows, and
+// shows the layer it changes; the title's marker covers the placements too.
+TEST_F(UnitWork, UndoTakesBackTheLatestEditWhicheverLayerShowsAndShowsThatLayer) {
   ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
   const TPoint Ground{4, 4};
   const TPoint Before = View().Map().Layers(0)->Cells(Ground.X, Ground.Y);
-  PaintGround(Ground, TPoint{1, 2});
-  const int32_t MapSteps = View().Pointer();
+  const TPoint Painted{1, 2};
+  PaintGround(Ground, Painted);
   Form().Event1->trigger();
   QAction *Undo = Edit().Undo1();
   QAction *Redo = Edit().Redo1();
-  EXPECT_FALSE(Undo->isEnabled()) << "reading the map's own event file is where it starts";
+  EXPECT_EQ(Undo->statusTip(), U(u8"元に戻す: 鉛筆")) << "the map's edit is the latest";
 
   Drag(kKei, kFree);
   ASSERT_EQ(At(kFree), 1);
-  EXPECT_TRUE(Undo->isEnabled());
+  Form().Ground1->trigger();
   EXPECT_EQ(Undo->statusTip(), U(u8"元に戻す: ユニットの移動"));
-  Undo->trigger();
+  Undo->trigger(); // on the ground layer: the placement goes back
   EXPECT_EQ(At(kFree), 0);
   EXPECT_EQ(At(kKei), 1);
-  EXPECT_EQ(View().Pointer(), MapSteps) << "the map's history was left alone";
-  EXPECT_EQ(View().Map().Layers(0)->Cells(Ground.X, Ground.Y), (TPoint{1, 2}));
+  EXPECT_TRUE(Form().Event1->isChecked()) << "the unit layer shows what was taken back";
+  EXPECT_EQ(View().Map().Layers(0)->Cells(Ground.X, Ground.Y), Painted);
   EXPECT_FALSE(Form().PlacementsChanged());
+  EXPECT_TRUE(Form().isWindowModified()) << "the ground is still painted";
+
+  Undo->trigger(); // on the unit layer: the paint goes back
+  EXPECT_EQ(View().Map().Layers(0)->Cells(Ground.X, Ground.Y), Before);
+  EXPECT_TRUE(Form().Ground1->isChecked());
   EXPECT_FALSE(Undo->isEnabled());
+  EXPECT_FALSE(Form().isWindowModified());
+
+  EXPECT_EQ(Redo->statusTip(), U(u8"やり直す: 鉛筆"));
+  Redo->trigger();
+  EXPECT_EQ(View().Map().Layers(0)->Cells(Ground.X, Ground.Y), Painted);
   EXPECT_EQ(Redo->statusTip(), U(u8"やり直す: ユニットの移動"));
   Redo->trigger();
   EXPECT_EQ(At(kFree), 1);
-  // The marker is drawn where the step put the placement.
-  EXPECT_TRUE(DrawnOver(View(), kFree));
-
-  Form().Ground1->trigger();
-  EXPECT_EQ(Undo->statusTip(), U(u8"元に戻す: 鉛筆"));
-  Undo->trigger();
-  EXPECT_EQ(View().Map().Layers(0)->Cells(Ground.X, Ground.Y), Before);
-  EXPECT_EQ(At(kFree), 1) << "the ground's undo moved no unit";
+  EXPECT_TRUE(Form().Event1->isChecked());
+  EXPECT_TRUE(DrawnOver(View(), kFree)) << "the marker is drawn where the step put it";
+  EXPECT_TRUE(Form().isWindowModified());
 }
 
 TEST_F(UnitWork, EveryUnitEditIsAStep) {
   OpenVillageOnUnitLayer();
-  TOrvCommandHistory &History = *Form().UnitHistory();
+  const TOrvDocument &History = *Form().Document();
   Place(kFree, [] {});
-  EXPECT_EQ(History.UndoKind(), oekPlace);
+  EXPECT_EQ(History.UndoUnitKind(), oekPlace);
   Form().Rect1->trigger();
   Press(kKei);
   Release(kKei);
   Release(TPoint{1, 0});
-  EXPECT_EQ(History.UndoKind(), oekCopy);
+  EXPECT_EQ(History.UndoUnitKind(), oekCopy);
   EXPECT_EQ(At(TPoint{1, 0}), 1);
   Form().Pen1->trigger();
   E.Dialogs.Files = {Q(Scenario() / "village.eve")};
   E.Dialogs.Answers = {TConfirmAnswer::No}; // 破棄
   Form().LoadPrint1Execute();
-  EXPECT_EQ(History.UndoKind(), oekRead);
+  EXPECT_EQ(History.UndoUnitKind(), oekRead);
   EXPECT_EQ(List().Count(), 8);
   Edit().Undo1()->trigger();
   EXPECT_EQ(List().Count(), 10) << "the read is taken back";
