@@ -747,24 +747,42 @@ bool TOrvMapEditForm::AskDiscardPlacements() {
   return false;
 }
 
+// One question for the whole work: with the map edited, はい saves what changed (the map and
+// the placements) and いいえ gives both up; with only the placements changed, their own
+// question.
 bool TOrvMapEditForm::CloseQuery() {
-  if (MapEdited()) {
-    const QString Name =
-        FDocument->FileName().empty() ? U(u8"無題") : BaseName(FDocument->FileName());
-    switch (
-        Dialogs().Confirm(this, U(u8"確認"), Name + U(u8"は編集されています。保存しますか？"))) {
-    case TConfirmAnswer::Cancel:
-      return false;
-    case TConfirmAnswer::No:
-      break;
-    case TConfirmAnswer::Yes:
-      if (FDocument->FileName().empty() ? !SaveAs1Execute() : !SaveTo(FDocument->FileName())) {
-        return false;
-      }
-      break;
-    }
+  if (!FDocument || !FDocument->Modified()) {
+    return true;
   }
-  return AskDiscardPlacements();
+  if (!MapEdited()) {
+    return AskDiscardPlacements();
+  }
+  const QString Name =
+      FDocument->FileName().empty() ? U(u8"無題") : BaseName(FDocument->FileName());
+  switch (Dialogs().Confirm(this, U(u8"確認"), Name + U(u8"は編集されています。保存しますか？"))) {
+  case TConfirmAnswer::Cancel:
+    return false;
+  case TConfirmAnswer::No:
+    return true;
+  case TConfirmAnswer::Yes:
+    break;
+  }
+  return SaveWork();
+}
+
+bool TOrvMapEditForm::SaveWork() {
+  if (FDocument->FileName().empty()) {
+    return SaveAs1Execute(); // a map never saved has no placements yet
+  }
+  if (!SaveTo(FDocument->FileName())) {
+    return false;
+  }
+  return !PlacementsChanged() || WritePlacements();
+}
+
+bool TOrvMapEditForm::WritePlacements() {
+  // The first time, the author picks the event file in the same step.
+  return FDocument->EventFile().empty() ? SavePrint1Execute() : WriteEvents(FDocument->EventFile());
 }
 
 void TOrvMapEditForm::FillGenres(bool KeepSelection) {
@@ -921,13 +939,7 @@ bool TOrvMapEditForm::SaveTo(const std::filesystem::path &Path) {
   return true;
 }
 
-void TOrvMapEditForm::Save1Execute() {
-  if (FDocument->FileName().empty()) {
-    SaveAs1Execute();
-    return;
-  }
-  SaveTo(FDocument->FileName());
-}
+void TOrvMapEditForm::Save1Execute() { SaveWork(); }
 
 bool TOrvMapEditForm::SaveAs1Execute() {
   const QString File =

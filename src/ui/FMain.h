@@ -115,6 +115,10 @@ public:
   void LoadPrint1Execute();
   // False when nothing was written (cancelled or failed).
   bool SavePrint1Execute();
+  // Ctrl+S: the map, and the placements when they changed into their event file (asked for
+  // the first time), each written atomically; false when something was not written.
+  bool SaveWork();
+  bool WritePlacements();
   // Placements changed since they were last read or written (asked before they are lost).
   bool PlacementsChanged() const;
   void SetPlacementsChanged(bool Value);

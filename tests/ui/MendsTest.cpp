@@ -126,12 +126,15 @@ TEST(MendsMapName, AMapNameShiftJisCannotHoldRefusesTheEventWrite) {
     EXPECT_TRUE(F.PlacementsChanged());  // still unwritten
     EXPECT_EQ(F.Placements()->Count(), 1);
 
-    // The map itself saves under its name.
+    // Ctrl+S saves the map under its name, and its placements' write is refused the same way.
     F.Ground1->trigger();
     F.MapUndo()->Map().Layers(0)->SetCells(0, 0, TPoint{0, 4});
+    Editor.Dialogs.Files = {Q(Fresh)};
     F.Save1->trigger();
-    EXPECT_EQ(Editor.Dialogs.Errors.size(), 1);
+    EXPECT_EQ(Editor.Dialogs.Errors.size(), 2);
     EXPECT_TRUE(ReadBytes(Map).starts_with("\"MapData\"\r\n20300\r\n20,15\r\n0,4\r\n"));
+    EXPECT_TRUE(F.PlacementsChanged());
+    EXPECT_FALSE(std::filesystem::exists(Fresh));
   }
 }
 

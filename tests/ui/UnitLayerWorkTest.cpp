@@ -244,6 +244,41 @@ TEST_F(UnitWork, UndoTakesBackTheLatestEditWhicheverLayerShowsAndShowsThatLayer)
   EXPECT_TRUE(Form().isWindowModified());
 }
 
+// Ctrl+S saves the whole work: the map, and the placements into the event file they came from
+// without a question; the title's marker goes for both. A new map's placements ask for their
+// event file once, in the same step.
+TEST_F(UnitWork, CtrlSSavesTheMapAndThePlacementsInOneStep) {
+  OpenVillageOnUnitLayer();
+  const fs::path Eve = Scenario() / "village.eve";
+  const std::string Before = ReadBytes(Eve);
+  Drag(kKei, kFree);
+  EXPECT_TRUE(Form().isWindowModified());
+  Form().Save1->trigger();
+  EXPECT_TRUE(E.Dialogs.Titles.isEmpty()) << "no file was asked for";
+  EXPECT_TRUE(E.Dialogs.Errors.isEmpty());
+  EXPECT_FALSE(Form().PlacementsChanged());
+  EXPECT_FALSE(Form().isWindowModified());
+  EXPECT_NE(ReadBytes(Eve), Before);
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  EXPECT_EQ(At(kFree), 1) << "the move was written";
+
+  // A map whose placements have no event file yet: Ctrl+S asks for it, in the same step.
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("castle.map")));
+  ASSERT_TRUE(Form().EventFile().empty());
+  Form().Event1->trigger();
+  Place(kFree, [] {});
+  ASSERT_TRUE(Form().PlacementsChanged());
+  const fs::path Fresh = Scenario() / "castle.eve";
+  E.Dialogs.Files = {Q(Fresh)};
+  Form().Save1->trigger();
+  ASSERT_EQ(E.Dialogs.Titles.size(), 1);
+  EXPECT_EQ(E.Dialogs.Titles.last(), U(u8"イベントにデータを保存"));
+  EXPECT_TRUE(fs::exists(Fresh));
+  EXPECT_FALSE(Form().isWindowModified());
+  Form().Save1->trigger();
+  EXPECT_EQ(E.Dialogs.Titles.size(), 1) << "known now: nothing asked";
+}
+
 TEST_F(UnitWork, EveryUnitEditIsAStep) {
   OpenVillageOnUnitLayer();
   const TOrvDocument &History = *Form().Document();
