@@ -1,0 +1,67 @@
+#include "core/text/FileStamp.h"
+
+#include "core/text/StringList.h"
+
+#include <system_error>
+
+namespace orv {
+namespace {
+
+// FNV-1a, 64 bits: enough to tell an edited file from the one read, and fast.
+uint64_t HashOf(std::string_view Bytes) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (const char c : Bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+
+} // namespace
+
+TFileStamp StampOfRead(const std::filesystem::path &File, std::string_view Bytes) {
+  TFileStamp Stamp;
+  std::error_code Error;
+  Stamp.Time = std::filesystem::last_write_time(File, Error);
+  Stamp.Exists = !Error;
+  Stamp.Size = Bytes.size();
+  Stamp.Hash = HashOf(Bytes);
+  return Stamp;
+}
+
+TFileStamp StampOfFile(const std::filesystem::path &File) {
+  std::error_code Error;
+  if (!std::filesystem::exists(File, Error)) {
+    return {};
+  }
+  return StampOfRead(File, ReadFileBytes(File));
+}
+
+bool FileChangedSince(const std::filesystem::path &File, const TFileStamp &Read) {
+  std::error_code Error;
+  const bool Exists = std::filesystem::exists(File, Error);
+  if (Error) {
+    return true;
+  }
+  if (!Exists || !Read.Exists) {
+    return Exists != Read.Exists;
+  }
+  const uintmax_t Size = std::filesystem::file_size(File, Error);
+  if (Error || Size != Read.Size) {
+    return true;
+  }
+  const auto Time = std::filesystem::last_write_time(File, Error);
+  if (Error) {
+    return true;
+  }
+  if (Time == Read.Time) {
+    return false;
+  }
+  try {
+    return HashOf(ReadFileBytes(File)) != Read.Hash;
+  } catch (const std::exception &) {
+    return true;
+  }
+}
+
+} // namespace orv

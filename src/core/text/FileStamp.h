@@ -1,0 +1,29 @@
+#pragma once
+
+// What a file held when it was read, so that a later save can tell whether someone changed it
+// behind the editor's back (another program, a version-control checkout, orv itself).
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace orv {
+
+struct TFileStamp {
+  bool Exists = false;
+  uintmax_t Size = 0;
+  std::filesystem::file_time_type Time{};
+  uint64_t Hash = 0; // of the bytes
+};
+
+// The stamp of File as Bytes were just read from it (its size and time from the file system).
+TFileStamp StampOfRead(const std::filesystem::path &File, std::string_view Bytes);
+// The stamp of the file as it stands now (read to hash it); Exists false when there is none.
+TFileStamp StampOfFile(const std::filesystem::path &File);
+
+// Whether File no longer holds what Read says: another size, or another time with other bytes
+// (a file touched but not changed is the same file). A file that appeared or went away has
+// changed. A file that does not read counts as changed.
+bool FileChangedSince(const std::filesystem::path &File, const TFileStamp &Read);
+
+} // namespace orv

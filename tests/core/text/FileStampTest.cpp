@@ -1,0 +1,55 @@
+#include "core/text/FileStamp.h"
+
+#include "core/text/TextTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace orv {
+namespace {
+
+using test::TempDir;
+using test::WriteBytes;
+
+namespace fs = std::filesystem;
+
+// A later time than the file has: file systems keep times coarsely, so a rewrite within the
+// same tick would otherwise look untouched.
+void Touch(const fs::path &File) {
+  fs::last_write_time(File, fs::last_write_time(File) + std::chrono::seconds(2));
+}
+
+TEST(FileStamp, TellsAChangedFileFromATouchedOne) {
+  TempDir dir;
+  const auto file = dir / "a.map";
+  struct Case {
+    const char *what;
+    void (*change)(const fs::path &);
+    bool changed;
+  };
+  const Case cases[] = {
+      {"untouched", [](const fs::path &) {}, false},
+      {"touched, same bytes", [](const fs::path &f) { Touch(f); }, false},
+      {"rewritten, same bytes", [](const fs::path &f) { WriteBytes(f, "cells"), Touch(f); }, false},
+      {"same size, other bytes", [](const fs::path &f) { WriteBytes(f, "CELLS"), Touch(f); }, true},
+      {"other size", [](const fs::path &f) { WriteBytes(f, "cells and more"); }, true},
+      {"removed", [](const fs::path &f) { fs::remove(f); }, true},
+  };
+  for (const auto &c : cases) {
+    WriteBytes(file, "cells");
+    const TFileStamp read = StampOfFile(file);
+    EXPECT_TRUE(read.Exists);
+    c.change(file);
+    EXPECT_EQ(FileChangedSince(file, read), c.changed) << c.what;
+  }
+  // A file that was not there when read and is there now has changed too.
+  const TFileStamp none = StampOfFile(dir / "new.map");
+  EXPECT_FALSE(none.Exists);
+  EXPECT_FALSE(FileChangedSince(dir / "new.map", none));
+  WriteBytes(dir / "new.map", "x");
+  EXPECT_TRUE(FileChangedSince(dir / "new.map", none));
+}
+
+} // namespace
+} // namespace orv
