@@ -33,7 +33,7 @@ _orv() {
   case ${words[1]} in
   check) options="--json" ;;
   convert) options="--old --layered" ;;
-  edit) options="--src --game" ;;
+  edit) options="--src --game --force" ;;
   genres) options="--json --src --game" ;;
   info) options="--json" ;;
   render) options="--src --game --layer --mode --zoom --smooth -o --output --units --scene" ;;

@@ -5,6 +5,7 @@
 #include "cli/OrvCommand.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
+#include "core/text/FileStamp.h"
 #include "core/text/StringList.h"
 
 #include <QCommandLineParser>
@@ -33,6 +34,10 @@ public:
 
   // Runs one line (trimmed), split into words.
   void Run(const QString &Line);
+  // The map file the view holds now, as it stood when read: a save over it that finds it
+  // changed on disk meanwhile is refused unless forced.
+  void Loaded(const std::filesystem::path &File);
+  void SetForce(bool Value) { FForce = Value; }
 
 private:
   using TCommand = void (TEditScript::*)(const QStringList &);
@@ -62,7 +67,15 @@ private:
   TMapViewTool &FTool;
   TSRCMapUndoList &FView;
   QString FLine;
+  std::filesystem::path FRead;
+  TFileStamp FReadStamp;
+  bool FForce = false;
 };
+
+void TEditScript::Loaded(const std::filesystem::path &File) {
+  FRead = File;
+  FReadStamp = StampOfFile(File);
+}
 
 void TEditScript::Run(const QString &Line) {
   FLine = Line;
@@ -223,15 +236,27 @@ void TEditScript::MaxUndo(const QStringList &w) {
 void TEditScript::New(const QStringList &w) {
   Arity(w, 0);
   FView.NewMap(1);
+  FRead.clear();
 }
 
 void TEditScript::Load(const QStringList &w) {
   const std::filesystem::path file = QStringToPath(FileAfter(w, 0));
   FTool.FollowMap(file);
   FView.LoadFromFile(file);
+  Loaded(file);
 }
 
-void TEditScript::Save(const QStringList &w) { FView.SaveToFile(QStringToPath(FileAfter(w, 0))); }
+void TEditScript::Save(const QStringList &w) {
+  const QString name = FileAfter(w, 0);
+  const std::filesystem::path file = QStringToPath(name);
+  std::error_code error;
+  const bool over = !FRead.empty() && std::filesystem::equivalent(file, FRead, error);
+  if (over && !FForce && FileChangedSince(FRead, FReadStamp))
+    Fail(QStringLiteral("%1 changed on disk since it was loaded; --force saves over it").arg(name));
+  FView.SaveToFile(file);
+  if (over)
+    Loaded(file);
+}
 
 void TEditScript::Render(const QStringList &w) {
   WritePngStream(FView, FView.PictureWidth(), FView.PictureHeight(), false,
@@ -290,11 +315,15 @@ int RunEdit(const QStringList &args) {
   parser.setApplicationDescription(
       QStringLiteral("Runs a script of edits on MAP (\"-\" for a new map)."));
   AddFolderOptions(parser);
+  const QCommandLineOption force(
+      QStringLiteral("force"),
+      QStringLiteral("Save over the map even when it changed on disk since it was loaded."));
+  parser.addOption(force);
   parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The map file, or -."));
   parser.addPositionalArgument(QStringLiteral("SCRIPT"), QStringLiteral("The edit script."));
   if (const auto exit = ParseCommandLine(
           parser, args,
-          {QStringLiteral("orv edit [--src SRCDIR] [--game GAMEDIR] MAP SCRIPT"), 2, 2}))
+          {QStringLiteral("orv edit [--src SRCDIR] [--game GAMEDIR] [--force] MAP SCRIPT"), 2, 2}))
     return *exit;
   const QString mapName = parser.positionalArguments()[0];
   const QString scriptName = parser.positionalArguments()[1];
@@ -321,6 +350,9 @@ int RunEdit(const QStringList &args) {
   }
 
   TEditScript script(tool);
+  script.SetForce(parser.isSet(force));
+  if (mapName != QLatin1String("-"))
+    script.Loaded(QStringToPath(mapName));
   for (int i = 0; i < lines.size(); ++i) {
     const QString line = lines[i].trimmed();
     if (line.isEmpty() || line.startsWith(QLatin1Char('#')))

@@ -13,10 +13,14 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace orv {
 namespace {
@@ -389,6 +393,49 @@ TEST(OrvEdit, PastesABlockFileWithAnyLineEnds) {
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_EQ(run.out.toStdString(), "cell 0 0 0 5 6\ncell 0 0 0 0 0\n");
 }
+
+#ifndef _WIN32
+// A map changed on disk while the script ran (another program saved it) is not saved over
+// unless --force says so. The script waits on a FIFO so that the test can change the map.
+TEST(OrvEdit, ASaveOverAMapChangedOnDiskIsRefusedUnlessForced) {
+  for (const bool force : {false, true}) {
+    TScript s;
+    const fs::path map = s.Root() / "m.map";
+    const fs::path fifo = s.Root() / "block.fifo";
+    fs::copy_file(fs::path(ORV_FIXTURES_DIR) / "maps" / "layered.map", map);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const QString script =
+        s.Write("pen 7,7 0 0\npaste 0 0 " + fifo.string() + "\nsave " + map.string() + "\n");
+    QProcess orv;
+    QStringList args{QStringLiteral("edit")};
+    if (force)
+      args << QStringLiteral("--force");
+    orv.start(QStringLiteral(ORV_CLI_PATH), args << Q(map) << script);
+    ASSERT_TRUE(orv.waitForStarted());
+    // Opening the FIFO waits until the script, past its load, opens it for the block: then
+    // another program saves the map.
+    const std::string outside = "\"MapData\"\r\n20100\r\n1,1\r\n9,9\r\n";
+    {
+      std::ofstream block(fifo, std::ios::binary);
+      WriteFile(map, outside);
+      block << "1,1\r\n2,2\r\n";
+    }
+    ASSERT_TRUE(orv.waitForFinished(60000));
+    const QString err = QString::fromUtf8(orv.readAllStandardError());
+    std::ifstream in(map, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), {});
+    if (force) {
+      EXPECT_EQ(orv.exitCode(), 0) << err.toStdString();
+      EXPECT_NE(now, outside);
+    } else {
+      EXPECT_EQ(orv.exitCode(), 1);
+      EXPECT_TRUE(err.contains(QStringLiteral("changed on disk since it was loaded")))
+          << err.toStdString();
+      EXPECT_EQ(now, outside);
+    }
+  }
+}
+#endif
 
 TEST(OrvEdit, StopsAtTheFirstBadLineWithItsNumber) {
   struct Case {

@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace orv {
 namespace {
@@ -188,6 +190,7 @@ TEST(Recovery, AFileOfAnOlderEditorStillReads) {
   EXPECT_EQ(Read.Placements.Items(0)->UnitName(), "U");
 }
 
+#ifndef _WIN32
 TEST(Recovery, TheFolderAndTheFilesAreForTheirOwnerOnly) {
   QTemporaryDir Dir;
   const fs::path Folder = QStringToPath(Dir.path()) / "Recovery";
@@ -208,6 +211,8 @@ TEST(Recovery, TheFolderAndTheFilesAreForTheirOwnerOnly) {
   EXPECT_EQ(St.st_mode & 0777, 0600u);
 }
 
+#endif
+
 TEST(Recovery, AnOrphanIsClaimedByOneEditorWhileItsWorkIsOffered) {
   QTemporaryDir Dir;
   const fs::path Folder = QStringToPath(Dir.path()) / "Recovery";
@@ -226,6 +231,7 @@ TEST(Recovery, AnOrphanIsClaimedByOneEditorWhileItsWorkIsOffered) {
   EXPECT_EQ(Second.Orphans().size(), 1u);
 }
 
+#ifndef _WIN32
 // A lock left by a process that ended without letting it go, as a killed editor does.
 void LeaveLock(const fs::path &Lock) {
   const pid_t Child = ::fork();
@@ -263,6 +269,7 @@ TEST(Recovery, WhatAnInterruptedRestoreLeftIsRemovedAtTheNextStart) {
   EXPECT_TRUE(fs::exists(Busy));
   EXPECT_TRUE(fs::exists(Running.OwnFile()));
 }
+#endif
 
 } // namespace
 } // namespace orv
