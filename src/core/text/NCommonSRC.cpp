@@ -51,8 +51,14 @@ std::string_view TrimLeftView(std::string_view S) {
 }
 
 std::string_view TrimRightView(std::string_view S) {
-  // Walk forwards so that a trailing 0x40 after a lead byte is never taken for half a
-  // full-width space.
+  // The usual line ends in neither a full-width space nor a byte that could open a
+  // character: its blanks (bytes up to 32, never a character's second byte) come off the end
+  // directly. Otherwise only a walk from the start tells where characters begin.
+  size_t cut = S.size();
+  while (cut > 0 && At(S, cut - 1) <= 32)
+    --cut;
+  if (cut == 0 || (At(S, cut - 1) != 0x40 && !IsLeadByte(At(S, cut - 1))))
+    return S.substr(0, cut);
   size_t end = 0;
   size_t i = 0;
   while (i < S.size()) {
