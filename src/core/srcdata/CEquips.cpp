@@ -139,7 +139,7 @@ void TSRCEquip::AssignTo(TPersistent *Dest) const {
     TPersistent::AssignTo(Dest);
     return;
   }
-  dest->FCaption = FCaption;
+  dest->FTexts = FTexts;
   dest->FAttackPower = FAttackPower;
   dest->FMinRange = FMinRange;
   dest->FMaxRange = FMaxRange;
@@ -152,9 +152,6 @@ void TSRCEquip::AssignTo(TPersistent *Dest) const {
   dest->FWaterAttack = FWaterAttack;
   dest->FSpaceAttack = FSpaceAttack;
   dest->FCriticalBonus = FCriticalBonus;
-  dest->FAttributes = FAttributes;
-  dest->FRuleofShow = FRuleofShow;
-  dest->FRuleOfUse = FRuleOfUse;
 }
 
 bool TSRCEquip::LoadFromLine(std::string_view Line, std::string &Msg, size_t *FaultAt) {
@@ -170,7 +167,7 @@ bool TSRCEquip::LoadFromLine(std::string_view Line, std::string &Msg, size_t *Fa
   }
   for (auto &item : items)
     item = TrimJ(item);
-  FCaption = items[0];
+  SetCaption(items[0]);
   reader.At(starts[1]);
   FAttackPower = reader.Int(items[1], kAttackPower);
   reader.At(starts[2]);
@@ -196,14 +193,18 @@ bool TSRCEquip::LoadFromLine(std::string_view Line, std::string &Msg, size_t *Fa
   }
   reader.At(starts[9]);
   FCriticalBonus = reader.Int(items[9], kCritical);
-  SplitAttributeItem(items[10], FAttributes, FRuleOfUse, FRuleofShow);
+  std::string attributes, use, show;
+  SplitAttributeItem(items[10], attributes, use, show);
+  SetAttributes(attributes);
+  SetRuleOfUse(use);
+  SetRuleofShow(show);
   if (FaultAt && reader.Failed())
     *FaultAt = reader.FirstFault();
   return !reader.Failed();
 }
 
 std::string TSRCEquip::SaveToLine() const {
-  std::string line = FCaption;
+  std::string line = Caption();
   line += "," + std::to_string(FAttackPower);
   line += "," + std::to_string(FMinRange);
   line += "," + std::to_string(FMaxRange);
@@ -217,11 +218,11 @@ std::string TSRCEquip::SaveToLine() const {
   line += RankToChar(FWaterAttack);
   line += RankToChar(FSpaceAttack);
   line += "," + Signed(FCriticalBonus);
-  line += "," + FAttributes;
-  if (!IsBlankAscii(FRuleOfUse))
-    line += "<" + TrimJ(FRuleOfUse) + ">";
-  if (!IsBlankAscii(FRuleofShow))
-    line += "(" + TrimJ(FRuleofShow) + ")";
+  line += "," + Attributes();
+  if (!IsBlankAscii(RuleOfUse()))
+    line += "<" + TrimJ(RuleOfUse()) + ">";
+  if (!IsBlankAscii(RuleofShow()))
+    line += "(" + TrimJ(RuleofShow()) + ")";
   return line;
 }
 
@@ -233,15 +234,11 @@ void TSRCAbility::AssignTo(TPersistent *Dest) const {
     TPersistent::AssignTo(Dest);
     return;
   }
-  dest->FCaption = FCaption;
-  dest->FEffects = FEffects;
+  dest->FTexts = FTexts;
   dest->FMaxRange = FMaxRange;
   dest->FBullets = FBullets;
   dest->FUseEnergy = FUseEnergy;
   dest->FNeedMind = FNeedMind;
-  dest->FAttributes = FAttributes;
-  dest->FRuleofShow = FRuleofShow;
-  dest->FRuleOfUse = FRuleOfUse;
 }
 
 bool TSRCAbility::LoadFromLine(std::string_view Line, std::string &Msg, size_t *FaultAt) {
@@ -262,8 +259,8 @@ bool TSRCAbility::LoadFromLine(std::string_view Line, std::string &Msg, size_t *
   }
   for (auto &item : items)
     item = TrimJ(item);
-  FCaption = items[0];
-  FEffects = items[1];
+  SetCaption(items[0]);
+  SetEffects(items[1]);
   reader.At(starts[2]);
   FMaxRange = reader.Int(items[2], kRange, true);
   reader.At(starts[3]);
@@ -272,7 +269,11 @@ bool TSRCAbility::LoadFromLine(std::string_view Line, std::string &Msg, size_t *
   FUseEnergy = reader.Int(items[4], kUseEnergy, true);
   reader.At(starts[5]);
   FNeedMind = reader.Int(items[5], kNeedMind, true);
-  SplitAttributeItem(items[6], FAttributes, FRuleOfUse, FRuleofShow);
+  std::string attributes, use, show;
+  SplitAttributeItem(items[6], attributes, use, show);
+  SetAttributes(attributes);
+  SetRuleOfUse(use);
+  SetRuleofShow(show);
   if (reader.Failed()) {
     if (FaultAt)
       *FaultAt = reader.FirstFault();
@@ -283,17 +284,17 @@ bool TSRCAbility::LoadFromLine(std::string_view Line, std::string &Msg, size_t *
 }
 
 std::string TSRCAbility::SaveToLine() const {
-  std::string line = FCaption;
-  line += "," + FEffects;
+  std::string line = Caption();
+  line += "," + Effects();
   line += "," + std::to_string(FMaxRange);
   line += "," + NumberOrDash(FBullets, FBullets == 0);
   line += "," + NumberOrDash(FUseEnergy, FUseEnergy <= 0);
   line += "," + NumberOrDash(FNeedMind, FNeedMind == 0);
-  line += "," + FAttributes;
-  if (!FRuleOfUse.empty())
-    line += "<" + FRuleOfUse + ">";
-  if (!FRuleofShow.empty())
-    line += "(" + FRuleofShow + ")";
+  line += "," + Attributes();
+  if (!RuleOfUse().empty())
+    line += "<" + RuleOfUse() + ">";
+  if (!RuleofShow().empty())
+    line += "(" + RuleofShow() + ")";
   return line;
 }
 

@@ -68,13 +68,10 @@ bool AtSection(const TSRCRecordCursor &Cursor) {
 
 } // namespace
 
-TSRCPilot::TSRCPilot()
-    : FPilotAbility(std::make_unique<TSRCPilotAbilityList>()),
-      FSpecialPowers(std::make_unique<TSRCPilotSpecialPowerList>()),
-      FEquips(std::make_unique<TSRCEquipList>()), FAbilities(std::make_unique<TSRCAbilityList>()),
-      FUnitAbilities(std::make_unique<TSRCUnitAbilityList>()),
-      FComment(std::make_unique<TStringList>()) {
-  FName = kNewPilot;
+TSRCPilot::TSRCPilot() {
+  SetPilotGraphic("-.bmp");
+  SetTurnMusic("-.mid");
+  SetName(kNewPilot);
 }
 
 TSRCPilot::~TSRCPilot() = default;
@@ -99,17 +96,14 @@ void TSRCPilot::AssignTo(TPersistent *Dest) const {
   auto *dest = dynamic_cast<TSRCPilot *>(Dest);
   if (!dest || dest == this)
     return;
-  dest->FName = FName;
-  dest->FOmissionName = FOmissionName;
-  dest->FSyllabary = FSyllabary;
+  dest->FTexts = FTexts;
   dest->FSex = FSex;
-  dest->FUnitType = FUnitType;
   dest->FAirMove = FAirMove;
   dest->FLandMove = FLandMove;
   dest->FWaterMove = FWaterMove;
   dest->FSpaceMove = FSpaceMove;
   dest->FExp = FExp;
-  dest->FPilotAbility->Assign(FPilotAbility.get());
+  dest->FPilotAbility.Assign(&FPilotAbility);
   dest->FSword = FSword;
   dest->FArrow = FArrow;
   dest->FHit = FHit;
@@ -117,13 +111,10 @@ void TSRCPilot::AssignTo(TPersistent *Dest) const {
   dest->FCapability = FCapability;
   dest->FReaction = FReaction;
   dest->FCharactor = FCharactor;
-  dest->FSpecialPowers->Assign(FSpecialPowers.get());
-  dest->FPilotGraphic = FPilotGraphic;
-  dest->FTurnMusic = FTurnMusic;
-  dest->FEquips->Assign(FEquips.get());
-  dest->FAbilities->Assign(FAbilities.get());
-  dest->FUnitAbilities->Assign(FUnitAbilities.get());
-  *dest->FComment = *FComment;
+  dest->FSpecialPowers.Assign(&FSpecialPowers);
+  dest->FEquips.Assign(&FEquips);
+  dest->FAbilities.Assign(&FAbilities);
+  dest->FUnitAbilities.Assign(&FUnitAbilities);
 }
 
 void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
@@ -131,10 +122,10 @@ void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
   const auto fields = std::count(line.begin(), line.end(), ',') + 1;
   if (fields < 4 || fields > 6)
     Cursor.Error(kNameFields);
-  FOmissionName = CutTrimmedField(line);
+  SetOmissionName(CutTrimmedField(line));
   FSex = SCSNoSex;
   if (fields == 6) {
-    FSyllabary = CutTrimmedField(line);
+    SetSyllabary(CutTrimmedField(line));
     const std::string sex = CutTrimmedField(line);
     FSex = sex == kMale ? SCSMale : (sex == kFemale ? SCSFeMale : SCSNoSex);
   } else if (fields == 5) {
@@ -145,9 +136,9 @@ void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
     else if (second == kFemale)
       FSex = SCSFeMale;
     else if (second != "-")
-      FSyllabary = second;
+      SetSyllabary(second);
   }
-  FUnitType = CutTrimmedField(line);
+  SetUnitType(CutTrimmedField(line));
   const std::string ranks = CutTrimmedField(line);
   if (ReadAdaptation(ranks))
     SetTerrainMove(ranks);
@@ -159,7 +150,7 @@ void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
 void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
   const std::string header = Cursor.Current();
   const auto read = [&](std::string_view Line) {
-    if (!FPilotAbility->AddFromLine(Line, Cursor.Msg()))
+    if (!FPilotAbility.AddFromLine(Line, Cursor.Msg()))
       Cursor.ErrorAtCursor(kPilotAbilityError);
   };
   if (TrimJ(header) == kNoAbilities) {
@@ -184,17 +175,17 @@ void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
 }
 
 void TSRCPilot::ReadSpecialPowers(TSRCRecordCursor &Cursor) {
-  FSpecialPowers->Clear();
+  FSpecialPowers.Clear();
   std::string line = TrimJ(Cursor.Take());
   const std::string first = CutTrimmedField(line);
   if (first != kSP && first != kMind)
     return;
-  FSpecialPowers->SetMaxSP(Cursor.PilotIntField(CutTrimmedField(line), kMaxSP));
+  FSpecialPowers.SetMaxSP(Cursor.PilotIntField(CutTrimmedField(line), kMaxSP));
   const std::string powers = ReplaceAllJ(line, kFullWidthComma, ",");
   TFieldCursor fields(powers);
   while (!fields.Empty()) {
     const std::string field = fields.NextTrimmed();
-    TSRCPilotSpecialPower *power = FSpecialPowers->Add();
+    TSRCPilotSpecialPower *power = FSpecialPowers.Add();
     const int equals = PosJ("=", field);
     power->SetCaption(equals > 0 ? field.substr(0, static_cast<size_t>(equals - 1)) : field);
     const std::string cost = equals > 0 ? field.substr(static_cast<size_t>(equals)) : "";
@@ -210,7 +201,7 @@ void TSRCPilot::ReadSections(TSRCRecordCursor &Cursor) {
   Cursor.Advance();
   ReadSectionLines(Cursor, true, kUnitAbilityError, [&](std::string_view Line, size_t *At) {
     bool first = true;
-    return FUnitAbilities->AddFromLine(Line, msg, [&](size_t Entry) {
+    return FUnitAbilities.AddFromLine(Line, msg, [&](size_t Entry) {
       if (std::exchange(first, false))
         *At = Entry;
     });
@@ -219,13 +210,13 @@ void TSRCPilot::ReadSections(TSRCRecordCursor &Cursor) {
     return;
   Cursor.Advance();
   ReadSectionLines(Cursor, true, kWeaponError, [&](std::string_view Line, size_t *At) {
-    return FEquips->AddFromLine(Line, msg, At);
+    return FEquips.AddFromLine(Line, msg, At);
   });
   if (!AtSection(Cursor))
     return;
   Cursor.Advance();
   ReadSectionLines(Cursor, false, kAbilityError, [&](std::string_view Line, size_t *At) {
-    return FAbilities->AddFromLine(Line, msg, At);
+    return FAbilities.AddFromLine(Line, msg, At);
   });
 }
 
@@ -236,7 +227,7 @@ bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::strin
     return true;
 
   TSRCPilot fresh;
-  fresh.FName = TrimJ(c.Take());
+  fresh.SetName(TrimJ(c.Take()));
   fresh.ReadNames(c);
   fresh.ReadPilotAbilities(c);
 
@@ -250,11 +241,13 @@ bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::strin
   fresh.ReadSpecialPowers(c);
 
   line = c.Take();
-  fresh.FPilotGraphic = CutTrimmedField(line);
-  fresh.FTurnMusic = CutTrimmedField(line);
+  fresh.SetPilotGraphic(CutTrimmedField(line));
+  fresh.SetTurnMusic(CutTrimmedField(line));
 
   fresh.ReadSections(c);
-  c.ReadComment(*fresh.FComment);
+  TStringList comment;
+  c.ReadComment(comment);
+  fresh.SetComment(comment);
 
   if (c.Result())
     fresh.AssignTo(this);
@@ -262,21 +255,21 @@ bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::strin
 }
 
 void TSRCPilot::SaveToText(TStringList &Lines) const {
-  Lines.Add(FName.empty() ? kNoName : FName);
+  Lines.Add(Name().empty() ? kNoName : Name());
 
-  std::string line = FOmissionName + ",";
-  if (!FSyllabary.empty())
-    line += FSyllabary + ",";
+  std::string line = OmissionName() + ",";
+  if (!Syllabary().empty())
+    line += Syllabary() + ",";
   line += FSex == SCSMale ? kMale : (FSex == SCSFeMale ? kFemale : std::string("-"));
-  line += "," + FUnitType + "," + TerrainMove() + "," + std::to_string(FExp);
+  line += "," + UnitType() + "," + TerrainMove() + "," + std::to_string(FExp);
   Lines.Add(line);
 
-  if (FPilotAbility->Count() == 0) {
+  if (FPilotAbility.Count() == 0) {
     Lines.Add(kNoAbilities);
   } else {
     Lines.Add(kAbilities);
-    for (int32_t i = 0; i < FPilotAbility->Count(); ++i)
-      AddWrittenLines(Lines, FPilotAbility->Items(i)->SaveToLine());
+    for (int32_t i = 0; i < FPilotAbility.Count(); ++i)
+      AddWrittenLines(Lines, FPilotAbility.Items(i)->SaveToLine());
   }
 
   line.clear();
@@ -285,12 +278,12 @@ void TSRCPilot::SaveToText(TStringList &Lines) const {
   line += FCharactor < 5 ? kCharactorWords[FCharactor] : kCharactorWords[2];
   Lines.Add(line);
 
-  if (FSpecialPowers->Count() == 0) {
+  if (FSpecialPowers.Count() == 0) {
     Lines.Add(kNoSP);
   } else {
-    line = kSP + "," + std::to_string(FSpecialPowers->MaxSP());
-    for (int32_t i = 0; i < FSpecialPowers->Count(); ++i) {
-      const TSRCPilotSpecialPower *power = FSpecialPowers->Items(i);
+    line = kSP + "," + std::to_string(FSpecialPowers.MaxSP());
+    for (int32_t i = 0; i < FSpecialPowers.Count(); ++i) {
+      const TSRCPilotSpecialPower *power = FSpecialPowers.Items(i);
       line += "," + power->Caption();
       if (power->Cost() > 0)
         line += "=" + std::to_string(power->Cost());
@@ -299,30 +292,30 @@ void TSRCPilot::SaveToText(TStringList &Lines) const {
     Lines.Add(line);
   }
 
-  Lines.Add(FPilotGraphic + "," + FTurnMusic);
+  Lines.Add(PilotGraphic() + "," + TurnMusic());
 
-  const int sections = FAbilities->Count() > 0       ? 3
-                       : FEquips->Count() > 0        ? 2
-                       : FUnitAbilities->Count() > 0 ? 1
-                                                     : 0;
+  const int sections = FAbilities.Count() > 0       ? 3
+                       : FEquips.Count() > 0        ? 2
+                       : FUnitAbilities.Count() > 0 ? 1
+                                                    : 0;
   if (sections >= 1) {
     Lines.Add("===");
-    for (int32_t i = 0; i < FUnitAbilities->Count(); ++i)
-      AddWrittenLines(Lines, FUnitAbilities->Items(i)->SaveToLine());
+    for (int32_t i = 0; i < FUnitAbilities.Count(); ++i)
+      AddWrittenLines(Lines, FUnitAbilities.Items(i)->SaveToLine());
   }
   if (sections >= 2) {
     Lines.Add("===");
-    for (int32_t i = 0; i < FEquips->Count(); ++i)
-      Lines.Add(FEquips->Items(i)->SaveToLine());
+    for (int32_t i = 0; i < FEquips.Count(); ++i)
+      Lines.Add(FEquips.Items(i)->SaveToLine());
   }
   if (sections >= 3) {
     Lines.Add("===");
-    for (int32_t i = 0; i < FAbilities->Count(); ++i)
-      Lines.Add(FAbilities->Items(i)->SaveToLine());
+    for (int32_t i = 0; i < FAbilities.Count(); ++i)
+      Lines.Add(FAbilities.Items(i)->SaveToLine());
   }
 
   Lines.Add(std::string());
-  AddCommentLines(Lines, *FComment);
+  AddCommentLines(Lines, Comment());
   Lines.Add(std::string());
 }
 

@@ -20,11 +20,11 @@ namespace orv {
 enum TSRCCharactorSex { SCSMale, SCSFeMale, SCSNoSex };
 
 class TSRCPilot : public TSRCData {
-  ORV_SRC_PROPERTY(std::string, Name, {})
-  ORV_SRC_PROPERTY(std::string, OmissionName, {})
-  ORV_SRC_PROPERTY(std::string, Syllabary, {})
+  ORV_SRC_TEXT(Name, 0)
+  ORV_SRC_TEXT(OmissionName, 1)
+  ORV_SRC_TEXT(Syllabary, 2)
   ORV_SRC_PROPERTY(TSRCCharactorSex, Sex, SCSMale)
-  ORV_SRC_PROPERTY(std::string, UnitType, {})
+  ORV_SRC_TEXT(UnitType, 3)
   ORV_SRC_PROPERTY(uint8_t, AirMove, 1)
   ORV_SRC_PROPERTY(uint8_t, LandMove, 1)
   ORV_SRC_PROPERTY(uint8_t, WaterMove, 1)
@@ -37,31 +37,32 @@ class TSRCPilot : public TSRCData {
   ORV_SRC_PROPERTY(int32_t, Capability, 100)
   ORV_SRC_PROPERTY(int32_t, Reaction, 100)
   ORV_SRC_PROPERTY(uint8_t, Charactor, 2)
-  ORV_SRC_PROPERTY(std::string, PilotGraphic, "-.bmp")
-  ORV_SRC_PROPERTY(std::string, TurnMusic, "-.mid")
+  ORV_SRC_TEXT(PilotGraphic, 4)
+  ORV_SRC_TEXT(TurnMusic, 5)
 
 public:
   TSRCPilot();
   ~TSRCPilot() override;
 
-  TSRCPilotAbilityList &PilotAbility() { return *FPilotAbility; }
-  const TSRCPilotAbilityList &PilotAbility() const { return *FPilotAbility; }
-  void SetPilotAbility(const TSRCPilotAbilityList &Value) { FPilotAbility->Assign(&Value); }
-  TSRCPilotSpecialPowerList &SpecialPowers() { return *FSpecialPowers; }
-  const TSRCPilotSpecialPowerList &SpecialPowers() const { return *FSpecialPowers; }
-  void SetSpecialPowers(const TSRCPilotSpecialPowerList &Value) { FSpecialPowers->Assign(&Value); }
-  TSRCEquipList &Equips() { return *FEquips; }
-  const TSRCEquipList &Equips() const { return *FEquips; }
-  void SetEquips(const TSRCEquipList &Value) { FEquips->Assign(&Value); }
-  TSRCAbilityList &Abilities() { return *FAbilities; }
-  const TSRCAbilityList &Abilities() const { return *FAbilities; }
-  void SetAbilities(const TSRCAbilityList &Value) { FAbilities->Assign(&Value); }
-  TSRCUnitAbilityList &UnitAbilities() { return *FUnitAbilities; }
-  const TSRCUnitAbilityList &UnitAbilities() const { return *FUnitAbilities; }
-  void SetUnitAbilities(const TSRCUnitAbilityList &Value) { FUnitAbilities->Assign(&Value); }
-  TStringList &Comment() { return *FComment; }
-  const TStringList &Comment() const { return *FComment; }
-  void SetComment(const TStringList &Value) { *FComment = Value; }
+  TSRCPilotAbilityList &PilotAbility() { return FPilotAbility; }
+  const TSRCPilotAbilityList &PilotAbility() const { return FPilotAbility; }
+  void SetPilotAbility(const TSRCPilotAbilityList &Value) { FPilotAbility.Assign(&Value); }
+  TSRCPilotSpecialPowerList &SpecialPowers() { return FSpecialPowers; }
+  const TSRCPilotSpecialPowerList &SpecialPowers() const { return FSpecialPowers; }
+  void SetSpecialPowers(const TSRCPilotSpecialPowerList &Value) { FSpecialPowers.Assign(&Value); }
+  TSRCEquipList &Equips() { return FEquips; }
+  const TSRCEquipList &Equips() const { return FEquips; }
+  void SetEquips(const TSRCEquipList &Value) { FEquips.Assign(&Value); }
+  TSRCAbilityList &Abilities() { return FAbilities; }
+  const TSRCAbilityList &Abilities() const { return FAbilities; }
+  void SetAbilities(const TSRCAbilityList &Value) { FAbilities.Assign(&Value); }
+  TSRCUnitAbilityList &UnitAbilities() { return FUnitAbilities; }
+  const TSRCUnitAbilityList &UnitAbilities() const { return FUnitAbilities; }
+  void SetUnitAbilities(const TSRCUnitAbilityList &Value) { FUnitAbilities.Assign(&Value); }
+  // Made when first written: most records have no comment.
+  // Kept among the record's texts: most records have none, and a few lines cost little there.
+  TStringList Comment() const { return SplitJoinedLines(FTexts.Get(6)); }
+  void SetComment(const TStringList &Value) { FTexts.Set(6, JoinLines(Value)); }
 
   // The four rank letters of air, land, water and space.
   std::string TerrainMove() const;
@@ -81,12 +82,14 @@ private:
   void ReadSpecialPowers(TSRCRecordCursor &Cursor);
   void ReadSections(TSRCRecordCursor &Cursor);
 
-  std::unique_ptr<TSRCPilotAbilityList> FPilotAbility;
-  std::unique_ptr<TSRCPilotSpecialPowerList> FSpecialPowers;
-  std::unique_ptr<TSRCEquipList> FEquips;
-  std::unique_ptr<TSRCAbilityList> FAbilities;
-  std::unique_ptr<TSRCUnitAbilityList> FUnitAbilities;
-  std::unique_ptr<TStringList> FComment;
+  TSRCPilotAbilityList FPilotAbility;
+  TSRCPilotSpecialPowerList FSpecialPowers;
+  TSRCEquipList FEquips;
+  TSRCAbilityList FAbilities;
+  TSRCUnitAbilityList FUnitAbilities;
+
+private:
+  TPackedTexts<7> FTexts;
 };
 
 class TSRCPilotList : public TSRCDataList {

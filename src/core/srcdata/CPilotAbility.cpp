@@ -76,8 +76,8 @@ TSRCPilotAbilityLevel *TSRCPilotAbility::AddLevel(double Level) {
   // The steps are always in order, so the first greater one is found by halving.
   const auto at =
       std::upper_bound(FLevels.begin(), FLevels.end(), Level,
-                       [](double L, const auto &Step) { return L < Step->AbilityLevel(); });
-  return FLevels.insert(at, std::make_unique<TSRCPilotAbilityLevel>(Level))->get();
+                       [](double L, const auto &Step) { return L < Step.AbilityLevel(); });
+  return &*FLevels.insert(at, TSRCPilotAbilityLevel(Level));
 }
 
 void TSRCPilotAbility::AssignTo(TPersistent *Dest) const {
@@ -88,37 +88,31 @@ void TSRCPilotAbility::AssignTo(TPersistent *Dest) const {
   }
   if (dest == this)
     return;
-  dest->FCaption = FCaption;
-  dest->FOmissionName = FOmissionName;
-  dest->FExplanation = FExplanation;
+  dest->FTexts = FTexts;
   dest->FAbilityLevelNotify = FAbilityLevelNotify;
-  dest->FLevels.clear();
-  for (const auto &level : FLevels) {
-    dest->FLevels.push_back(std::make_unique<TSRCPilotAbilityLevel>(level->AbilityLevel()));
-    dest->FLevels.back()->Assign(level.get());
-  }
+  dest->FLevels = FLevels;
 }
 
 std::string TSRCPilotAbility::SaveToLine() const {
-  std::string line = FCaption;
+  std::string line = Caption();
   if (!FLevels.empty() && (FAbilityLevelNotify || FLevels.size() > 1))
-    line += "Lv" + SrcFloatToStr(FLevels[0]->AbilityLevel());
-  if (!FOmissionName.empty())
-    line += "=" + FOmissionName;
+    line += "Lv" + SrcFloatToStr(FLevels[0].AbilityLevel());
+  if (!OmissionName().empty())
+    line += "=" + OmissionName();
   // An ability without steps (only Add makes one) is written without a pilot level, which
   // reads back as level 1.
-  const std::string pilotLevel = FLevels.empty() ? "1" : std::to_string(FLevels[0]->PilotLevel());
+  const std::string pilotLevel = FLevels.empty() ? "1" : std::to_string(FLevels[0].PilotLevel());
   if (!FLevels.empty())
     line += "," + pilotLevel;
   for (size_t i = 1; i < FLevels.size(); ++i)
-    line += ",Lv" + SrcFloatToStr(FLevels[i]->AbilityLevel()) + "," +
-            std::to_string(FLevels[i]->PilotLevel());
-  if (!FExplanation.empty()) {
-    line += "\r\n" + FOmissionName + kExplanationWritten;
-    if (FExplanation.find(',') != std::string::npos)
-      line += "\"" + FExplanation + "\",";
+    line += ",Lv" + SrcFloatToStr(FLevels[i].AbilityLevel()) + "," +
+            std::to_string(FLevels[i].PilotLevel());
+  if (!Explanation().empty()) {
+    line += "\r\n" + OmissionName() + kExplanationWritten;
+    if (Explanation().find(',') != std::string::npos)
+      line += "\"" + Explanation() + "\",";
     else
-      line += FExplanation + ",";
+      line += Explanation() + ",";
     line += pilotLevel;
   }
   return line;

@@ -21,25 +21,30 @@ class TSRCPilotAbilityLevel : public TPersistent {
 
 public:
   explicit TSRCPilotAbilityLevel(double Level) : FAbilityLevel(Level) {}
+  TSRCPilotAbilityLevel(const TSRCPilotAbilityLevel &) = default;
+  TSRCPilotAbilityLevel &operator=(const TSRCPilotAbilityLevel &) = default;
 
   void AssignTo(TPersistent *Dest) const override;
   const char *ClassName() const override { return "TSRCPilotAbilityLevel"; }
 };
 
 class TSRCPilotAbility : public TPersistent {
-  ORV_SRC_PROPERTY(std::string, Caption, {})
-  ORV_SRC_PROPERTY(std::string, OmissionName, {})
-  ORV_SRC_PROPERTY(std::string, Explanation, {})
+  ORV_SRC_TEXT(Caption, 0)
+  ORV_SRC_TEXT(OmissionName, 1)
+  ORV_SRC_TEXT(Explanation, 2)
   ORV_SRC_PROPERTY(bool, AbilityLevelNotify, false)
 
 public:
   TSRCPilotAbility() = default;
   TSRCPilotAbility(const TSRCPilotAbility &) = delete;
-  TSRCPilotAbility &operator=(const TSRCPilotAbility &) = delete;
+  TSRCPilotAbility(TSRCPilotAbility &&) noexcept = default;
+  TSRCPilotAbility &operator=(TSRCPilotAbility &&) noexcept = default;
 
   int32_t LevelCount() const { return static_cast<int32_t>(FLevels.size()); }
-  TSRCPilotAbilityLevel *Levels(int32_t Index) const {
-    return FLevels.at(static_cast<size_t>(Index)).get();
+  // A step stays where it is until the next AddLevel.
+  TSRCPilotAbilityLevel *Levels(int32_t Index) { return &FLevels.at(static_cast<size_t>(Index)); }
+  const TSRCPilotAbilityLevel *Levels(int32_t Index) const {
+    return &FLevels.at(static_cast<size_t>(Index));
   }
   // Inserts a step before the first one of a greater level, so steps stay in level order.
   TSRCPilotAbilityLevel *AddLevel(double Level);
@@ -51,7 +56,10 @@ public:
   std::string SaveToLine() const;
 
 private:
-  std::vector<std::unique_ptr<TSRCPilotAbilityLevel>> FLevels;
+  std::vector<TSRCPilotAbilityLevel> FLevels;
+
+private:
+  TPackedTexts<3> FTexts;
 };
 
 // Add() gives a new ability without steps.

@@ -8,7 +8,7 @@ void TSRCPilotSpecialPower::AssignTo(TPersistent *Dest) const {
     TPersistent::AssignTo(Dest);
     return;
   }
-  dest->FCaption = FCaption;
+  dest->FTexts = FTexts;
   dest->FCost = FCost;
   dest->FPilotLevel = FPilotLevel;
 }

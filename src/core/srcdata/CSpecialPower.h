@@ -16,13 +16,22 @@
 namespace orv {
 
 class TSRCPilotSpecialPower : public TPersistent {
-  ORV_SRC_PROPERTY(std::string, Caption, {})
+public:
+  TSRCPilotSpecialPower() = default;
+  TSRCPilotSpecialPower(const TSRCPilotSpecialPower &) = delete;
+  TSRCPilotSpecialPower(TSRCPilotSpecialPower &&) noexcept = default;
+  TSRCPilotSpecialPower &operator=(TSRCPilotSpecialPower &&) noexcept = default;
+
+  ORV_SRC_TEXT(Caption, 0)
   ORV_SRC_PROPERTY(int32_t, Cost, 0)
   ORV_SRC_PROPERTY(int32_t, PilotLevel, 0)
 
 public:
   void AssignTo(TPersistent *Dest) const override;
   const char *ClassName() const override { return "TSRCPilotSpecialPower"; }
+
+private:
+  TPackedTexts<1> FTexts;
 };
 
 class TSRCPilotSpecialPowerList : public TSRCEntryList<TSRCPilotSpecialPower> {

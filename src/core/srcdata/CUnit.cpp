@@ -99,11 +99,9 @@ void ReadUnitAbilityBlock(TSRCRecordCursor &Cursor, TSRCUnitAbilityList &List,
 
 // ---- TSRCUnit -------------------------------------------------------------------------------
 
-TSRCUnit::TSRCUnit()
-    : FUnitAbility(std::make_unique<TSRCUnitAbilityList>()),
-      FWeapon(std::make_unique<TSRCEquipList>()), FAbility(std::make_unique<TSRCAbilityList>()),
-      FComment(std::make_unique<TStringList>()) {
-  FName = kNewUnit;
+TSRCUnit::TSRCUnit() {
+  SetUnitGraphic("-.bmp");
+  SetName(kNewUnit);
 }
 
 TSRCUnit::~TSRCUnit() = default;
@@ -116,10 +114,7 @@ void TSRCUnit::AssignTo(TPersistent *Dest) const {
   auto *dest = dynamic_cast<TSRCUnit *>(Dest);
   if (!dest || dest == this)
     return;
-  dest->FName = FName;
-  dest->FOmissionName = FOmissionName;
-  dest->FSyllabary = FSyllabary;
-  dest->FUnitClass = FUnitClass;
+  dest->FTexts = FTexts;
   dest->FPilotNum = FPilotNum;
   dest->FPilotChange = FPilotChange;
   dest->FMaximumItems = FMaximumItems;
@@ -132,7 +127,7 @@ void TSRCUnit::AssignTo(TPersistent *Dest) const {
   dest->FSize = FSize;
   dest->FRepairExpense = FRepairExpense;
   dest->FExp = FExp;
-  dest->FUnitAbility->Assign(FUnitAbility.get());
+  dest->FUnitAbility.Assign(&FUnitAbility);
   dest->FMaxHP = FMaxHP;
   dest->FMaxMP = FMaxMP;
   dest->FDefence = FDefence;
@@ -141,19 +136,17 @@ void TSRCUnit::AssignTo(TPersistent *Dest) const {
   dest->FLandMove = FLandMove;
   dest->FWaterMove = FWaterMove;
   dest->FSpaceMove = FSpaceMove;
-  dest->FUnitGraphic = FUnitGraphic;
-  dest->FWeapon->Assign(FWeapon.get());
-  dest->FAbility->Assign(FAbility.get());
-  *dest->FComment = *FComment;
+  dest->FWeapon.Assign(&FWeapon);
+  dest->FAbility.Assign(&FAbility);
 }
 
 void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
   std::string line = Cursor.Take();
   const auto commas = std::count(line.begin(), line.end(), ',');
-  FOmissionName = CutTrimmedField(line);
+  SetOmissionName(CutTrimmedField(line));
   if (commas == 4)
-    FSyllabary = CutTrimmedField(line);
-  FUnitClass = CutTrimmedField(line);
+    SetSyllabary(CutTrimmedField(line));
+  SetUnitClass(CutTrimmedField(line));
   std::string pilots = CutTrimmedField(line);
   if (StartsWithJ("(", pilots) && EndsWithJ(")", pilots)) {
     FPilotChange = true;
@@ -193,7 +186,7 @@ void TSRCUnit::ReadStatusLines(TSRCRecordCursor &Cursor) {
   } else {
     Cursor.Error(kAdaptationError);
   }
-  FUnitGraphic = CutTrimmedField(line);
+  SetUnitGraphic(CutTrimmedField(line));
 }
 
 void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
@@ -202,7 +195,7 @@ void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
   std::string current = TrimJ(Cursor.Peek());
   while (!current.empty() && current != "===") {
     Cursor.ReadEntryLine(kWeaponError, [&](std::string_view Line, size_t *At) {
-      return FWeapon->AddFromLine(Line, Cursor.Msg(), At);
+      return FWeapon.AddFromLine(Line, Cursor.Msg(), At);
     });
     Cursor.Advance();
     if (Cursor.AtEnd())
@@ -218,7 +211,7 @@ void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
   current = TrimJ(Cursor.Peek());
   while (!current.empty()) {
     Cursor.ReadEntryLine(kAbilityError, [&](std::string_view Line, size_t *At) {
-      return FAbility->AddFromLine(Line, Cursor.Msg(), At);
+      return FAbility.AddFromLine(Line, Cursor.Msg(), At);
     });
     Cursor.Advance();
     if (Cursor.AtEnd())
@@ -234,12 +227,14 @@ bool TSRCUnit::LoadFromText(const TStringList &Lines, int32_t Index, std::string
     return true;
 
   TSRCUnit fresh;
-  fresh.FName = TrimJ(c.Take());
+  fresh.SetName(TrimJ(c.Take()));
   fresh.ReadClassLines(c);
-  ReadUnitAbilityBlock(c, *fresh.FUnitAbility, kUnitAbilityError);
+  ReadUnitAbilityBlock(c, fresh.FUnitAbility, kUnitAbilityError);
   fresh.ReadStatusLines(c);
   fresh.ReadEntries(c);
-  c.ReadComment(*fresh.FComment);
+  TStringList comment;
+  c.ReadComment(comment);
+  fresh.SetComment(comment);
 
   if (c.Result())
     fresh.AssignTo(this);
@@ -247,12 +242,12 @@ bool TSRCUnit::LoadFromText(const TStringList &Lines, int32_t Index, std::string
 }
 
 void TSRCUnit::SaveToText(TStringList &Lines) const {
-  Lines.Add(FName.empty() ? kNoName : FName);
+  Lines.Add(Name().empty() ? kNoName : Name());
 
-  std::string line = FOmissionName + ",";
-  if (!FSyllabary.empty())
-    line += FSyllabary + ",";
-  line += FUnitClass + ",";
+  std::string line = OmissionName() + ",";
+  if (!Syllabary().empty())
+    line += Syllabary() + ",";
+  line += UnitClass() + ",";
   const std::string pilots = std::to_string(FPilotNum);
   line += FPilotChange ? "(" + pilots + ")" : pilots;
   line += "," + std::to_string(FMaximumItems);
@@ -275,28 +270,28 @@ void TSRCUnit::SaveToText(TStringList &Lines) const {
   line += "," + std::to_string(FRepairExpense) + "," + std::to_string(FExp);
   Lines.Add(line);
 
-  if (FUnitAbility->Count() == 0) {
+  if (FUnitAbility.Count() == 0) {
     Lines.Add(kNoAbilities);
   } else {
     Lines.Add(kAbilities);
-    for (int32_t i = 0; i < FUnitAbility->Count(); ++i)
-      AddWrittenLines(Lines, FUnitAbility->Items(i)->SaveToLine());
+    for (int32_t i = 0; i < FUnitAbility.Count(); ++i)
+      AddWrittenLines(Lines, FUnitAbility.Items(i)->SaveToLine());
   }
 
   Lines.Add(std::to_string(FMaxHP) + "," + std::to_string(FMaxMP) + "," + std::to_string(FDefence) +
             "," + std::to_string(FSpeed));
-  Lines.Add(FormatAdaptation(FAirMove, FLandMove, FWaterMove, FSpaceMove) + "," + FUnitGraphic);
-  for (int32_t i = 0; i < FWeapon->Count(); ++i)
-    Lines.Add(FWeapon->Items(i)->SaveToLine());
-  if (FAbility->Count() > 0) {
+  Lines.Add(FormatAdaptation(FAirMove, FLandMove, FWaterMove, FSpaceMove) + "," + UnitGraphic());
+  for (int32_t i = 0; i < FWeapon.Count(); ++i)
+    Lines.Add(FWeapon.Items(i)->SaveToLine());
+  if (FAbility.Count() > 0) {
     Lines.Add("===");
-    for (int32_t i = 0; i < FAbility->Count(); ++i)
-      Lines.Add(FAbility->Items(i)->SaveToLine());
+    for (int32_t i = 0; i < FAbility.Count(); ++i)
+      Lines.Add(FAbility.Items(i)->SaveToLine());
   }
   Lines.Add(std::string());
-  if (FComment->Count() > 0) {
-    for (const auto &comment : *FComment)
-      Lines.Add("#" + comment);
+  if (const TStringList comment = Comment(); comment.Count() > 0) {
+    for (const auto &line : comment)
+      Lines.Add("#" + line);
     Lines.Add(std::string());
   }
 }

@@ -16,10 +16,10 @@
 namespace orv {
 
 class TSRCUnit : public TSRCData {
-  ORV_SRC_PROPERTY(std::string, Name, {})
-  ORV_SRC_PROPERTY(std::string, OmissionName, {})
-  ORV_SRC_PROPERTY(std::string, Syllabary, {})
-  ORV_SRC_PROPERTY(std::string, UnitClass, {})
+  ORV_SRC_TEXT(Name, 0)
+  ORV_SRC_TEXT(OmissionName, 1)
+  ORV_SRC_TEXT(Syllabary, 2)
+  ORV_SRC_TEXT(UnitClass, 3)
   ORV_SRC_PROPERTY(int32_t, PilotNum, 1)
   ORV_SRC_PROPERTY(bool, PilotChange, false)
   ORV_SRC_PROPERTY(int32_t, MaximumItems, 0)
@@ -40,24 +40,25 @@ class TSRCUnit : public TSRCData {
   ORV_SRC_PROPERTY(uint8_t, LandMove, 1)
   ORV_SRC_PROPERTY(uint8_t, WaterMove, 2)
   ORV_SRC_PROPERTY(uint8_t, SpaceMove, 2)
-  ORV_SRC_PROPERTY(std::string, UnitGraphic, "-.bmp")
+  ORV_SRC_TEXT(UnitGraphic, 4)
 
 public:
   TSRCUnit();
   ~TSRCUnit() override;
 
-  TSRCUnitAbilityList &UnitAbility() { return *FUnitAbility; }
-  const TSRCUnitAbilityList &UnitAbility() const { return *FUnitAbility; }
-  void SetUnitAbility(const TSRCUnitAbilityList &Value) { FUnitAbility->Assign(&Value); }
-  TSRCEquipList &Weapon() { return *FWeapon; }
-  const TSRCEquipList &Weapon() const { return *FWeapon; }
-  void SetWeapon(const TSRCEquipList &Value) { FWeapon->Assign(&Value); }
-  TSRCAbilityList &Ability() { return *FAbility; }
-  const TSRCAbilityList &Ability() const { return *FAbility; }
-  void SetAbility(const TSRCAbilityList &Value) { FAbility->Assign(&Value); }
-  TStringList &Comment() { return *FComment; }
-  const TStringList &Comment() const { return *FComment; }
-  void SetComment(const TStringList &Value) { *FComment = Value; }
+  TSRCUnitAbilityList &UnitAbility() { return FUnitAbility; }
+  const TSRCUnitAbilityList &UnitAbility() const { return FUnitAbility; }
+  void SetUnitAbility(const TSRCUnitAbilityList &Value) { FUnitAbility.Assign(&Value); }
+  TSRCEquipList &Weapon() { return FWeapon; }
+  const TSRCEquipList &Weapon() const { return FWeapon; }
+  void SetWeapon(const TSRCEquipList &Value) { FWeapon.Assign(&Value); }
+  TSRCAbilityList &Ability() { return FAbility; }
+  const TSRCAbilityList &Ability() const { return FAbility; }
+  void SetAbility(const TSRCAbilityList &Value) { FAbility.Assign(&Value); }
+  // Made when first written: most records have no comment.
+  // Kept among the record's texts: most records have none, and a few lines cost little there.
+  TStringList Comment() const { return SplitJoinedLines(FTexts.Get(5)); }
+  void SetComment(const TStringList &Value) { FTexts.Set(5, JoinLines(Value)); }
 
   // A unit copies into a unit or into an error record; other destinations are left alone.
   void AssignTo(TPersistent *Dest) const override;
@@ -72,10 +73,12 @@ private:
   void ReadStatusLines(TSRCRecordCursor &Cursor);
   void ReadEntries(TSRCRecordCursor &Cursor);
 
-  std::unique_ptr<TSRCUnitAbilityList> FUnitAbility;
-  std::unique_ptr<TSRCEquipList> FWeapon;
-  std::unique_ptr<TSRCAbilityList> FAbility;
-  std::unique_ptr<TStringList> FComment;
+  TSRCUnitAbilityList FUnitAbility;
+  TSRCEquipList FWeapon;
+  TSRCAbilityList FAbility;
+
+private:
+  TPackedTexts<6> FTexts;
 };
 
 class TSRCUnitList : public TSRCDataList {

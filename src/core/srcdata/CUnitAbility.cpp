@@ -90,44 +90,40 @@ void TSRCUnitAbility::AssignTo(TPersistent *Dest) const {
     TPersistent::AssignTo(Dest);
     return;
   }
-  dest->FName = FName;
-  dest->FOmissionName = FOmissionName;
+  dest->FTexts = FTexts;
   dest->FLevel = FLevel;
   dest->FLevelAliable = FLevelAliable;
-  dest->FExplanation = FExplanation;
-  dest->FRuleofShow = FRuleofShow;
-  dest->FRuleOfUse = FRuleOfUse;
 }
 
 std::string TSRCUnitAbility::ExplanationKey() const {
-  std::string rest = TrimJ(FOmissionName);
+  std::string rest = TrimJ(OmissionName());
   std::string word = ReadField(rest);
-  return word.empty() ? FOmissionName : word;
+  return word.empty() ? OmissionName() : word;
 }
 
 std::string TSRCUnitAbility::SaveToLine() const {
-  std::string line = FName;
+  std::string line = Name();
   if (FLevelAliable)
     line += "Lv" + SrcFloatToStr(FLevel);
-  if (!FOmissionName.empty())
-    line += "=" + FOmissionName;
-  if (!FRuleOfUse.empty())
-    line += " <" + FRuleOfUse + ">";
-  if (!FRuleofShow.empty())
-    line += " (" + FRuleofShow + ")";
-  if (FExplanation.empty())
+  if (!OmissionName().empty())
+    line += "=" + OmissionName();
+  if (!RuleOfUse().empty())
+    line += " <" + RuleOfUse() + ">";
+  if (!RuleofShow().empty())
+    line += " (" + RuleofShow() + ")";
+  if (Explanation().empty())
     return line;
-  const std::string trimmed = TrimAscii(FOmissionName);
+  const std::string trimmed = TrimAscii(OmissionName());
   std::string key = trimmed.substr(0, trimmed.find(' '));
   if (key.empty())
     key = trimmed;
   if (key == kHidden)
     return line;
   line += "\r\n" + key + kExplanationWritten;
-  if (FExplanation.find(',') != std::string::npos)
-    line += "\"" + FExplanation + "\"";
+  if (Explanation().find(',') != std::string::npos)
+    line += "\"" + Explanation() + "\"";
   else
-    line += FExplanation;
+    line += Explanation();
   return line;
 }
 

@@ -17,15 +17,20 @@
 namespace orv {
 
 class TSRCUnitAbility : public TPersistent {
-  ORV_SRC_PROPERTY(std::string, Name, {})
-  ORV_SRC_PROPERTY(std::string, OmissionName, {})
+  ORV_SRC_TEXT(Name, 0)
+  ORV_SRC_TEXT(OmissionName, 1)
   ORV_SRC_PROPERTY(double, Level, 0.0)
   ORV_SRC_PROPERTY(bool, LevelAliable, false)
-  ORV_SRC_PROPERTY(std::string, Explanation, {})
-  ORV_SRC_PROPERTY(std::string, RuleofShow, {})
-  ORV_SRC_PROPERTY(std::string, RuleOfUse, {})
+  ORV_SRC_TEXT(Explanation, 2)
+  ORV_SRC_TEXT(RuleofShow, 3)
+  ORV_SRC_TEXT(RuleOfUse, 4)
 
 public:
+  TSRCUnitAbility() = default;
+  TSRCUnitAbility(const TSRCUnitAbility &) = delete;
+  TSRCUnitAbility(TSRCUnitAbility &&) noexcept = default;
+  TSRCUnitAbility &operator=(TSRCUnitAbility &&) noexcept = default;
+
   // Copies from another special ability; any other source is ignored.
   void Assign(const TPersistent *Source);
   void Assign(const TPersistent &Source) { Assign(&Source); }
@@ -36,6 +41,9 @@ public:
   std::string SaveToLine() const;
   // The name under which a later "=解説" entry finds this one.
   std::string ExplanationKey() const;
+
+private:
+  TPackedTexts<5> FTexts;
 };
 
 class TSRCUnitAbilityList : public TSRCEntryList<TSRCUnitAbility> {

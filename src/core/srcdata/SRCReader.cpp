@@ -234,6 +234,25 @@ int32_t TSRCRecordCursor::PilotIntField(std::string_view Text, std::string_view 
   return 0;
 }
 
+std::string JoinLines(const TStringList &Lines) {
+  std::string text;
+  for (const std::string &line : Lines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+TStringList SplitJoinedLines(std::string_view Text) {
+  TStringList lines;
+  for (size_t at = 0; at < Text.size();) {
+    const size_t end = Text.find('\n', at);
+    lines.Add(std::string(Text.substr(at, end - at)));
+    at = end + 1;
+  }
+  return lines;
+}
+
 std::string TrimAscii(std::string_view S) {
   size_t begin = 0;
   size_t end = S.size();

@@ -8,6 +8,8 @@
 #include "core/text/TextReader.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,114 @@ public:                                                                         
                                                                                                    \
 private:                                                                                           \
   Type F##Name = Init;
+
+// The texts of one record or entry in a single heap block, each read as a std::string: an
+// empty text costs nothing and the texts share one allocation, so that a pack of a hundred
+// thousand records with a dozen entries each does not pay a string object per field.
+template <size_t N> class TPackedTexts {
+public:
+  TPackedTexts() = default;
+  TPackedTexts(const TPackedTexts &Other) : FBlock(Other.CopyBlock()) {}
+  TPackedTexts(TPackedTexts &&) noexcept = default;
+  TPackedTexts &operator=(const TPackedTexts &Other) {
+    if (this != &Other)
+      FBlock = Other.CopyBlock();
+    return *this;
+  }
+  TPackedTexts &operator=(TPackedTexts &&) noexcept = default;
+
+  std::string_view Get(size_t Index) const {
+    if (!FBlock)
+      return {};
+    size_t lengths[N];
+    size_t at = ReadLengths(lengths);
+    for (size_t i = 0; i < Index; ++i)
+      at += lengths[i];
+    return {FBlock.get() + at, lengths[Index]};
+  }
+  void Set(size_t Index, std::string_view Value) {
+    // Value may point into the block itself: the new block is built before the old one goes.
+    std::string_view texts[N];
+    size_t size = 0;
+    size_t total = 0;
+    for (size_t i = 0; i < N; ++i) {
+      texts[i] = i == Index ? Value : Get(i);
+      size += LengthBytes(texts[i].size()) + texts[i].size();
+      total += texts[i].size();
+    }
+    if (total == 0) {
+      FBlock.reset();
+      return;
+    }
+    std::unique_ptr<char[]> block(new char[size]);
+    size_t at = 0;
+    for (size_t i = 0; i < N; ++i)
+      at = WriteLength(block.get(), at, texts[i].size());
+    for (size_t i = 0; i < N; ++i) {
+      if (!texts[i].empty())
+        std::memcpy(block.get() + at, texts[i].data(), texts[i].size());
+      at += texts[i].size();
+    }
+    FBlock = std::move(block);
+  }
+
+private:
+  // Lengths are written seven bits to a byte, the high bit saying another byte follows: a
+  // short text's length takes one byte.
+  static size_t LengthBytes(size_t Length) {
+    size_t bytes = 1;
+    for (; Length >= 0x80; Length >>= 7)
+      ++bytes;
+    return bytes;
+  }
+  static size_t WriteLength(char *Block, size_t At, size_t Length) {
+    for (; Length >= 0x80; Length >>= 7)
+      Block[At++] = static_cast<char>(0x80 | (Length & 0x7F));
+    Block[At++] = static_cast<char>(Length);
+    return At;
+  }
+  // The N lengths; returns where the texts begin.
+  size_t ReadLengths(size_t (&Lengths)[N]) const {
+    size_t at = 0;
+    for (size_t i = 0; i < N; ++i) {
+      size_t length = 0;
+      for (unsigned shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(FBlock[at++]);
+        length |= static_cast<size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+          break;
+      }
+      Lengths[i] = length;
+    }
+    return at;
+  }
+  std::unique_ptr<char[]> CopyBlock() const {
+    if (!FBlock)
+      return nullptr;
+    size_t lengths[N];
+    size_t total = ReadLengths(lengths);
+    for (size_t i = 0; i < N; ++i)
+      total += lengths[i];
+    std::unique_ptr<char[]> block(new char[total]);
+    std::memcpy(block.get(), FBlock.get(), total);
+    return block;
+  }
+
+  std::unique_ptr<char[]> FBlock; // N lengths, then the texts one after another
+};
+
+// A text property kept in the class's FTexts: getter <Name>(), setter Set<Name>().
+#define ORV_SRC_TEXT(Name, Index)                                                                  \
+public:                                                                                            \
+  std::string Name() const { return std::string(FTexts.Get(Index)); }                              \
+  void Set##Name(std::string_view Value) { FTexts.Set(Index, Value); }                             \
+                                                                                                   \
+private:
+
+// A list of lines as one text, each line followed by "\n" (no line holds one), and back: a
+// record's comment kept among its other texts.
+std::string JoinLines(const TStringList &Lines);
+TStringList SplitJoinedLines(std::string_view Text);
 
 // The integer conversion of the data files: DataFieldStrToInt (core/text/IntConvert.h), blanks
 // around the number allowed.

@@ -347,6 +347,9 @@ void TSRCDataList::ReadBlocks(TStringList &Lines) {
     position = SkipNonBlank(Lines, position);
     position = SkipBlankAndCommentLines(Lines, position);
   }
+  // The slots of a large file stay as long as the list: no room left over from growing.
+  FSlots.shrink_to_fit();
+  FBlockLines.shrink_to_fit();
 }
 
 TSRCData *TSRCDataList::PutData(int32_t Index, std::unique_ptr<TSRCData> Item) {
