@@ -82,6 +82,11 @@ TPack MakePack() {
         {U(u8"   援護Lvy"), "1000, 100, 800, 70", "AABA, f.bmp", U(u8"剣, 1400, 1, 1, +0, _")});
     pack.Faults[pack.Next()] = U(u8"●弾数(5発)が整数ではありません");
     pack.Add({U(u8"  5発, -, -, AAAA, +0, 武"), ""});
+    // A field on the second stored line of a "_" join names that line.
+    pack.Add({U(u8"継続二") + n, U(u8"継, 汎用, 1, _")});
+    pack.Faults[pack.Next()] = U(u8"最大アイテム数が数値ではありません。");
+    pack.Add({U(u8"  二"), U(u8"陸, 4, M, 1000, 50"), U(u8"特殊能力なし"), "1000, 100, 800, 70",
+              "AABA, h.bmp", ""});
     // A number only the game cannot hold either is out of range.
     pack.Add({U(u8"範囲") + n, U(u8"範, 汎用, 1, 2")});
     pack.Faults[pack.Next()] = U(u8"経験値(99999999999)は範囲外です");
@@ -96,8 +101,8 @@ TPack MakePack() {
     pack.Add({U(u8"空行") + n, U(u8"空, 汎用, 1, 2"), U(u8"陸, 4, M, 1000, 50")});
     pack.Faults[pack.Next()] = U(u8"データの途中に空行があります。");
     pack.Add({"", U(u8"特殊能力なし"), "1000, 100, 800, 70", "AABA, e.bmp", ""});
-    pack.Records += 8; // the blank line makes two slots of one record
-    pack.Failed += 4;
+    pack.Records += 9; // the blank line makes two slots of one record
+    pack.Failed += 5;
   }
   return pack;
 }

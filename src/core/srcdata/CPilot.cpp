@@ -41,7 +41,7 @@ const std::string kStatNames[] = {Sjis(u8"格闘攻撃力"), Sjis(u8"射撃攻�
 const std::string kCharactorWords[] = {Sjis(u8"機械"), Sjis(u8"弱気"), Sjis(u8"普通"),
                                        Sjis(u8"強気"), Sjis(u8"超強気")};
 
-uint8_t CharactorFromWord(const std::string &Word) {
+uint8_t CharactorFromWord(std::string_view Word) {
   for (uint8_t i = 0; i < 5; ++i)
     if (i != 2 && Word == kCharactorWords[i])
       return i;
@@ -118,19 +118,20 @@ void TSRCPilot::AssignTo(TPersistent *Dest) const {
 }
 
 void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
-  std::string line = Cursor.Take();
-  const auto fields = std::count(line.begin(), line.end(), ',') + 1;
+  const std::string &raw = Cursor.Take();
+  const auto fields = std::count(raw.begin(), raw.end(), ',') + 1;
+  TFieldCursor line(raw);
   if (fields < 4 || fields > 6)
     Cursor.Error(kNameFields);
   SetOmissionName(CutTrimmedField(line));
   FSex = SCSNoSex;
   if (fields == 6) {
     SetSyllabary(CutTrimmedField(line));
-    const std::string sex = CutTrimmedField(line);
+    const std::string_view sex = CutTrimmedField(line);
     FSex = sex == kMale ? SCSMale : (sex == kFemale ? SCSFeMale : SCSNoSex);
   } else if (fields == 5) {
     // The second of five fields is the sex or, failing that, the reading.
-    const std::string second = CutTrimmedField(line);
+    const std::string_view second = CutTrimmedField(line);
     if (second == kMale)
       FSex = SCSMale;
     else if (second == kFemale)
@@ -139,19 +140,23 @@ void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
       SetSyllabary(second);
   }
   SetUnitType(CutTrimmedField(line));
-  const std::string ranks = CutTrimmedField(line);
+  const std::string_view ranks = CutTrimmedField(line);
   if (ReadAdaptation(ranks))
     SetTerrainMove(ranks);
   else
-    Cursor.Error(kAdaptationStart + QuoteForMessage(ranks) + kAdaptationEnd);
+    Cursor.ErrorIn(kAdaptationStart + QuoteForMessage(ranks) + kAdaptationEnd, ranks);
   FExp = Cursor.PilotIntField(CutTrimmedField(line), kExp);
 }
 
 void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
-  const std::string header = Cursor.Current();
+  const std::string &header = Cursor.Current();
+  // Line is a part of the line at the cursor: a fault names the stored line that holds it.
   const auto read = [&](std::string_view Line) {
-    if (!FPilotAbility.AddFromLine(Line, Cursor.Msg()))
-      Cursor.ErrorAtCursor(kPilotAbilityError);
+    size_t at = 0;
+    if (!FPilotAbility.AddFromLine(Line, Cursor.Msg(), &at))
+      Cursor.ErrorAtCursor(
+          kPilotAbilityError,
+          static_cast<size_t>(Line.data() - Cursor.Lines()[Cursor.Position()].data()) + at);
   };
   if (TrimJ(header) == kNoAbilities) {
     Cursor.Advance();
@@ -163,34 +168,41 @@ void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
       const std::string first = CutTrimmedField(following);
       if (first == kSP || first == kMind || first == kNoSP || first == kNoMind)
         break;
-      read(Cursor.Peek());
+      read(Cursor.Lines()[Cursor.Position()]);
       Cursor.Advance();
     }
-  } else {
-    std::string rest = TrimJ(header);
-    CutToken(rest, ",");
-    read(rest);
+  } else if (!Cursor.AtEnd()) {
+    const std::string_view trimmed = TrimViewJ(header);
+    const size_t comma = trimmed.find(',');
+    read(comma == std::string_view::npos ? trimmed.substr(trimmed.size())
+                                         : trimmed.substr(comma + 1));
     Cursor.Advance();
   }
 }
 
 void TSRCPilot::ReadSpecialPowers(TSRCRecordCursor &Cursor) {
   FSpecialPowers.Clear();
-  std::string line = TrimJ(Cursor.Take());
-  const std::string first = CutTrimmedField(line);
+  TFieldCursor line(TrimViewJ(Cursor.Take()));
+  const std::string_view first = CutTrimmedField(line);
   if (first != kSP && first != kMind)
     return;
   FSpecialPowers.SetMaxSP(Cursor.PilotIntField(CutTrimmedField(line), kMaxSP));
-  const std::string powers = ReplaceAllJ(line, kFullWidthComma, ",");
-  TFieldCursor fields(powers);
+  // Read in place, so that a message names the stored line of its field, unless a "，" is to
+  // be read as ",".
+  std::string powers;
+  std::string_view rest = line.Rest();
+  if (rest.find(kFullWidthComma) != std::string_view::npos)
+    rest = powers = ReplaceAllJ(rest, kFullWidthComma, ",");
+  TFieldCursor fields(rest);
   while (!fields.Empty()) {
-    const std::string field = fields.NextTrimmed();
+    const std::string_view field = fields.NextTrimmedView();
     TSRCPilotSpecialPower *power = FSpecialPowers.Add();
     const int equals = PosJ("=", field);
     power->SetCaption(equals > 0 ? field.substr(0, static_cast<size_t>(equals - 1)) : field);
-    const std::string cost = equals > 0 ? field.substr(static_cast<size_t>(equals)) : "";
+    const std::string_view cost =
+        equals > 0 ? field.substr(static_cast<size_t>(equals)) : std::string_view();
     power->SetCost(cost.empty() ? -1 : Cursor.PilotIntField(cost, kCost));
-    power->SetPilotLevel(Cursor.PilotIntField(fields.NextTrimmed(), kPilotLevel));
+    power->SetPilotLevel(Cursor.PilotIntField(fields.NextTrimmedView(), kPilotLevel));
   }
 }
 
@@ -231,7 +243,7 @@ bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::strin
   fresh.ReadNames(c);
   fresh.ReadPilotAbilities(c);
 
-  std::string line = c.Take();
+  TFieldCursor line(c.Take());
   int32_t *stats[] = {&fresh.FSword,   &fresh.FArrow,      &fresh.FHit,
                       &fresh.FEvasion, &fresh.FCapability, &fresh.FReaction};
   for (int i = 0; i < 6; ++i)
@@ -240,7 +252,7 @@ bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::strin
 
   fresh.ReadSpecialPowers(c);
 
-  line = c.Take();
+  line = TFieldCursor(c.Take());
   fresh.SetPilotGraphic(CutTrimmedField(line));
   fresh.SetTurnMusic(CutTrimmedField(line));
 

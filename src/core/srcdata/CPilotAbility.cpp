@@ -20,8 +20,13 @@ const std::string kExplanationWritten = Sjis(u8"=解説 ");
 class TMessages {
 public:
   explicit TMessages(std::string &Msg) : FMsg(Msg) {}
+  // The field the next messages concern.
+  void At(size_t Offset) { FAt = Offset; }
+  size_t FirstFault() const { return FFirstFault; }
   void Add(const std::string &Message) {
     AppendMessage(FMsg, kMark + Message);
+    if (!FFailed)
+      FFirstFault = FAt;
     FFailed = true;
   }
   double Level(std::string_view Text) {
@@ -35,6 +40,8 @@ public:
 private:
   std::string &FMsg;
   bool FFailed = false;
+  size_t FAt = 0;
+  size_t FFirstFault = 0;
 };
 
 // The explanation text of a "=解説" entry; a quoted one takes the fields of the line up to its
@@ -120,14 +127,16 @@ std::string TSRCPilotAbility::SaveToLine() const {
 
 // ---- TSRCPilotAbilityList -------------------------------------------------------------------
 
-bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg) {
+bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg, size_t *FaultAt) {
   if (!Line.empty() && Line[0] == '#')
     return true;
   TMessages messages(Msg);
   TSRCPilotAbility *current = Count() == 0 ? nullptr : Items(Count() - 1);
   TFieldCursor fields(Line);
   while (!fields.Empty()) {
-    std::string field = fields.NextTrimmed();
+    const std::string_view view = fields.NextTrimmedView();
+    messages.At(static_cast<size_t>(view.data() - Line.data()));
+    std::string field(view);
     if (field.empty())
       continue;
     if (StartsTextJ("Lv", field)) {
@@ -189,6 +198,8 @@ bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg) 
       fields.Restore(before);
     }
   }
+  if (FaultAt && messages.Failed())
+    *FaultAt = messages.FirstFault();
   return !messages.Failed();
 }
 

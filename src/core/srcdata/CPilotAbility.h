@@ -67,7 +67,8 @@ class TSRCPilotAbilityList : public TSRCEntryList<TSRCPilotAbility> {
 public:
   // Reads one line of abilities; a line may go on with the levels of the last ability of the
   // list. False when a message was appended.
-  bool AddFromLine(std::string_view Line, std::string &Msg);
+  // FaultAt, when given, receives the offset in Line of the first field at fault.
+  bool AddFromLine(std::string_view Line, std::string &Msg, size_t *FaultAt = nullptr);
 
   // Copies from another list; any other source is ignored.
   void Assign(const TPersistent *Source);

@@ -37,7 +37,7 @@ const std::string kSpace = Sjis(u8"宇宙");
 
 const char *const kSizeWords[] = {"XL", "LL", "L", "M", "S", "SS"};
 
-uint8_t SizeFromWord(const std::string &Word) {
+uint8_t SizeFromWord(std::string_view Word) {
   for (uint8_t i = 0; i < 6; ++i)
     if (Word == kSizeWords[i])
       return i;
@@ -141,13 +141,14 @@ void TSRCUnit::AssignTo(TPersistent *Dest) const {
 }
 
 void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
-  std::string line = Cursor.Take();
-  const auto commas = std::count(line.begin(), line.end(), ',');
+  const std::string &raw = Cursor.Take();
+  const auto commas = std::count(raw.begin(), raw.end(), ',');
+  TFieldCursor line(raw);
   SetOmissionName(CutTrimmedField(line));
   if (commas == 4)
     SetSyllabary(CutTrimmedField(line));
   SetUnitClass(CutTrimmedField(line));
-  std::string pilots = CutTrimmedField(line);
+  std::string_view pilots = CutTrimmedField(line);
   if (StartsWithJ("(", pilots) && EndsWithJ(")", pilots)) {
     FPilotChange = true;
     pilots = pilots.substr(1, pilots.size() - 2);
@@ -155,8 +156,8 @@ void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
   FPilotNum = Cursor.IntField(pilots, kPilotNum);
   FMaximumItems = Cursor.IntField(CutTrimmedField(line), kMaximumItems);
 
-  line = Cursor.Take();
-  const std::string movement = CutTrimmedField(line);
+  line = TFieldCursor(Cursor.Take());
+  const std::string_view movement = CutTrimmedField(line);
   FAirAdjustment = ContainsJ(kAir, movement);
   FLandAdjustment = ContainsJ(kLand, movement);
   FWaterAdjustment = ContainsJ(kWater, movement);
@@ -169,22 +170,22 @@ void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
 }
 
 void TSRCUnit::ReadStatusLines(TSRCRecordCursor &Cursor) {
-  std::string line = Cursor.Take();
+  TFieldCursor line(Cursor.Take());
   FMaxHP = Cursor.IntField(CutTrimmedField(line), kMaxHP);
   FMaxMP = Cursor.IntField(CutTrimmedField(line), kMaxEN);
   FDefence = Cursor.IntField(CutTrimmedField(line), kDefence);
   FSpeed = Cursor.IntField(CutTrimmedField(line), kSpeed);
 
-  line = Cursor.Take();
+  line = TFieldCursor(Cursor.Take());
   // Only codes up to 32 are trimmed here: rank letters in full-width spaces are not 4 letters.
-  const std::string ranks = TrimAscii(CutToken(line, ","));
+  const std::string_view ranks = TrimAsciiView(line.Next());
   if (const auto r = ReadAdaptation(ranks)) {
     FAirMove = static_cast<uint8_t>((*r)[0]);
     FLandMove = static_cast<uint8_t>((*r)[1]);
     FWaterMove = static_cast<uint8_t>((*r)[2]);
     FSpaceMove = static_cast<uint8_t>((*r)[3]);
   } else {
-    Cursor.Error(kAdaptationError);
+    Cursor.ErrorIn(kAdaptationError, ranks);
   }
   SetUnitGraphic(CutTrimmedField(line));
 }

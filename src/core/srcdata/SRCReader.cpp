@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <functional>
 
 namespace orv {
 
@@ -142,11 +143,12 @@ bool TSRCRecordCursor::AtEnd() const { return FPos >= FEnd; }
 
 void TSRCRecordCursor::LeaveBlock() { FEnd = FLines.Count(); }
 
-std::string TSRCRecordCursor::Current() {
+const std::string &TSRCRecordCursor::Current() {
+  static const std::string kNone;
   FRead = FPos;
   if (AtEnd()) {
     Error(kTruncated);
-    return std::string();
+    return kNone;
   }
   return FLines[FPos];
 }
@@ -171,8 +173,8 @@ void TSRCRecordCursor::Step() {
     ++FPos;
 }
 
-std::string TSRCRecordCursor::Take() {
-  std::string line = Current();
+const std::string &TSRCRecordCursor::Take() {
+  const std::string &line = Current();
   Advance();
   return line;
 }
@@ -199,6 +201,21 @@ void TSRCRecordCursor::Error(std::string_view Message) {
   FResult = false;
 }
 
+int32_t TSRCRecordCursor::LineOf(std::string_view Text) const {
+  if (FRead < FLines.Count()) {
+    const std::string &line = FLines[FRead];
+    const std::less_equal<const char *> notAfter;
+    if (notAfter(line.data(), Text.data()) && notAfter(Text.data(), line.data() + line.size()))
+      return FLines.PhysicalLineAt(FRead, static_cast<size_t>(Text.data() - line.data()));
+  }
+  return FLines.PhysicalLine(std::min(FRead, FLines.Count()));
+}
+
+void TSRCRecordCursor::ErrorIn(std::string_view Message, std::string_view Within) {
+  AppendMessage(FMsg, LineMessage(Message, LineOf(Within)));
+  FResult = false;
+}
+
 void TSRCRecordCursor::ErrorAtCursor(std::string_view Message, size_t Offset) {
   FRead = FPos;
   ErrorAtLine(Message, FPos, Offset);
@@ -216,11 +233,11 @@ int32_t TSRCRecordCursor::IntField(std::string_view Text, std::string_view Name)
   if (read.Status == TDataIntStatus::Ok)
     return read.Value;
   if (read.Status == TDataIntStatus::OutOfRange) {
-    Error(OutOfRangeMessage(Name, Text));
+    ErrorIn(OutOfRangeMessage(Name, Text), Text);
   } else {
     std::string message(Name);
     message += kNotNumber;
-    Error(message);
+    ErrorIn(message, Text);
   }
   return 0;
 }
@@ -229,8 +246,9 @@ int32_t TSRCRecordCursor::PilotIntField(std::string_view Text, std::string_view 
   const TDataInt read = ReadDataFieldInt(Text);
   if (read.Status == TDataIntStatus::Ok)
     return read.Value;
-  Error(read.Status == TDataIntStatus::OutOfRange ? OutOfRangeMessage(Name, Text)
-                                                  : ValueMessage(Name, Text, kNotNumberParen));
+  ErrorIn(read.Status == TDataIntStatus::OutOfRange ? OutOfRangeMessage(Name, Text)
+                                                    : ValueMessage(Name, Text, kNotNumberParen),
+          Text);
   return 0;
 }
 
@@ -253,15 +271,17 @@ TStringList SplitJoinedLines(std::string_view Text) {
   return lines;
 }
 
-std::string TrimAscii(std::string_view S) {
+std::string_view TrimAsciiView(std::string_view S) {
   size_t begin = 0;
   size_t end = S.size();
   while (begin < end && static_cast<unsigned char>(S[begin]) <= 32)
     ++begin;
   while (end > begin && static_cast<unsigned char>(S[end - 1]) <= 32)
     --end;
-  return std::string(S.substr(begin, end - begin));
+  return S.substr(begin, end - begin);
 }
+
+std::string TrimAscii(std::string_view S) { return std::string(TrimAsciiView(S)); }
 
 std::string CutTrimmedField(std::string &Line) { return TrimJ(CutToken(Line, ",")); }
 

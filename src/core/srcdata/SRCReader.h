@@ -152,6 +152,7 @@ std::string SrcFloatToStr(double Value);
 
 // S without the bytes of code up to 32 at its ends (the full-width space stays).
 std::string TrimAscii(std::string_view S);
+std::string_view TrimAsciiView(std::string_view S);
 // The next comma-separated field of Line, trimmed; Line keeps the rest.
 std::string CutTrimmedField(std::string &Line);
 // Adds every line of an entry's written form to Lines: the form's lines are separated by CR LF
@@ -173,12 +174,17 @@ public:
   std::string_view Next();
   // The next field trimmed with TrimJ.
   std::string NextTrimmed();
+  // The same as a part of the text, which must outlive it.
+  std::string_view NextTrimmedView() { return TrimViewJ(Next()); }
   // The same, but a comma between a pair of double quotes belongs to the field.
   std::string NextQuotedTrimmed();
 
 private:
   std::string_view FRest;
 };
+
+// The next field of Fields, trimmed, as a part of its text.
+inline std::string_view CutTrimmedField(TFieldCursor &Fields) { return Fields.NextTrimmedView(); }
 
 // The reading conventions of the unit, pilot and item records: a cursor over the
 // (preprocessed) lines, advancing past "#" lines, and messages ending in "(N行目)". A record
@@ -195,8 +201,9 @@ public:
   // Lets the cursor go past the block's end, for the comment lines after a record.
   void LeaveBlock();
   int32_t Position() const { return FPos; }
-  // The line at the cursor; past the end, "項目が途切れています" and the empty text.
-  std::string Current();
+  // The line at the cursor; past the end, "項目が途切れています" and the empty text. The text
+  // stays valid as long as the lines do, so fields cut from it still know where they stood.
+  const std::string &Current();
   // The line at the cursor without a message when there is none (for look-ahead tests).
   std::string Peek(int32_t Offset = 0) const;
   // One line on, then past every comment line.
@@ -204,7 +211,7 @@ public:
   // One line on, comment lines included.
   void Step();
   // Takes the current line and advances.
-  std::string Take();
+  const std::string &Take();
   // Advances while the current line is blank or a comment line; the record's block starts
   // where this stops.
   void SkipBlankAndCommentLines();
@@ -215,6 +222,9 @@ public:
   // Message + "(" + N + "行目)", N the stored line (from 1) of the line last read with
   // Current or Take; the result becomes false.
   void Error(std::string_view Message);
+  // The same naming the stored line that holds Within, a part of the line last read (a line
+  // joined from "_" lines names the piece); the line last read when Within is a copy.
+  void ErrorIn(std::string_view Message, std::string_view Within);
   // The same naming the line at the cursor, or the stored line that holds byte Offset of it
   // (a line joined from "_" lines names the piece at fault).
   void ErrorAtCursor(std::string_view Message, size_t Offset = 0);
@@ -243,6 +253,9 @@ public:
   std::string &Msg() { return FMsg; }
 
 private:
+  // The stored line that holds Text when it is a part of the line last read.
+  int32_t LineOf(std::string_view Text) const;
+
   const TStringList &FLines;
   int32_t FPos;
   int32_t FEnd;  // the line that ends the record's block

@@ -4,6 +4,7 @@
 #include "core/srcdata/CItem.h"
 #include "core/srcdata/CPilot.h"
 #include "core/srcdata/CUnit.h"
+#include "core/text/CQerl3List.h"
 #include "core/text/TextEncoding.h"
 #include "core/text/TextTestUtil.h"
 
@@ -210,6 +211,30 @@ TEST(GameReading, SectionMarkWithNothingAfterItIsAnEmptySection) {
     list.LoadFromLines(lines);
     EXPECT_NE(list.Data(0), nullptr);
   }
+}
+
+// A line continued with "_" holds several stored lines: a fault names the one it stands on,
+// for entry lines and fields alike.
+TEST(GameReading, AFaultOnAJoinedLineNamesItsStoredLine) {
+  TStringList lines = test::SjisLines({u8"p", u8"p, 男性, 汎用, AABA, 1", u8"特殊能力",
+                                       u8"底力Lv1, 1, _", u8"  Lvx, 10", u8"1, 1, 1, 1, 1, 1, 普通",
+                                       u8"ＳＰ, 40, 集中, _", u8"  一", u8"a.bmp, a.mid", u8"===",
+                                       u8"剣, 1400, 1, 1, +0, _", u8"x, -, -, AAAA, +0, 武"});
+  PrepareDataLines(lines);
+  TSRCPilot pilot;
+  std::string msg;
+  EXPECT_FALSE(pilot.LoadFromText(lines, 0, msg));
+  EXPECT_EQ(Utf8(msg), "○レベルが数値ではありません。\r\n"
+                       "パイロット用特殊能力の読み込み中に以上のエラーが発生しました(5行目)\r\n"
+                       "パイロットレベル(一)が数値ではありません。(8行目)");
+  TStringList units = test::SjisLines({u8"u", u8"u, 汎用, 1, 2", u8"陸, 4, M, 1000, 50",
+                                       u8"特殊能力なし", u8"1000, 100, 800, 70", u8"AABA, a.bmp",
+                                       u8"剣, 1400, 1, 1, +0, _", u8"x, -, -, AAAA, +0, 武"});
+  PrepareDataLines(units);
+  TSRCUnit unit;
+  msg.clear();
+  EXPECT_FALSE(unit.LoadFromText(units, 0, msg));
+  EXPECT_EQ(Utf8(msg), "●弾数(x)が整数ではありません\r\n武器で以上のエラーが発生しました(8行目)");
 }
 
 } // namespace
