@@ -107,6 +107,7 @@ void BM_OpenAndShowMapOf10000Chips(benchmark::State &state) {
     view->SetChips(&module->Chips());
     state.ResumeTiming();
     view->LoadFromFile(Installation().Map);
+    view->SetPictureZoom(2, false);
     TZoomedPicture screen;
     screen.SetSource(view.get(), false, kSide * 2, kSide * 2);
     screen.Cover(QRect(0, 0, kSide * 2, kSide * 2), QRect());

@@ -849,9 +849,17 @@ bool TOrvMapEditForm::OpenMap(const std::filesystem::path &Path) {
   // What the status bar says next is about this map.
   statusBar()->clearMessage();
   const std::filesystem::path OldGameDir = FMapModule->GameDir();
+  // The scenario's chips are known before the map's chips load, so that they load once, with
+  // the map, and not again one by one once the scenario is found.
+  if (const auto Scenario = ::orv::FindScenarioFolder(Path)) {
+    FMapModule->SetGameDir(*Scenario / "");
+  }
   try {
     FMapUndo->LoadFromFile(Path);
   } catch (const std::exception &E) {
+    if (FMapModule->GameDir() != OldGameDir) {
+      FMapModule->SetGameDir(OldGameDir);
+    }
     ShowError(E);
     return false;
   }
@@ -908,7 +916,10 @@ void TOrvMapEditForm::FindScenarioFolder(const std::filesystem::path &Path) {
   FDocument->SetEventFile({});
   UpdateUndoCommands();
   if (Folder) {
-    FMapModule->SetGameDir(*Folder / "");
+    // Set already when the map was opened: setting it again would drop the chips loaded.
+    if (FMapModule->GameDir() != *Folder / "") {
+      FMapModule->SetGameDir(*Folder / "");
+    }
     Event1->setEnabled(true);
     Event1->setToolTip(QString());
     Event1->setStatusTip(QString());

@@ -792,6 +792,35 @@ TEST_F(MainWindow, TheStatusBarSpeaksInTheNumbersOfTheEventText) {
   EXPECT_EQ(Field("StatusLayer"), U(u8"上空"));
 }
 
+// A map in a scenario has its chips loaded once, ahead, with the scenario's folders already
+// known: none is read again one by one once the scenario is found.
+TEST_F(MainWindow, AMapInAScenarioLoadsItsChipsOnceWithTheScenarioKnown) {
+  TSRCMapData Map;
+  Map.AddLayer();
+  Map.SetSize(4, 2);
+  for (int32_t X = 0; X < 4; ++X) {
+    Map.Layers(0)->SetCells(X, 0, TPoint{1, X < 3 ? X : 10}); // the forest chips
+    Map.Layers(0)->SetCells(X, 1, TPoint{0, 100});            // a chip of the scenario only
+  }
+  const std::filesystem::path File = E.Scratch.Map("once.map");
+  Map.SaveToFile(File);
+  ASSERT_TRUE(Form().OpenMap(File));
+  QApplication::processEvents();
+  CMapChip::TSRCMapChipList &Chips = E.Editor->MapModule()->Chips();
+  const int32_t Forest = Chips.IndexOfID(1);
+  ASSERT_GE(Forest, 0);
+  EXPECT_EQ(Chips.LoadsOnUse(Forest), 0);
+  ASSERT_NE(Chips.FindChipBitmap(0, 100), nullptr);
+  EXPECT_EQ(Chips.LoadsOnUse(Forest), 0);
+  // A map of another scenario that does not read leaves the scenario folder as it was.
+  const std::filesystem::path Shown = E.Editor->MapModule()->GameDir();
+  std::filesystem::create_directories(E.Scratch.Root / "Other" / "Data");
+  std::ofstream(E.Scratch.Root / "Other" / "bad.map") << "hello\r\n";
+  EXPECT_FALSE(Form().OpenMap(E.Scratch.Root / "Other" / "bad.map"));
+  EXPECT_EQ(E.Editor->MapModule()->GameDir(), Shown);
+  EXPECT_EQ(Form().FileName(), File);
+}
+
 // A new map saved into a scenario shows that scenario's own chips at once, as opening it would.
 TEST_F(MainWindow, SaveAsIntoAScenarioRepaintsWithItsChips) {
   const TPoint ScenarioChip{0, 100}; // plain0100.bmp lives in the scenario only

@@ -114,6 +114,7 @@ void TSRCMapChipList::LoadTerrains() {
   FGenres.shrink_to_fit();
   for (size_t i = 0; i < FGenres.size(); ++i) {
     FBitmaps.push_back(std::make_unique<TSRCLandBitmaps>());
+    FLoadsOnUse.push_back(0);
   }
 }
 
@@ -178,6 +179,7 @@ TABitmap *TSRCMapChipList::GetChipBitmap(int32_t GenreIndex, int32_t Number) {
     cache.AddMissing(Number);
     return nullptr;
   }
+  ++FLoadsOnUse[size_t(GenreIndex)];
   try {
     return cache.Add(Number, file);
   } catch (const EOrvError &e) {
@@ -316,6 +318,7 @@ void TSRCMapChipList::Clear() {
   FGenres.clear();
   FIndexOfID.clear();
   FBitmaps.clear();
+  FLoadsOnUse.clear();
 }
 
 } // namespace orv::CMapChip

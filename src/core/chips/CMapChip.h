@@ -81,6 +81,10 @@ public:
   void LoadChipBitmaps(const TSRCMapData &Map, int32_t Left, int32_t Top, int32_t Right,
                        int32_t Bottom);
 
+  // How many chip files of the genre GetChipBitmap has read one by one since the genres were
+  // built, not loaded ahead: for the chips of a map just opened, 0.
+  int64_t LoadsOnUse(int32_t GenreIndex) const { return FLoadsOnUse[size_t(GenreIndex)]; }
+
   // The chip file that GetChipBitmap would load, or empty when there is none.
   std::filesystem::path ChipFile(int32_t GenreIndex, int32_t Number) const;
 
@@ -102,6 +106,7 @@ private:
   std::filesystem::path FGameDir;
   std::filesystem::path FSRCDir;
   uint16_t FMaxJanreBitmaps = 0;
+  std::vector<int64_t> FLoadsOnUse; // by genre
   TLoadErrorEvent FOnLoadError;
   std::set<std::filesystem::path> FReportedFiles;
 };

@@ -63,12 +63,16 @@ public:
     if (ec) {
       return std::nullopt;
     }
-    // File times are coarse (a clock tick or more): a folder changed just now may change
-    // again under the same time, so its listing is not trusted until it has settled.
-    const bool settled = fs::file_time_type::clock::now() - stamp > std::chrono::seconds(2);
+    // A listing holds while the folder's time is unchanged. File times are coarse (a clock tick
+    // or more): a folder changed again within the tick of its listing keeps its time, so while
+    // the folder is that fresh its listing is read again, but at most every kFreshRead, not on
+    // every lookup of a render.
+    const auto now = std::chrono::steady_clock::now();
+    const bool settled = fs::file_time_type::clock::now() - stamp > kSettle;
     std::lock_guard lock(FMutex);
     auto it = FListings.find(folder.native());
-    if (it == FListings.end() || it->second.stamp != stamp || !settled) {
+    if (it == FListings.end() || it->second.stamp != stamp ||
+        (!it->second.settled && now - it->second.read > kFreshRead)) {
       if (FListings.size() >= kMaxFolders) {
         FListings.clear();
       }
@@ -77,6 +81,8 @@ public:
         return std::nullopt;
       }
       listing.stamp = stamp;
+      listing.settled = settled;
+      listing.read = now;
       it = FListings.insert_or_assign(folder.native(), std::move(listing)).first;
     }
     const auto found = it->second.names.find(FoldAscii(name.native()));
@@ -88,8 +94,14 @@ public:
 
 private:
   static constexpr size_t kMaxFolders = 256;
+  // The coarsest file time ticks (FAT's two seconds), and how long a listing of a folder
+  // younger than that is used before it is read again.
+  static constexpr auto kSettle = std::chrono::seconds(2);
+  static constexpr auto kFreshRead = std::chrono::milliseconds(50);
   struct Listing {
     fs::file_time_type stamp;
+    bool settled = false; // read when the folder's time was older than any tick
+    std::chrono::steady_clock::time_point read;
     // The first name in name order for each folded name, whatever order the system lists.
     std::unordered_map<TNativeName, TNativeName> names;
   };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace orv {
 namespace {
 
@@ -75,16 +78,21 @@ TEST_F(SrcPathTest, ExactNameWinsOverACaseVariant) {
             dir.Path / "data/SYSTEM/Terrain.txt");
 }
 
+// A folder changed within one file-time tick of its listing keeps its time: its listing is
+// read again a moment later, never trusted for good.
 TEST_F(SrcPathTest, SeesEntriesAddedAndRemovedAfterALookup) {
+  const auto moment = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
   const fs::path system = dir.Path / "data" / "SYSTEM";
   const auto Resolved = [&] {
     return AsCompared(ResolveSrcPath(dir.Path, "Data\\System\\NEW.TXT"));
   };
   EXPECT_EQ(Resolved(), AsCompared(system / "NEW.TXT"));
   WriteBytes(system / "new.txt", "x");
+  moment();
   EXPECT_EQ(Resolved(), AsCompared(system / "new.txt"));
   fs::remove(system / "new.txt");
   WriteBytes(system / "New.Txt", "x");
+  moment();
   EXPECT_EQ(Resolved(), AsCompared(system / "New.Txt"));
 }
 
