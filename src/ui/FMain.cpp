@@ -44,6 +44,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -328,6 +329,7 @@ void TOrvMapEditForm::CreateControls() {
   FScrollBox1->AddFloatingBox(FClipPB);
   FClipPB->hide();
   FScrollBox1->SetOnResize([this](QObject *) { MapAreaResized(); });
+  FScrollBox1->EnablePanning();
   FScrollBox1->SetOnMouseWheel([this](QObject *, QWheelEvent *E) { return MapWheel(E); });
   connect(FMapPB, &TPaintBox::MouseMoved, this, &TOrvMapEditForm::ShowCellUnderMouse);
   connect(FMapPB, &TPaintBox::MouseLeft, this, [this] { FStatusCell->clear(); });
@@ -349,6 +351,20 @@ void TOrvMapEditForm::CreateControls() {
   FStatusLayer->setObjectName(QStringLiteral("StatusLayer"));
   FStatusSize->setObjectName(QStringLiteral("StatusSize"));
   FStatusZoom->setObjectName(QStringLiteral("StatusZoom"));
+  // Any size between the zoom steps, typed or stepped one pixel at a time.
+  FStatusZoomEdit = new QSpinBox(this);
+  FStatusZoomEdit->setObjectName(QStringLiteral("StatusZoomEdit"));
+  FStatusZoomEdit->setRange(2, 64);
+  FStatusZoomEdit->setSuffix(U(u8" ピクセル"));
+  FStatusZoomEdit->setToolTip(U(u8"1マスの大きさ"));
+  FStatusZoomEdit->setFocusPolicy(Qt::ClickFocus);
+  statusBar()->addPermanentWidget(FStatusZoomEdit);
+  connect(FStatusZoomEdit, &QSpinBox::valueChanged, this, [this](int Value) {
+    if (FEditModule && Value != FEditModule->ZoomPixel()) {
+      const QSize Shown = FScrollBox1->viewport()->size();
+      FEditModule->ZoomAt(Value, QPointF(Shown.width() / 2.0, Shown.height() / 2.0));
+    }
+  });
 }
 
 void TOrvMapEditForm::CreateMenus() {
@@ -819,7 +835,7 @@ void TOrvMapEditForm::NewFile1Execute() {
   FDocument->ResetPlacements(TOrvCreateCommandList());
   FDocument->SetEventFile({});
   FEditModule->UpdateActions(this);
-  MapAreaResized();
+  FitMapIfAutomatic();
   FEditModule->SetZoomPixel(FEditModule->ZoomPixel());
   GenreClick();
   SetUnitLayerUnavailable();
@@ -901,7 +917,7 @@ void TOrvMapEditForm::TakeMap(const std::filesystem::path &OldGameDir, const TRe
   // Re-applying the layer also appends the upper layer a one-layer map lacks, and on the
   // unit layer refreshes the scenes and markers.
   LayerExecute(this);
-  MapAreaResized();
+  FitMapIfAutomatic();
   UpdateCaption();
   FEditModule->SetTurnEditStop(true);
   GenreClick();
@@ -1161,6 +1177,13 @@ void TOrvMapEditForm::ChangeChip(QObject *Sender) {
 }
 
 void TOrvMapEditForm::MapAreaResized() {
+  // A zoom the user chose survives a resize; only a fitted map is fitted again.
+  if (FEditModule && FEditModule->Fitting()) {
+    FitMapIfAutomatic();
+  }
+}
+
+void TOrvMapEditForm::FitMapIfAutomatic() {
   if (FMapUndo && FEditModule && S2->isChecked()) {
     FEditModule->ChangeZoom(FEditModule->RightZoom1());
   }
@@ -1297,7 +1320,11 @@ void TOrvMapEditForm::UpdateStatusFields() {
     return;
   }
   const int32_t Zoom = FEditModule->ZoomPixel();
-  FStatusZoom->setText(U(u8"%1ピクセル (%2%)").arg(Zoom).arg(Zoom * 100 / kChipSize));
+  FStatusZoom->setText(U(u8"%1%").arg(Zoom * 100 / kChipSize));
+  if (FStatusZoomEdit->value() != Zoom) {
+    const QSignalBlocker Block(FStatusZoomEdit);
+    FStatusZoomEdit->setValue(Zoom);
+  }
   const TSRCMapData &Map = FMapUndo->Map();
   FStatusSize->setText(U(u8"%1×%2").arg(Map.Width()).arg(Map.Height()));
   FStatusLayer->setText(OnUnitLayer() ? U(u8"ユニット")
@@ -1318,20 +1345,13 @@ bool TOrvMapEditForm::MapWheel(QWheelEvent *Event) {
   const int32_t Old = FEditModule->ZoomPixel();
   int32_t New = Old;
   for (int I = 0; I < std::abs(Steps); ++I) {
-    const int32_t Step = std::max(1, New / 8);
-    New = Steps > 0 ? New + Step : New - Step;
+    New = Steps > 0 ? TMapEditModule::NextZoomStep(New) : TMapEditModule::PreviousZoomStep(New);
   }
-  New = std::clamp(New, 2, 64);
   if (New == Old) {
     return true;
   }
   // Keep the map point under the cursor where it is.
-  const QPointF View = FScrollBox1->viewport()->mapFrom(FScrollBox1, Event->position());
-  const double MapX = (FScrollBox1->HorzScrollPos() + View.x()) / Old;
-  const double MapY = (FScrollBox1->VertScrollPos() + View.y()) / Old;
-  FEditModule->SetZoomPixel(New);
-  FScrollBox1->SetHorzScrollPos(int(MapX * New - View.x()));
-  FScrollBox1->SetVertScrollPos(int(MapY * New - View.y()));
+  FEditModule->ZoomAt(New, FScrollBox1->viewport()->mapFrom(FScrollBox1, Event->position()));
   return true;
 }
 

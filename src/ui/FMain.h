@@ -22,6 +22,7 @@ class QActionGroup;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QSpinBox;
 class QListWidget;
 class QMenu;
 class QPainter;
@@ -220,6 +221,7 @@ private:
   void WireModules();
   void UpdateCaption();
   void MapAreaResized();
+  void FitMapIfAutomatic();
   void FillGenres(bool KeepSelection);
   void RunCommandLine(const QStringList &Args);
   void ReadSettings(TIniFile &File);
@@ -299,6 +301,7 @@ private:
   QLabel *FStatusLayer = nullptr;
   QLabel *FStatusSize = nullptr;
   QLabel *FStatusZoom = nullptr;
+  QSpinBox *FStatusZoomEdit = nullptr;
   QMenu *FMapMenu = nullptr;
   QAction *FRecentSeparator = nullptr;
   QActionGroup *FPenGroup = nullptr;

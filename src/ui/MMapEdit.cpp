@@ -7,14 +7,18 @@
 
 #include "core/platform/Cp932.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace orv {
 
@@ -51,12 +55,12 @@ void TMapEditModule::CreateActions() {
       {&FDelete1, "EditDelete1", u8"削除(&D)", QKeySequence(Qt::Key_Delete)},
       {&FUndo1, "Undo1", u8"元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z)},
       {&FRedo1, "Redo1", u8"やり直す(&R)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-      {&FZoom1, "Zoom1", u8"１／１(&1)", QKeySequence()},
+      {&FZoom1, "Zoom1", u8"１／１(&1)", QKeySequence(Qt::CTRL | Qt::Key_0)},
       {&FZoom2, "Zoom2", u8"１／２(&2)", QKeySequence()},
       {&FZoom4, "Zoom4", u8"１／４(&4)", QKeySequence()},
       {&FZoom8, "Zoom8", u8"１／８(&8)", QKeySequence()},
-      {&FZoomIn1, "ZoomIn1", u8"拡大(&I)", QKeySequence()},
-      {&FZoomOut1, "ZoomOut1", u8"縮小(&O)", QKeySequence()},
+      {&FZoomIn1, "ZoomIn1", u8"拡大(&I)", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+      {&FZoomOut1, "ZoomOut1", u8"縮小(&O)", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
       {&FRightZoom1, "RightZoom1", u8"全画面(&A)", QKeySequence()},
       {&FMapClear1, "MapClear1", u8"選択チップで初期化(&C)", QKeySequence()},
       {&FOption1, "Option1", u8"マップの設定(&O)", QKeySequence()},
@@ -68,8 +72,9 @@ void TMapEditModule::CreateActions() {
     A->setShortcut(R.Shortcut);
     *R.Field = A;
   }
-  // The other redo key users know.
+  // The other redo key users know; zoom in also on the plus key's unshifted face.
   FRedo1->setShortcuts({FRedo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  FZoomIn1->setShortcuts({FZoomIn1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   for (QAction *Zoom : {FZoom1, FZoom2, FZoom4, FZoom8, FZoomIn1, FZoomOut1, FRightZoom1}) {
     connect(Zoom, &QAction::triggered, this, [this, Zoom] { ChangeZoom(Zoom); });
   }
@@ -165,6 +170,44 @@ void TMapEditModule::SetZoomPixel(int32_t Value) {
   FZoomPixel = Value;
   MapSizeChanged();
   Raise(FOnZoomChange);
+}
+
+int32_t TMapEditModule::NextZoomStep(int32_t Zoom) {
+  for (const int32_t Step : kZoomSteps) {
+    if (Step > Zoom) {
+      return Step;
+    }
+  }
+  return kZoomSteps[std::size(kZoomSteps) - 1];
+}
+
+int32_t TMapEditModule::PreviousZoomStep(int32_t Zoom) {
+  for (auto Step = std::rbegin(kZoomSteps); Step != std::rend(kZoomSteps); ++Step) {
+    if (*Step < Zoom) {
+      return *Step;
+    }
+  }
+  return kZoomSteps[0];
+}
+
+QAbstractScrollArea *TMapEditModule::MapScrollArea() const {
+  QWidget *Viewport = FMapPaintBox ? FMapPaintBox->parentWidget() : nullptr;
+  return Viewport ? qobject_cast<QAbstractScrollArea *>(Viewport->parentWidget()) : nullptr;
+}
+
+void TMapEditModule::ZoomAt(int32_t Zoom, QPointF At) {
+  Zoom = std::clamp(Zoom, 2, 64);
+  QAbstractScrollArea *Area = MapScrollArea();
+  if (!Area) {
+    SetZoomPixel(Zoom);
+    return;
+  }
+  const int32_t Old = FZoomPixel;
+  const double MapX = (Area->horizontalScrollBar()->value() + At.x()) / Old;
+  const double MapY = (Area->verticalScrollBar()->value() + At.y()) / Old;
+  SetZoomPixel(Zoom);
+  Area->horizontalScrollBar()->setValue(int(std::lround(MapX * Zoom - At.x())));
+  Area->verticalScrollBar()->setValue(int(std::lround(MapY * Zoom - At.y())));
 }
 
 void TMapEditModule::SetMapPaintBox(TPaintBox *Value) {
@@ -693,9 +736,9 @@ void TMapEditModule::ChangeZoom(QObject *Sender) {
   FZooming = true;
   int32_t Zoom = FZoomPixel;
   if (Sender == FZoomOut1) {
-    --Zoom;
+    Zoom = PreviousZoomStep(Zoom);
   } else if (Sender == FZoomIn1) {
-    ++Zoom;
+    Zoom = NextZoomStep(Zoom);
   } else if (Sender == FZoom1) {
     Zoom = kChipSize;
   } else if (Sender == FZoom2) {
@@ -708,7 +751,11 @@ void TMapEditModule::ChangeZoom(QObject *Sender) {
              FOnMapSizeOptimize) {
     Zoom = FOnMapSizeOptimize(FMapUndo->Map().Width(), FMapUndo->Map().Height());
   }
-  SetZoomPixel(std::clamp(Zoom, 2, 64));
+  FFitting = Sender == FRightZoom1;
+  // The middle of what is shown stays in the middle.
+  const QAbstractScrollArea *Area = MapScrollArea();
+  ZoomAt(Zoom, Area ? QPointF(Area->viewport()->width() / 2.0, Area->viewport()->height() / 2.0)
+                    : QPointF());
   FZooming = false;
 }
 

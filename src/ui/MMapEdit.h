@@ -14,10 +14,12 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointF>
 
 #include <cstdint>
 #include <functional>
 
+class QAbstractScrollArea;
 class QAction;
 class QEvent;
 
@@ -73,6 +75,17 @@ public:
   void SetShowGrid(bool Value);
   int32_t ZoomPixel() const { return FZoomPixel; }
   void SetZoomPixel(int32_t Value);
+  // The zooms that zooming in and out step through: each about 1.4 times the one before, so
+  // that two steps double the size and the steps back retrace the steps forth.
+  static constexpr int32_t kZoomSteps[] = {2, 3, 4, 6, 8, 11, 16, 22, 32, 44, 64};
+  // The step after (before) Zoom, which need not be a step itself; the last (first) at the end.
+  static int32_t NextZoomStep(int32_t Zoom);
+  static int32_t PreviousZoomStep(int32_t Zoom);
+  // Sets the zoom (clamped to 2 to 64) keeping the map point under At, a place in the map's
+  // scroll area's viewport, where it is.
+  void ZoomAt(int32_t Zoom, QPointF At);
+  // Whether the last zoom command was the fit: a window resize fits again only then.
+  bool Fitting() const { return FFitting; }
   bool TurnEditStop() const { return FTurnEditStop; }
   void SetTurnEditStop(bool Value) { FTurnEditStop = Value; }
   bool DeletePen() const { return FDeletePen; }
@@ -161,6 +174,7 @@ private:
   // Repaints what shows the chosen chip: its preview and its frame on the palette.
   void SelectedChipChanged();
   void CreateActions();
+  QAbstractScrollArea *MapScrollArea() const;
   void ViewChanged();
   bool SyncPicture();
   QRect WantedArea() const;
@@ -213,6 +227,7 @@ private:
   bool FTurnEditStop = false;
   bool FDeletePen = false;
   bool FZooming = false;
+  bool FFitting = false;
   bool FSelection = false;
   bool FStroke = false; // a pencil stroke is open
   TPoint FLastPenCell;

@@ -1,5 +1,6 @@
 #include "ui/PaintBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -113,6 +114,100 @@ void TScrollBox::scrollContentsBy(int Dx, int Dy) {
   for (QWidget *Box : FFloating) {
     Box->move(Box->pos() + QPoint(Dx, Dy));
   }
+}
+
+void TScrollBox::EnablePanning() {
+  FPanEnabled = true;
+  setFocusPolicy(Qt::StrongFocus);
+  horizontalScrollBar()->setSingleStep(32);
+  verticalScrollBar()->setSingleStep(32);
+  if (widget()) {
+    widget()->installEventFilter(this);
+  }
+}
+
+bool TScrollBox::eventFilter(QObject *Watched, QEvent *Event) {
+  if (!FPanEnabled || Watched != widget()) {
+    return QScrollArea::eventFilter(Watched, Event);
+  }
+  switch (Event->type()) {
+  case QEvent::MouseButtonPress: {
+    auto *Mouse = static_cast<QMouseEvent *>(Event);
+    setFocus(Qt::MouseFocusReason);
+    const bool Hand =
+        Mouse->button() == Qt::MiddleButton || (Mouse->button() == Qt::LeftButton && FSpaceHeld);
+    if (!Hand || FPanning) {
+      return FPanning;
+    }
+    FPanning = true;
+    FPanButton = Mouse->button();
+    FPanFrom = Mouse->globalPosition().toPoint();
+    FPanScrolled = QPoint(HorzScrollPos(), VertScrollPos());
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    return true;
+  }
+  case QEvent::MouseMove:
+    if (FPanning) {
+      const QPoint Moved = static_cast<QMouseEvent *>(Event)->globalPosition().toPoint() - FPanFrom;
+      SetHorzScrollPos(FPanScrolled.x() - Moved.x());
+      SetVertScrollPos(FPanScrolled.y() - Moved.y());
+      return true;
+    }
+    break;
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+    if (FPanning) {
+      if (Event->type() == QEvent::MouseButtonRelease &&
+          static_cast<QMouseEvent *>(Event)->button() == FPanButton) {
+        FPanning = false;
+        FPanButton = Qt::NoButton;
+        viewport()->setCursor(FSpaceHeld ? Qt::OpenHandCursor : Qt::ArrowCursor);
+      }
+      return true;
+    }
+    // The middle button never reaches the tools.
+    return static_cast<QMouseEvent *>(Event)->button() == Qt::MiddleButton;
+  default:
+    break;
+  }
+  return QScrollArea::eventFilter(Watched, Event);
+}
+
+void TScrollBox::keyPressEvent(QKeyEvent *Event) {
+  if (FPanEnabled && Event->key() == Qt::Key_Space) {
+    if (!Event->isAutoRepeat()) {
+      FSpaceHeld = true;
+      if (!FPanning) {
+        viewport()->setCursor(Qt::OpenHandCursor);
+      }
+    }
+    Event->accept();
+    return;
+  }
+  QScrollArea::keyPressEvent(Event);
+}
+
+void TScrollBox::keyReleaseEvent(QKeyEvent *Event) {
+  if (FPanEnabled && Event->key() == Qt::Key_Space) {
+    if (!Event->isAutoRepeat()) {
+      FSpaceHeld = false;
+      if (!FPanning) {
+        viewport()->setCursor(Qt::ArrowCursor);
+      }
+    }
+    Event->accept();
+    return;
+  }
+  QScrollArea::keyReleaseEvent(Event);
+}
+
+void TScrollBox::focusOutEvent(QFocusEvent *Event) {
+  // A Space released elsewhere is never seen here.
+  FSpaceHeld = false;
+  if (!FPanning) {
+    viewport()->setCursor(Qt::ArrowCursor);
+  }
+  QScrollArea::focusOutEvent(Event);
 }
 
 bool TScrollBox::viewportEvent(QEvent *Event) {

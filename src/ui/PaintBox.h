@@ -100,6 +100,11 @@ public:
 
   void AddFloatingBox(QWidget *Box);
 
+  // The content is dragged by hand with the middle button, or the left one while Space is held
+  // over it; the arrow keys scroll it by cells once the box has focus.
+  void EnablePanning();
+  bool Panning() const { return FPanning; }
+
   void SetOnResize(TNotifyEvent Value) { FOnResize = std::move(Value); }
   void SetOnMouseWheel(TWheelEvent Value) { FOnMouseWheel = std::move(Value); }
 
@@ -111,6 +116,10 @@ protected:
   void wheelEvent(QWheelEvent *Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
   bool viewportEvent(QEvent *Event) override;
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
+  void keyPressEvent(QKeyEvent *Event) override;
+  void keyReleaseEvent(QKeyEvent *Event) override;
+  void focusOutEvent(QFocusEvent *Event) override;
 
 private:
   std::vector<QWidget *> FFloating;
@@ -118,6 +127,12 @@ private:
   TWheelEvent FOnMouseWheel;
   bool FOpaque = true;
   QSize FLastSize;
+  bool FPanEnabled = false;
+  bool FSpaceHeld = false;
+  bool FPanning = false;
+  Qt::MouseButton FPanButton = Qt::NoButton;
+  QPoint FPanFrom;     // global position where the drag began
+  QPoint FPanScrolled; // the scroll positions then
 };
 
 } // namespace orv

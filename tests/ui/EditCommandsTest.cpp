@@ -30,6 +30,9 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
     Edit().Zoom1()->trigger();
     ASSERT_EQ(Clip().Zoom(), 32);
+    // The zoom keeps the middle of the view: the map's corner is brought back in sight.
+    Form().ScrollBox1()->SetHorzScrollPos(0);
+    Form().ScrollBox1()->SetVertScrollPos(0);
     View().Map().Layers(0)->Fill(kForest);
     View().RebuildPictures();
     Edit().RedrawMap();

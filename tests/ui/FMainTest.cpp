@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
@@ -448,7 +449,8 @@ TEST_F(MainWindow, ResizingTheMapAreaRefitsTheZoomWhileTheOptionIsOn) {
 }
 
 // Scroll bars that appear when the map grows resize only the viewport, not the map area: the
-// zoom commands must not be undone by the automatic fit.
+// zoom commands must not be undone by the automatic fit; nor by a resize of the window, once a
+// zoom was chosen. A fitted map is fitted again.
 TEST_F(MainWindow, ZoomCommandsHoldWhileTheAutomaticFitIsOn) {
   Form().resize(630, 520);
   Form().show();
@@ -460,11 +462,16 @@ TEST_F(MainWindow, ZoomCommandsHoldWhileTheAutomaticFitIsOn) {
   EXPECT_EQ(Edit().ZoomPixel(), 32);
   Edit().ZoomIn1()->trigger();
   QApplication::processEvents();
-  EXPECT_EQ(Edit().ZoomPixel(), 33);
-  // The window's own resize still refits.
+  EXPECT_EQ(Edit().ZoomPixel(), 44);
   Form().resize(700, 560);
   QApplication::processEvents();
-  EXPECT_LT(Edit().ZoomPixel(), 32);
+  EXPECT_EQ(Edit().ZoomPixel(), 44);
+  Edit().RightZoom1()->trigger();
+  const int32_t Fitted = Edit().ZoomPixel();
+  EXPECT_LT(Fitted, 32);
+  Form().resize(900, 700);
+  QApplication::processEvents();
+  EXPECT_GT(Edit().ZoomPixel(), Fitted);
 }
 
 // Fitting from a zoomed-in map gives the zoom that fits once its scroll bars have gone.
@@ -625,9 +632,9 @@ TEST_F(MainWindow, CtrlWheelZoomsAroundTheCursor) {
   QWheelEvent Wheel(QPointF(At), Global, QPoint(), QPoint(0, 120), Qt::NoButton,
                     Qt::ControlModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(Form().ScrollBox1()->viewport(), &Wheel);
-  EXPECT_EQ(Edit().ZoomPixel(), 36);
+  EXPECT_EQ(Edit().ZoomPixel(), 44);
   // The map point under the cursor stays there.
-  const double MapX = (Form().ScrollBox1()->HorzScrollPos() + At.x()) / 36.0;
+  const double MapX = (Form().ScrollBox1()->HorzScrollPos() + At.x()) / 44.0;
   EXPECT_NEAR(MapX, 50.0 / 32, 0.05);
 
   // A fine-grained wheel reports parts of a step: two halves make one.
@@ -636,7 +643,67 @@ TEST_F(MainWindow, CtrlWheelZoomsAroundTheCursor) {
                      Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(Form().ScrollBox1()->viewport(), &Part);
   }
-  EXPECT_EQ(Edit().ZoomPixel(), 40);
+  EXPECT_EQ(Edit().ZoomPixel(), 64);
+  // Steps back retrace the steps forth.
+  QWheelEvent Back(QPointF(At), Global, QPoint(), QPoint(0, -240), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Form().ScrollBox1()->viewport(), &Back);
+  EXPECT_EQ(Edit().ZoomPixel(), 32);
+}
+
+// The zoom keys users know: Ctrl+plus (or Ctrl+=), Ctrl+minus, and Ctrl+0 for 1:1.
+TEST_F(MainWindow, ZoomKeys) {
+  Form().show();
+  QApplication::processEvents();
+  Edit().Zoom1()->trigger();
+  const struct {
+    int Key;
+    int32_t After;
+  } Keys[] = {{Qt::Key_Plus, 44},  {Qt::Key_Equal, 64}, {Qt::Key_Minus, 44},
+              {Qt::Key_Minus, 32}, {Qt::Key_Minus, 22}, {Qt::Key_0, 32}};
+  for (const auto &K : Keys) {
+    QTest::keyClick(&Form(), Qt::Key(K.Key), Qt::ControlModifier);
+    EXPECT_EQ(Edit().ZoomPixel(), K.After) << K.Key;
+  }
+}
+
+// The map is dragged by hand with the middle button, or the left one with Space held, and the
+// arrow keys scroll it; none of them paints.
+TEST_F(MainWindow, PanByHandAndByKey) {
+  Form().S2->trigger();
+  Form().resize(500, 400);
+  Form().show();
+  QApplication::processEvents();
+  Edit().Zoom1()->trigger();
+  Form().Pen1->trigger();
+  TScrollBox *Box = Form().ScrollBox1();
+  QWidget *Map = Box->widget();
+  const int Count = View().Count();
+  const auto Drag = [&](Qt::MouseButton Button, QPoint From, QPoint To) {
+    QTest::mousePress(Map, Button, Qt::NoModifier, From);
+    QMouseEvent Move(QEvent::MouseMove, QPointF(To), Map->mapToGlobal(QPointF(To)), Qt::NoButton,
+                     Button, Qt::NoModifier);
+    QApplication::sendEvent(Map, &Move);
+    QTest::mouseRelease(Map, Button, Qt::NoModifier, To);
+  };
+  Box->SetHorzScrollPos(100);
+  Box->SetVertScrollPos(100);
+  Drag(Qt::MiddleButton, QPoint(300, 300), QPoint(260, 280));
+  EXPECT_EQ(Box->HorzScrollPos(), 140);
+  EXPECT_EQ(Box->VertScrollPos(), 120);
+  QTest::keyPress(Box, Qt::Key_Space);
+  Drag(Qt::LeftButton, QPoint(300, 300), QPoint(330, 310));
+  QTest::keyRelease(Box, Qt::Key_Space);
+  EXPECT_EQ(Box->HorzScrollPos(), 110);
+  EXPECT_EQ(Box->VertScrollPos(), 110);
+  EXPECT_EQ(View().Count(), Count) << "a pan painted";
+  QTest::keyClick(Box, Qt::Key_Right);
+  EXPECT_EQ(Box->HorzScrollPos(), 142);
+  QTest::keyClick(Box, Qt::Key_Up);
+  EXPECT_EQ(Box->VertScrollPos(), 78);
+  // Without Space the left button paints again.
+  QTest::mouseClick(Map, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+  EXPECT_EQ(View().Count(), Count + 1);
 }
 
 } // namespace
@@ -787,7 +854,14 @@ TEST_F(MainWindow, TheStatusBarSpeaksInTheNumbersOfTheEventText) {
   EXPECT_EQ(Field("StatusSize"), U(u8"20×15"));
   EXPECT_EQ(Field("StatusLayer"), U(u8"地上"));
   Edit().Zoom2()->trigger();
-  EXPECT_EQ(Field("StatusZoom"), U(u8"16ピクセル (50%)"));
+  EXPECT_EQ(Field("StatusZoom"), U(u8"50%"));
+  auto *ZoomEdit = Form().findChild<QSpinBox *>(QStringLiteral("StatusZoomEdit"));
+  ASSERT_NE(ZoomEdit, nullptr);
+  EXPECT_EQ(ZoomEdit->value(), 16);
+  // An exact size between the steps.
+  ZoomEdit->setValue(27);
+  EXPECT_EQ(Edit().ZoomPixel(), 27);
+  EXPECT_EQ(Field("StatusZoom"), U(u8"84%"));
   Form().Air1->trigger();
   EXPECT_EQ(Field("StatusLayer"), U(u8"上空"));
 }

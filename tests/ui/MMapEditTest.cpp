@@ -331,10 +331,12 @@ TEST(MapEditModule, ZoomCommandsAndTheirLimits) {
     QAction *Action;
     int32_t Before, After;
   };
-  const Step Steps[] = {{R.Edit.ZoomOut1(), 2, 2},  {R.Edit.ZoomOut1(), 20, 19},
-                        {R.Edit.ZoomIn1(), 64, 64}, {R.Edit.ZoomIn1(), 20, 21},
-                        {R.Edit.Zoom1(), 5, 32},    {R.Edit.Zoom2(), 5, 16},
-                        {R.Edit.Zoom4(), 5, 8},     {R.Edit.Zoom8(), 5, 4}};
+  // In and out step through the zoom list; from a size between two steps, to the next step.
+  const Step Steps[] = {
+      {R.Edit.ZoomOut1(), 2, 2},  {R.Edit.ZoomOut1(), 32, 22}, {R.Edit.ZoomOut1(), 20, 16},
+      {R.Edit.ZoomOut1(), 3, 2},  {R.Edit.ZoomIn1(), 64, 64},  {R.Edit.ZoomIn1(), 32, 44},
+      {R.Edit.ZoomIn1(), 20, 22}, {R.Edit.ZoomIn1(), 44, 64},  {R.Edit.Zoom1(), 5, 32},
+      {R.Edit.Zoom2(), 5, 16},    {R.Edit.Zoom4(), 5, 8},      {R.Edit.Zoom8(), 5, 4}};
   for (const Step &S : Steps) {
     R.Edit.SetZoomPixel(S.Before);
     S.Action->trigger();
@@ -347,6 +349,33 @@ TEST(MapEditModule, ZoomCommandsAndTheirLimits) {
   Optimum = 100;
   R.Edit.RightZoom1()->trigger();
   EXPECT_EQ(R.Edit.ZoomPixel(), 64);
+  // Every step in and back out returns where it began (but the last, which cannot go in); two
+  // steps double the size.
+  for (const int32_t Zoom : TMapEditModule::kZoomSteps) {
+    if (Zoom == 64) {
+      continue;
+    }
+    R.Edit.SetZoomPixel(Zoom);
+    R.Edit.ZoomIn1()->trigger();
+    R.Edit.ZoomOut1()->trigger();
+    EXPECT_EQ(R.Edit.ZoomPixel(), Zoom);
+  }
+  EXPECT_EQ(TMapEditModule::NextZoomStep(TMapEditModule::NextZoomStep(8)), 16);
+  EXPECT_EQ(TMapEditModule::NextZoomStep(TMapEditModule::NextZoomStep(32)), 64);
+}
+
+// Zooming by the commands keeps the middle of what is shown in the middle.
+TEST(MapEditModule, ZoomCommandsKeepTheMiddleOfTheView) {
+  TEditRig R(300, 200);
+  R.View.ChangeSize(100, 100, TPoint{0, 0});
+  R.Edit.SetZoomPixel(16);
+  R.Scroll->SetHorzScrollPos(400);
+  R.Scroll->SetVertScrollPos(300);
+  const double X = (400 + 150) / 16.0, Y = (300 + 100) / 16.0;
+  R.Edit.ZoomIn1()->trigger();
+  ASSERT_EQ(R.Edit.ZoomPixel(), 22);
+  EXPECT_NEAR((R.Scroll->HorzScrollPos() + 150) / 22.0, X, 0.05);
+  EXPECT_NEAR((R.Scroll->VertScrollPos() + 100) / 22.0, Y, 0.05);
 }
 
 TEST(MapEditModule, GridLinesLieOnTheLastPixelOfEachCell) {
