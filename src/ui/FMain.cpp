@@ -332,7 +332,10 @@ void TOrvMapEditForm::CreateControls() {
   FScrollBox1->EnablePanning();
   FScrollBox1->SetOnMouseWheel([this](QObject *, QWheelEvent *E) { return MapWheel(E); });
   connect(FMapPB, &TPaintBox::MouseMoved, this, &TOrvMapEditForm::ShowCellUnderMouse);
-  connect(FMapPB, &TPaintBox::MouseLeft, this, [this] { FStatusCell->clear(); });
+  connect(FMapPB, &TPaintBox::MouseLeft, this, [this] {
+    FMouseOverMap = false;
+    FStatusCell->clear();
+  });
 
   FSplitter1->addWidget(FPanel2);
   FSplitter1->addWidget(FScrollBox1);
@@ -341,9 +344,13 @@ void TOrvMapEditForm::CreateControls() {
   FSplitter1->setSizes({313, 315});
   setCentralWidget(FSplitter1);
 
+  // The readout is a field of its own, never covered by a message; wide enough for a long
+  // genre name so that it does not jump as the mouse moves.
   FStatusCell = new QLabel(this);
   FStatusCell->setObjectName(QStringLiteral("StatusCell"));
-  statusBar()->addWidget(FStatusCell, 1);
+  FStatusCell->setMinimumWidth(
+      FStatusCell->fontMetrics().horizontalAdvance(U(u8"X9999 Y9999  地形地形地形 99:9999")));
+  statusBar()->addPermanentWidget(FStatusCell, 1);
   for (QLabel **Field : {&FStatusLayer, &FStatusSize, &FStatusZoom}) {
     *Field = new QLabel(this);
     statusBar()->addPermanentWidget(*Field);
@@ -504,7 +511,7 @@ bool TOrvMapEditForm::Startup(const QStringList &Args, const std::filesystem::pa
   FEventFiles.ReadFrom(File);
   // A chip or terrain file that does not load is drawn white; say which one, once.
   FMapModule->SetOnLoadError([this](const std::filesystem::path &Name, const std::string &Text) {
-    statusBar()->showMessage(PathToQString(Name) + QStringLiteral(": ") + SjisToQString(Text));
+    PostStatus(PathToQString(Name) + QStringLiteral(": ") + SjisToQString(Text));
   });
 
   const std::filesystem::path Stored = File.ReadPath(kProject, "SRCDir", DefaultSRCDir());
@@ -625,6 +632,7 @@ void TOrvMapEditForm::WireModules() {
   E.SetOnChange([this](QObject *) {
     setWindowModified(FDocument->Modified());
     UpdateStatusFields();
+    RefreshCellReadout();
     UpdateUndoCommands();
     WorkEdited();
   });
@@ -1019,8 +1027,13 @@ void TOrvMapEditForm::showEvent(QShowEvent *Event) {
   // start (the map's units, kept lines) is posted again so that the two do not overlap.
   if (const QString Message = statusBar()->currentMessage(); !Message.isEmpty()) {
     statusBar()->clearMessage();
-    statusBar()->showMessage(Message);
+    PostStatus(Message);
   }
+}
+
+void TOrvMapEditForm::PostStatus(const QString &Text) {
+  // Messages go after a while; the cell readout and the other fields stay.
+  statusBar()->showMessage(Text, kStatusMessageMs);
 }
 
 void TOrvMapEditForm::closeEvent(QCloseEvent *Event) {
@@ -1252,17 +1265,16 @@ void TOrvMapEditForm::dropEvent(QDropEvent *Event) {
 void TOrvMapEditForm::DropFiles(const QStringList &Files) {
   // An ignored drop says why, so that it does not look like a drop that failed unseen.
   if (Files.size() != 1) {
-    statusBar()->showMessage(U(u8"ファイルは一つずつドロップしてください"));
+    PostStatus(U(u8"ファイルは一つずつドロップしてください"));
     return;
   }
   if (Files.first().isEmpty()) {
-    statusBar()->showMessage(U(u8"ドロップされたものはファイルではありません"));
+    PostStatus(U(u8"ドロップされたものはファイルではありません"));
     return;
   }
   const std::filesystem::path Path = QStringToPath(Files.first());
   if (!HasExtension(Path, ".map") && !HasExtension(Path, ".eve")) {
-    statusBar()->showMessage(BaseName(Path) +
-                             U(u8" は開けません (.map と .eve のファイルを開けます)"));
+    PostStatus(BaseName(Path) + U(u8" は開けません (.map と .eve のファイルを開けます)"));
     return;
   }
   if (HasExtension(Path, ".map")) {
@@ -1278,7 +1290,15 @@ void TOrvMapEditForm::DropFiles(const QStringList &Files) {
 
 // --- Additions: status bar, wheel, recent files, SRC folder --------------------------------
 
+void TOrvMapEditForm::RefreshCellReadout() {
+  if (FMouseOverMap) {
+    ShowCellUnderMouse(FMouseOnMap.x(), FMouseOnMap.y());
+  }
+}
+
 void TOrvMapEditForm::ShowCellUnderMouse(int X, int Y) {
+  FMouseOverMap = true;
+  FMouseOnMap = QPoint(X, Y);
   const int32_t Zoom = FEditModule ? FEditModule->ZoomPixel() : 0;
   if (!FMapUndo || Zoom <= 0 || X < 0 || Y < 0) {
     FStatusCell->clear();

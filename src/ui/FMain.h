@@ -100,6 +100,11 @@ public:
   void ApplyRightMode();
   void PlaceForFirstStart();
   void UpdateStatusFields();
+  // A message in the status bar, gone after kStatusMessageMs.
+  static constexpr int kStatusMessageMs = 6000;
+  void PostStatus(const QString &Text);
+  // The readout again for where the mouse last was on the map (after a click changed the cell).
+  void RefreshCellReadout();
 
   // --- Unit layer (scene bar, placements, event files) ---
   void RefillScenes(const TStringList *List = nullptr);
@@ -302,6 +307,8 @@ private:
   QLabel *FStatusSize = nullptr;
   QLabel *FStatusZoom = nullptr;
   QSpinBox *FStatusZoomEdit = nullptr;
+  bool FMouseOverMap = false;
+  QPoint FMouseOnMap;
   QMenu *FMapMenu = nullptr;
   QAction *FRecentSeparator = nullptr;
   QActionGroup *FPenGroup = nullptr;

@@ -76,7 +76,7 @@ void TOrvMapEditForm::KeepRecovery() {
     FRecovery->Write(Work);
   } catch (const std::exception &E) {
     // The work itself is untouched; say once that its copy could not be kept.
-    statusBar()->showMessage(ErrorText(E));
+    PostStatus(ErrorText(E));
   }
 }
 

@@ -166,7 +166,7 @@ void ShowReadMessage(TOrvMapEditForm &Form, const std::filesystem::path &EventFi
     Text = Kept + QStringLiteral("  ") + Text;
   }
   const QString Before = Form.statusBar()->currentMessage();
-  Form.statusBar()->showMessage(Before.isEmpty() ? Text : Before + QStringLiteral("  ") + Text);
+  Form.PostStatus(Before.isEmpty() ? Text : Before + QStringLiteral("  ") + Text);
 }
 
 // Refills the scene bar; when the chosen scene is gone (its last placement went to another
@@ -575,7 +575,7 @@ void TOrvMapEditForm::ReadMapPlacements() {
   TOrvCreateCommandList Read;
   QString Error;
   if (!ReadEventFile(*this, File, Read, Error)) {
-    statusBar()->showMessage(Error);
+    PostStatus(Error);
     return;
   }
   // What the map opened with is where its history starts.
@@ -598,9 +598,9 @@ std::filesystem::path TOrvMapEditForm::ChooseMapEventFile() {
     for (const std::filesystem::path &F : Skipped) {
       Names << PathToQString(F.lexically_relative(*Scenario));
     }
-    statusBar()->showMessage(Names.join(QStringLiteral(", ")) +
-                             U(u8" は %1 MB を超えるため、ユニット配置を探しませんでした")
-                                 .arg(kMaxSearchedEventFile >> 20));
+    PostStatus(Names.join(QStringLiteral(", ")) +
+               U(u8" は %1 MB を超えるため、ユニット配置を探しませんでした")
+                   .arg(kMaxSearchedEventFile >> 20));
   }
   if (Found.size() <= 1) {
     return Found.empty() ? std::filesystem::path() : Found.front();
@@ -632,7 +632,7 @@ void TOrvMapEditForm::RememberEventFile(const std::filesystem::path &EventFile) 
     TIniFile File(FSettingsFile);
     FEventFiles.WriteTo(File);
   } catch (const std::exception &E) {
-    statusBar()->showMessage(ErrorText(E));
+    PostStatus(ErrorText(E));
   }
 }
 

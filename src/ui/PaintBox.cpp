@@ -37,11 +37,13 @@ void TPaintBox::paintEvent(QPaintEvent *Event) {
   }
 }
 
+// Presses and releases are reported as moves too: what they changed under the mouse shows.
 void TPaintBox::mousePressEvent(QMouseEvent *Event) {
+  const QPoint P = PosOf(Event);
   if (FOnMouseDown) {
-    const QPoint P = PosOf(Event);
     FOnMouseDown(this, Event->button(), ShiftOf(Event), P.x(), P.y());
   }
+  emit MouseMoved(P.x(), P.y());
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent *Event) {
@@ -53,10 +55,11 @@ void TPaintBox::mouseMoveEvent(QMouseEvent *Event) {
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent *Event) {
+  const QPoint P = PosOf(Event);
   if (FOnMouseUp) {
-    const QPoint P = PosOf(Event);
     FOnMouseUp(this, Event->button(), ShiftOf(Event), P.x(), P.y());
   }
+  emit MouseMoved(P.x(), P.y());
 }
 
 // A double click is a second press, as the pointer reports it.

@@ -593,14 +593,29 @@ TEST_F(MainWindow, StatusBarNamesTheCellAndItsChip) {
   EXPECT_TRUE(Text.contains(Genre)) << Text.toStdString();
 }
 
-TEST_F(MainWindow, AMessageOfTheOpenBeforeTheWindowIsUpIsNotDrawnOverTheCellReadout) {
+// The readout is a field of its own: a message (here the map's units) never covers it, and it
+// goes after a while; the readout follows a click that changes the cell under the mouse.
+TEST_F(MainWindow, MessagesLeaveTheCellReadoutAloneAndGoAfterAWhile) {
   ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
   const QString Message = Form().statusBar()->currentMessage();
   ASSERT_FALSE(Message.isEmpty());
   Form().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
   EXPECT_EQ(Form().statusBar()->currentMessage(), Message);
-  EXPECT_FALSE(Form().StatusCell()->isVisible()); // the message has the bar, as after show
-  Form().statusBar()->clearMessage();
+  EXPECT_TRUE(Form().StatusCell()->isVisible());
+
+  Form().Pen1->trigger();
+  Edit().SetSelectedChip(TPoint{1, 2});
+  const int32_t Zoom = Edit().ZoomPixel();
+  const QPoint At(3 * Zoom + 1, 2 * Zoom + 1);
+  QTest::mouseMove(Form().MapPB(), At);
+  ASSERT_FALSE(Form().StatusCell()->text().contains(QStringLiteral(" 1:2")));
+  QTest::mouseClick(Form().MapPB(), Qt::LeftButton, Qt::NoModifier, At);
+  EXPECT_TRUE(Form().StatusCell()->text().contains(QStringLiteral(" 1:2")))
+      << Form().StatusCell()->text().toStdString();
+
+  QTest::qWait(TOrvMapEditForm::kStatusMessageMs + 300);
+  EXPECT_TRUE(Form().statusBar()->currentMessage().isEmpty());
   EXPECT_TRUE(Form().StatusCell()->isVisible());
 }
 
