@@ -223,7 +223,11 @@ void ClickPlacement(TOrvMapEditForm &Form, TOrvUnitForm &Dialog, TPoint Cell) {
   List.GetSceneIDs(Scenes);
   Dialog.SetSceneIDs(Scenes);
   if (Found < 0) {
-    Dialog.SelectScene(Shown.Scene);
+    Dialog.StartNewPlacement();
+    // With every scene shown, the scene the dialog last had stays.
+    if (!Shown.All) {
+      Dialog.SelectScene(Shown.Scene);
+    }
     if (!Dialog.Execute() || !Dialog.Placement() || !Document.Place(*Dialog.Placement(), Cell)) {
       return;
     }

@@ -527,6 +527,62 @@ bool TOrvUnitForm::RefuseLackingName(const QString &Name,
   return true;
 }
 
+// The game cannot place a Create without its unit and pilot, nor a Launch without the unit
+// (its name or its ID): the empty field is named and gets the focus.
+bool TOrvUnitForm::RefuseEmptyNames() {
+  const bool Create = CreateRB->isChecked();
+  const auto Empty = [](const QString &Text) { return Text.trimmed().isEmpty(); };
+  QWidget *Field = nullptr;
+  QString Text;
+  if (Empty(ComboBox3->currentText()) && (Create || Empty(Edit1->text()))) {
+    Field = ComboBox3;
+    Text =
+        Create ? U(u8"ユニットを選んでください。") : U(u8"ユニットかユニットIDを入れてください。");
+  } else if (Create && Empty(ComboBox2->currentText())) {
+    Field = ComboBox2;
+    Text = U(u8"パイロットを選んでください。");
+  }
+  if (!Field) {
+    return false;
+  }
+  Dialogs().Error(this, Text);
+  Field->setFocus();
+  return true;
+}
+
+void TOrvUnitForm::StartNewPlacement() {
+  SetPlacement(nullptr);
+  // Equipment and a boss rank belong to one unit: a new one starts without them.
+  Memo1->clear();
+  CheckBox6->setChecked(false);
+  CommandRBClick();
+}
+
+// The data folder whose files hold the unit (or else the pilot), so that editing a placement
+// shows its folder with the lists filled.
+int TOrvUnitForm::FolderIndexOf(const std::string &Unit, const std::string &Pilot) {
+  const auto Holds = [](const auto &List, const std::string &Name) {
+    for (int32_t I = 0; List && !Name.empty() && I < List->Count(); ++I) {
+      if (const auto *Record = List->Data(I); Record && Record->Name() == Name) {
+        return true;
+      }
+    }
+    return false;
+  };
+  int PilotFolder = -1;
+  for (int I = 0; I < ComboBox1->count(); ++I) {
+    const std::filesystem::path Folder = QStringToPath(ComboBox1->itemData(I).toString());
+    if (Holds(FCache.Units(ResolveSrcPath(Folder, "Unit.txt")), Unit) ||
+        Holds(FCache.Units(ResolveSrcPath(Folder, "Robot.txt")), Unit)) {
+      return I;
+    }
+    if (PilotFolder < 0 && Holds(FCache.Pilots(ResolveSrcPath(Folder, "Pilot.txt")), Pilot)) {
+      PilotFolder = I;
+    }
+  }
+  return PilotFolder;
+}
+
 void TOrvUnitForm::Button1Click() {
   std::string Item;
   try {
@@ -657,11 +713,18 @@ void TOrvUnitForm::FindUnitPicture() {
 
 // --- Scenes and placements --------------------------------------------------------------------
 
+// The scene last chosen stays in the box: refilling the list must not choose another.
 void TOrvUnitForm::SetSceneIDs(const TStringList &Items) {
   const QSignalBlocker Block(ComboBox6);
+  const QString Chosen = ComboBox6->currentText();
   ComboBox6->clear();
   for (int32_t I = 0; I < Items.Count(); ++I) {
     ComboBox6->addItem(SjisToQString(Items.Get(I)));
+  }
+  if (!Chosen.isEmpty()) {
+    const int Found = ComboBox6->findText(Chosen, Qt::MatchExactly);
+    ComboBox6->setCurrentIndex(Found);
+    ComboBox6->setEditText(Chosen);
   }
 }
 
@@ -709,6 +772,12 @@ void TOrvUnitForm::SetPlacement(const TOrvCreateCommand *C) {
   Camps[C->Camp() <= ocpNeutral ? C->Camp() : ocpFriend]->setChecked(true);
   QRadioButton *Animes[] = {RadioButton7, RadioButton9, RadioButton10};
   Animes[C->Anime() <= oaoNoReload ? C->Anime() : oaoNoting]->setChecked(true);
+  if (const int Folder = FolderIndexOf(C->UnitName(), C->Pilot());
+      Folder >= 0 && Folder != ComboBox1->currentIndex()) {
+    const QSignalBlocker Block(ComboBox1);
+    ComboBox1->setCurrentIndex(Folder);
+    ComboBox1Change();
+  }
   ComboBox2->setEditText(SjisToQString(C->Pilot()));
   ComboBox3->setEditText(SjisToQString(C->UnitName()));
   Edit1->setText(SjisToQString(C->UnitID()));
@@ -800,6 +869,9 @@ bool TOrvUnitForm::ReadControls(TOrvCreateCommand &Result) {
       }
     }
     Result.SetEquipItems(&Equip);
+    if (RefuseEmptyNames()) {
+      return false;
+    }
   } catch (const EEncodingError &E) {
     Dialogs().Error(this, ErrorText(E));
     return false;

@@ -62,6 +62,9 @@ public:
   void SelectScene(const std::string &SceneID);
   // Null frees Placement; otherwise a copy of C is loaded into the controls.
   void SetPlacement(const TOrvCreateCommand *C);
+  // Before Execute for a new placement: the values of the last use stay, but no placement is
+  // held and the equipment and boss rank are cleared.
+  void StartNewPlacement();
   // Shows the dialog modally. True after OK (Placement holds the result) or after a confirmed
   // deletion (Placement is null).
   bool Execute();
@@ -119,6 +122,8 @@ protected:
   bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+  bool RefuseEmptyNames();
+  int FolderIndexOf(const std::string &Unit, const std::string &Pilot);
   void CreateControls();
   QWidget *CreateDetailGroup();
   QWidget *CreateUnitGroup();

@@ -174,6 +174,12 @@ bool TPrintForm::Execute() {
   }
   FChanged = false;
   FEdited = false;
+  // The size the content asks for now (a note of kept lines wraps and grows it), never less.
+  QSize Wanted = sizeHint();
+  if (layout() && layout()->hasHeightForWidth()) {
+    Wanted.setHeight(std::max(Wanted.height(), layout()->totalHeightForWidth(Wanted.width())));
+  }
+  resize(size().expandedTo(Wanted));
   exec();
   FSortList.reset();
   // A scene change may have applied edits before the window was closed another way: the

@@ -69,6 +69,9 @@ protected:
     // The village's own event file, dropped on the window.
     Form().DropFiles({Q(E.Scratch.Root / "Scenario" / "village.eve")});
     ASSERT_EQ(List().Count(), 8);
+    // A new placement needs its unit and pilot; the dialog keeps these from use to use.
+    UnitForm().ComboBox2->setEditText(U(u8"ケイ"));
+    UnitForm().ComboBox3->setEditText(U(u8"ガンファイター"));
   }
   TOrvMapEditForm &Form() { return *E.Form(); }
   const TOrvCreateCommandList &List() { return *Form().Placements(); }
@@ -542,6 +545,30 @@ TEST_F(UnitLayer, NoMessageWhenTheConfirmationIsOff) {
   Form().SavePrint1->trigger();
   EXPECT_TRUE(E.Dialogs.Messages.isEmpty());
   EXPECT_TRUE(std::filesystem::exists(E.Scratch.Root / "quiet.eve"));
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+// With every scene shown a new placement takes the scene the dialog last had, not the first.
+TEST_F(UnitLayer, WithAllScenesShownANewPlacementKeepsTheSceneChosenLast) {
+  ASSERT_EQ(Form().ComboBox1()->currentIndex(), 0);
+  Click(kFree, [this] {
+    UnitForm().ComboBox6->setEditText(U(u8"敵襲"));
+    UnitForm().Button2->click();
+  });
+  ASSERT_EQ(On(kFree).size(), 1);
+  EXPECT_TRUE(On(kFree)[0].startsWith(U(u8"敵襲:")));
+  ASSERT_EQ(Form().ComboBox1()->currentIndex(), 0);
+  QString Scene;
+  Click(TPoint{1, 0}, [&] {
+    Scene = UnitForm().ComboBox6->currentText();
+    UnitForm().Button3->click();
+  });
+  EXPECT_EQ(Scene, U(u8"敵襲"));
 }
 
 } // namespace

@@ -49,6 +49,9 @@ protected:
     Scenes.Add(S(u8"デフォルト"));
     Scenes.Add(S(u8"敵襲"));
     Form.SetSceneIDs(Scenes);
+    // A placement needs its unit and pilot; the dialog keeps these from use to use.
+    Form.ComboBox2->setEditText(U(u8"ケイ"));
+    Form.ComboBox3->setEditText(U(u8"ガンファイター"));
   }
   // Runs the dialog, doing Actions inside it, then pressing Button (unless null).
   bool Run(const std::function<void()> &Actions, QPushButton *Button) {
@@ -391,6 +394,7 @@ TEST_F(OrvUnitFormTest, ASceneDifferingInLetterCaseIsFoundAndKeptAsItIs) {
   TOrvCreateCommand C;
   C.SetSceneID("wave");
   C.SetPilot(S(u8"ケイ"));
+  C.SetUnitName(S(u8"ガンファイター"));
   Form.SetPlacement(&C);
   EXPECT_EQ(Form.ComboBox6->currentIndex(), 1);
   ASSERT_TRUE(Run([] {}, Form.Button2));
@@ -418,6 +422,99 @@ TEST_F(OrvUnitFormTest, AnotherScenarioEmptiesThePilotAndUnitBoxes) {
   EXPECT_EQ(Form.ComboBox3->count(), 0);
   EXPECT_TRUE(Form.ComboBox2->currentText().isEmpty());
   EXPECT_TRUE(Form.ComboBox3->currentText().isEmpty());
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+// The game cannot place what names no unit (or, for a Create, no pilot): OK names the empty
+// field, keeps the dialog open and writes nothing.
+TEST_F(OrvUnitFormTest, OkIsRefusedWithoutTheNamesTheCommandNeeds) {
+  struct Case {
+    QRadioButton *Command;
+    const char8_t *Pilot, *Unit, *UnitID;
+    const char8_t *Said; // null: accepted
+  };
+  const Case Cases[] = {
+      {Form.CreateRB, u8"ケイ", u8"", u8"", u8"ユニット"},
+      {Form.CreateRB, u8"ケイ", u8"  ", u8"ID1", u8"ユニット"},
+      {Form.CreateRB, u8"", u8"ガンファイター", u8"", u8"パイロット"},
+      {Form.CreateRB, u8"ケイ", u8"ガンファイター", u8"", nullptr},
+      {Form.LaunchRB, u8"", u8"", u8"", u8"ユニット"},
+      {Form.LaunchRB, u8"", u8"", u8"ID1", nullptr},
+      {Form.LaunchRB, u8"", u8"ガンファイター", u8"", nullptr},
+      {Form.OrganizeRB, u8"", u8"", u8"", nullptr},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << C.Command->text().toStdString() << " pilot " << U(C.Pilot).toStdString()
+                 << " unit " << U(C.Unit).toStdString());
+    Form.SetPlacement(nullptr);
+    Answers.Errors.clear();
+    bool StayedOpen = false;
+    const bool Ok = Run(
+        [&] {
+          C.Command->click();
+          Form.ComboBox2->setEditText(U(C.Pilot));
+          Form.ComboBox3->setEditText(U(C.Unit));
+          Form.Edit1->setText(U(C.UnitID));
+          Form.Button2->click();
+          StayedOpen = Form.isVisible();
+        },
+        C.Said ? Form.Button3 : nullptr);
+    if (C.Said) {
+      EXPECT_FALSE(Ok);
+      EXPECT_TRUE(StayedOpen);
+      ASSERT_EQ(Answers.Errors.size(), 1);
+      EXPECT_TRUE(Answers.Errors[0].contains(U(C.Said))) << Answers.Errors[0].toStdString();
+      EXPECT_EQ(Form.Placement(), nullptr);
+    } else {
+      EXPECT_TRUE(Ok);
+      EXPECT_TRUE(Answers.Errors.isEmpty());
+      EXPECT_NE(Form.Placement(), nullptr);
+    }
+  }
+}
+
+// A new placement keeps the last use's choices but starts without the last unit's equipment and
+// boss rank, and without its placement.
+TEST_F(OrvUnitFormTest, ANewPlacementStartsWithoutEquipmentOrBossRank) {
+  TOrvCreateCommand C;
+  C.SetPilot(S(u8"ケイ"));
+  C.SetUnitName(S(u8"ガンファイター"));
+  C.SetCamp(ocpEnemy);
+  C.SetBossRank("2");
+  C.EquipItems().Add(S(u8"リペアキット"));
+  Form.SetPlacement(&C);
+  ASSERT_TRUE(Form.CheckBox6->isChecked());
+  Form.StartNewPlacement();
+  EXPECT_EQ(Form.Placement(), nullptr);
+  EXPECT_TRUE(Form.Memo1->toPlainText().isEmpty());
+  EXPECT_FALSE(Form.CheckBox6->isChecked());
+  EXPECT_TRUE(Form.RadioButton4->isChecked()) << "the camp of the last use stays";
+  ASSERT_TRUE(Run([] {}, Form.Button2));
+  EXPECT_EQ(Form.Placement()->BossRank(), "-1");
+  EXPECT_EQ(
+      Form.Placement()->EquipItemsOrNull() ? Form.Placement()->EquipItemsOrNull()->Count() : 0, 0);
+}
+
+// Editing a placement shows the data folder that holds its unit, with that folder's lists.
+TEST_F(OrvUnitFormTest, EditingAPlacementShowsTheFolderOfItsUnit) {
+  ASSERT_GE(Form.ComboBox1->count(), 2);
+  for (const char8_t *Unit : {u8"ザコメカ", u8"戦闘ヘリ"}) {
+    SCOPED_TRACE(U(Unit).toStdString());
+    TOrvCreateCommand C;
+    C.SetPilot(S(u8"一般兵"));
+    C.SetUnitName(S(Unit));
+    Form.SetPlacement(&C);
+    ASSERT_GE(Form.ComboBox1->currentIndex(), 0);
+    EXPECT_GE(Form.ComboBox3->findText(U(Unit)), 0) << "the unit list is that folder's";
+    EXPECT_EQ(Form.ComboBox3->currentText(), U(Unit));
+    EXPECT_EQ(Form.ComboBox2->currentText(), U(u8"一般兵"));
+  }
 }
 
 } // namespace

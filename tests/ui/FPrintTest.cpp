@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -196,6 +197,40 @@ TEST_F(PrintFormTest, TextsWithoutAShiftJisFormAreRefused) {
     EXPECT_TRUE(E.contains(QChar(0xD55C))) << E.toStdString();
   }
   EXPECT_EQ(Listed(List), Before);
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+// The note of kept lines wraps over several lines: the dialog opens tall enough for all of it
+// and its text box, not at the size it had before the note was set.
+TEST_F(PrintFormTest, TheDialogOpensAtTheSizeItsContentAsksFor) {
+  for (int I = 0; I < 6; ++I) {
+    TOrvKeptLine Line;
+    Line.SceneID = S(u8"増援");
+    Line.Line = I + 1;
+    Line.Text = "Talk " + std::string(size_t(60), char('a' + I));
+    List.AddKeptLine(Line);
+  }
+  Form.SetCommands(&List);
+  QSize Shown, Hint;
+  int LabelHeight = 0, LabelNeeds = 0;
+  Run([&] {
+    Shown = Form.size();
+    Hint = Form.sizeHint();
+    auto *Label = Form.findChild<QLabel *>(QStringLiteral("KeptLabel"));
+    ASSERT_NE(Label, nullptr);
+    ASSERT_TRUE(Label->isVisible());
+    LabelHeight = Label->height();
+    LabelNeeds = Label->heightForWidth(Label->width());
+    Form.Button1->click();
+  });
+  EXPECT_GE(Shown.width(), Hint.width());
+  EXPECT_GE(Shown.height(), Hint.height());
+  EXPECT_GE(LabelHeight, LabelNeeds);
 }
 
 } // namespace

@@ -80,9 +80,14 @@ protected:
     Press(From);
     Release(To);
   }
-  // A click on a free cell, confirming the unit dialog after Fill.
+  // A click on a free cell, confirming the unit dialog after Fill (a placement needs its unit
+  // and pilot: the dialog's last ones, or else these).
   void Place(TPoint Cell, std::function<void()> Fill) {
     QTimer::singleShot(0, &UnitForm(), [this, Fill] {
+      if (UnitForm().ComboBox3->currentText().isEmpty()) {
+        UnitForm().ComboBox2->setEditText(U(u8"ケイ"));
+        UnitForm().ComboBox3->setEditText(U(u8"ガンファイター"));
+      }
       Fill();
       UnitForm().Button2->click();
       if (UnitForm().isVisible()) {
