@@ -961,12 +961,36 @@ void TOrvMapEditForm::FindScenarioFolder(const std::filesystem::path &Path) {
   }
 }
 
+TConfirmAnswer TOrvMapEditForm::AskChangedOnDisk(const std::filesystem::path &File) {
+  return Dialogs().ConfirmWith(
+      this, U(u8"確認"),
+      U(u8"「") + PathToQString(File.filename()) +
+          U(u8"」は、読み込んだ後にほかのプログラムで変更されています。\n"
+            u8"上書きすると、その変更は失われます。読み込み直すと、ここでの編集が失われます。"),
+      U(u8"上書き(&O)"), U(u8"読み込み直す(&R)"));
+}
+
 bool TOrvMapEditForm::SaveTo(const std::filesystem::path &Path) {
+  std::error_code Error;
+  const bool Over = !FDocument->FileName().empty() &&
+                    std::filesystem::equivalent(Path, FDocument->FileName(), Error);
+  if (Over && FDocument->MapFileChanged()) {
+    const TConfirmAnswer Answer = AskChangedOnDisk(Path);
+    if (Answer == TConfirmAnswer::No) {
+      OpenMap(FDocument->FileName());
+    }
+    if (Answer != TConfirmAnswer::Yes) {
+      return false;
+    }
+  }
   try {
     FMapUndo->SaveToFile(Path);
   } catch (const std::exception &E) {
     Dialogs().Error(this, ErrorText(E) + DemoCopyHint(Path));
     return false;
+  }
+  if (Over) {
+    FDocument->StampMapFile();
   }
   MarkSaved();
   AddRecentFile(Path);
@@ -1019,6 +1043,36 @@ void TOrvMapEditForm::Close1Execute() {
   // Everything has been asked: the window closes without asking again.
   FClosing = true;
   close();
+}
+
+// Coming back to the window after another program changed the map: offered, once per change.
+void TOrvMapEditForm::changeEvent(QEvent *Event) {
+  QMainWindow::changeEvent(Event);
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && FStarted) {
+    QTimer::singleShot(0, this, [this] { OfferReloadOfChangedMap(); });
+  }
+}
+
+void TOrvMapEditForm::OfferReloadOfChangedMap() {
+  if (FAskingReload || !FDocument || !FDocument->MapFileChanged() ||
+      (FDeclinedStamp.Exists && !FileChangedSince(FDocument->FileName(), FDeclinedStamp))) {
+    return;
+  }
+  FAskingReload = true;
+  const QString Name = PathToQString(FDocument->FileName().filename());
+  const QString Text =
+      U(u8"「") + Name +
+      (FDocument->Modified() ? U(u8"」がほかのプログラムで変更されました。読み込み直しますか? "
+                                 u8"ここでの編集は失われます。")
+                             : U(u8"」がほかのプログラムで変更されました。読み込み直しますか?"));
+  const bool Reload = Dialogs().Ask(this, U(u8"確認"), Text);
+  if (Reload) {
+    OpenMap(FDocument->FileName());
+  } else {
+    // Not asked again for this change; a save still asks before writing over it.
+    FDeclinedStamp = StampOfFile(FDocument->FileName());
+  }
+  FAskingReload = false;
 }
 
 void TOrvMapEditForm::showEvent(QShowEvent *Event) {

@@ -8,6 +8,8 @@
 #include "core/events/COrvEventFiles.h"
 #include "core/events/COrvHistory.h"
 #include "core/map/CMap.h"
+#include "core/text/FileStamp.h"
+#include "ui/DialogService.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -214,6 +216,7 @@ public:
 protected:
   void closeEvent(QCloseEvent *Event) override;
   void showEvent(QShowEvent *Event) override;
+  void changeEvent(QEvent *Event) override;
   void dragEnterEvent(QDragEnterEvent *Event) override;
   void dropEvent(QDropEvent *Event) override;
   bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -232,6 +235,10 @@ private:
   void ReadSettings(TIniFile &File);
   void ShowError(const std::exception &Error);
   bool SaveTo(const std::filesystem::path &Path);
+  // File changed on disk since it was read: Yes writes over it, No reads it again (the edits
+  // made since are lost), Cancel does neither.
+  TConfirmAnswer AskChangedOnDisk(const std::filesystem::path &File);
+  void OfferReloadOfChangedMap();
   void MarkSaved();
   bool AskDiscardPlacements();
   void ReadMapPlacements();
@@ -281,6 +288,8 @@ private:
   QTimer *FQuietTimer = nullptr;
   bool FRecoveryPending = false;
   bool FStarted = false;
+  bool FAskingReload = false;
+  TFileStamp FDeclinedStamp; // the map file as it stood when a reload was declined
   bool FClosing = false;
   bool FClipboardHasBlock = false;
   QStringList FRecentFiles;

@@ -752,6 +752,29 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
   if (!FMapUndo) {
     return false;
   }
+  std::error_code Same;
+  if (!FDocument->EventFile().empty() &&
+      std::filesystem::equivalent(File, FDocument->EventFile(), Same) &&
+      FDocument->EventFileChanged()) {
+    const TConfirmAnswer Answer = AskChangedOnDisk(File);
+    if (Answer == TConfirmAnswer::No) {
+      // The placements as the file holds them now, as when the map was opened.
+      TOrvCreateCommandList Read;
+      QString Error;
+      if (!ReadEventFile(*this, File, Read, Error)) {
+        statusBar()->showMessage(Error);
+        return false;
+      }
+      FDocument->ResetPlacements(Read);
+      FDocument->SetEventFile(File);
+      ShowReadMessage(*this, File);
+      UpdateUndoCommands();
+      setWindowModified(FDocument->Modified());
+    }
+    if (Answer != TConfirmAnswer::Yes) {
+      return false;
+    }
+  }
   // The printer takes a list it may read into; it writes a copy of the placements.
   TOrvCreateCommandList Written;
   TOrvEventPrinter Printer;

@@ -231,6 +231,58 @@ TEST_F(MainWindow, OpenFindsTheScenarioFolderAndNamesTheMap) {
   EXPECT_EQ(Form().FileName(), Lone);
 }
 
+std::string FileBytes(const std::filesystem::path &File) {
+  std::ifstream In(File, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+void PutFileBytes(const std::filesystem::path &File, const std::string &Bytes) {
+  std::ofstream(File, std::ios::binary) << Bytes;
+}
+
+// Another program (orv, a text editor, a checkout) changed the map after it was opened:
+// saving asks whether to write over that change, read the file again, or do nothing.
+TEST_F(MainWindow, SavingOverAMapChangedOnDiskAsksFirst) {
+  const auto Map = E.Scratch.Map("village.map");
+  ASSERT_TRUE(Form().OpenMap(Map));
+  const std::string Outside = FileBytes(E.Scratch.Map("castle.map"));
+  ASSERT_NE(Outside.size(), FileBytes(Map).size());
+  EditMap();
+  PutFileBytes(Map, Outside);
+
+  E.Dialogs.Answers = {TConfirmAnswer::Cancel};
+  Form().Save1->trigger();
+  ASSERT_EQ(E.Dialogs.Questions.size(), 1);
+  EXPECT_TRUE(E.Dialogs.Questions.last().contains(U(u8"ほかのプログラムで変更されています")));
+  EXPECT_EQ(E.Dialogs.Buttons.last(), U(u8"上書き(&O)/読み込み直す(&R)"));
+  EXPECT_EQ(FileBytes(Map), Outside);
+  EXPECT_TRUE(Form().MapEdited());
+
+  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  Form().Save1->trigger();
+  EXPECT_NE(FileBytes(Map), Outside);
+  EXPECT_FALSE(Form().MapEdited());
+  // What this editor wrote itself asks nothing.
+  EditMap();
+  Form().Save1->trigger();
+  EXPECT_EQ(E.Dialogs.Questions.size(), 2);
+  EXPECT_FALSE(Form().MapEdited());
+
+  // Read again: the map is the file's, and the edit made here is gone.
+  const int32_t CastleWidth = [&] {
+    TSRCMapUndoList Castle;
+    Castle.LoadFromFile(E.Scratch.Map("castle.map"));
+    return Castle.Map().Width();
+  }();
+  EditMap();
+  PutFileBytes(Map, Outside);
+  E.Dialogs.Answers = {TConfirmAnswer::No};
+  Form().Save1->trigger();
+  EXPECT_EQ(FileBytes(Map), Outside);
+  EXPECT_FALSE(Form().MapEdited());
+  EXPECT_EQ(View().Map().Width(), CastleWidth);
+}
+
 TEST_F(MainWindow, AMapThatFailsToOpenLeavesTheEditorOnItsMap) {
   ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
   EditMap();

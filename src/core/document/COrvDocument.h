@@ -7,6 +7,7 @@
 
 #include "core/events/COrv.h"
 #include "core/events/COrvHistory.h"
+#include "core/text/FileStamp.h"
 #include "core/view/CMapUndo.h"
 
 #include <cstdint>
@@ -36,10 +37,30 @@ public:
   const TOrvCreateCommandList &Placements() const { return *FPlacements; }
 
   const std::filesystem::path &FileName() const { return FFileName; }
-  void SetFileName(std::filesystem::path Value) { FFileName = std::move(Value); }
+  // Naming the file takes what it holds now as what was read (opened, saved, restored).
+  void SetFileName(std::filesystem::path Value) {
+    FFileName = std::move(Value);
+    StampMapFile();
+  }
   // The event file the placements were read from or last written to; empty when none.
   const std::filesystem::path &EventFile() const { return FEventFile; }
-  void SetEventFile(std::filesystem::path Value) { FEventFile = std::move(Value); }
+  void SetEventFile(std::filesystem::path Value) {
+    FEventFile = std::move(Value);
+    StampEventFile();
+  }
+
+  // --- The files as they were read: a save over a file that someone changed on disk since
+  // (another program, orv, a checkout) is a question, not a silent overwrite.
+  // Takes what the map file (the event file) holds now as what was read or written.
+  void StampMapFile() { FMapStamp = StampOfFile(FFileName); }
+  void StampEventFile() { FEventStamp = StampOfFile(FEventFile); }
+  // Whether the file changed on disk since it was stamped; false for an unnamed map.
+  bool MapFileChanged() const {
+    return !FFileName.empty() && FileChangedSince(FFileName, FMapStamp);
+  }
+  bool EventFileChanged() const {
+    return !FEventFile.empty() && FileChangedSince(FEventFile, FEventStamp);
+  }
 
   // --- Placement commands: each builds the new list aside and then takes it as one step, so a
   // command that fails (out of memory) leaves the document as it was. Each answers whether
@@ -126,6 +147,8 @@ private:
   int32_t FUnitPointer = 0;
   std::filesystem::path FFileName;
   std::filesystem::path FEventFile;
+  TFileStamp FMapStamp;
+  TFileStamp FEventStamp;
   bool FSavedOldFormat = false;
 };
 

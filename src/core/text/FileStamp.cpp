@@ -34,7 +34,16 @@ TFileStamp StampOfFile(const std::filesystem::path &File) {
   if (!std::filesystem::exists(File, Error)) {
     return {};
   }
-  return StampOfRead(File, ReadFileBytes(File));
+  try {
+    return StampOfRead(File, ReadFileBytes(File));
+  } catch (const std::exception &) {
+    // A file that does not read now is told by its size and time alone.
+    TFileStamp Stamp;
+    Stamp.Exists = true;
+    Stamp.Size = std::filesystem::file_size(File, Error);
+    Stamp.Time = std::filesystem::last_write_time(File, Error);
+    return Stamp;
+  }
 }
 
 bool FileChangedSince(const std::filesystem::path &File, const TFileStamp &Read) {

@@ -19,6 +19,7 @@ struct TFileStamp {
 // The stamp of File as Bytes were just read from it (its size and time from the file system).
 TFileStamp StampOfRead(const std::filesystem::path &File, std::string_view Bytes);
 // The stamp of the file as it stands now (read to hash it); Exists false when there is none.
+// Never throws: a file that does not read is stamped by its size and time.
 TFileStamp StampOfFile(const std::filesystem::path &File);
 
 // Whether File no longer holds what Read says: another size, or another time with other bytes
