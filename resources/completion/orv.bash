@@ -31,7 +31,7 @@ _orv() {
   esac
   local options
   case ${words[1]} in
-  check) options="--json" ;;
+  check) options="--json --src" ;;
   convert) options="--old --layered" ;;
   edit) options="--src --game --force" ;;
   genres) options="--json --src --game" ;;

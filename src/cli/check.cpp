@@ -2,8 +2,11 @@
 // records out silently; this lists them with the line of the file they stand on.
 
 #include "cli/OrvCommand.h"
+#include "core/check/CScenarioCheck.h"
 #include "core/chips/CTerrain.h"
+#include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
+#include "core/platform/ScenarioFolder.h"
 #include "core/platform/SrcPath.h"
 #include "core/srcdata/CItem.h"
 #include "core/srcdata/CPilot.h"
@@ -377,18 +380,102 @@ std::optional<std::vector<TCheckFile>> CollectFiles(const QStringList &Paths, bo
   return files;
 }
 
+// --- The scenario as a whole ---
+
+QJsonValue OrNull(int32_t N) { return N > 0 ? QJsonValue(N) : QJsonValue(); }
+
+QJsonArray ProblemsJson(const std::vector<TScenarioProblem> &Problems) {
+  QJsonArray array;
+  for (const TScenarioProblem &p : Problems) {
+    QJsonObject o;
+    o.insert(QStringLiteral("severity"), QString::fromLatin1(SeverityName(p.Severity)));
+    o.insert(QStringLiteral("file"), PathToQString(p.File));
+    o.insert(QStringLiteral("line"), OrNull(p.Line));
+    o.insert(QStringLiteral("cell"), p.X > 0 ? QJsonValue(QJsonArray{p.X, p.Y}) : QJsonValue());
+    o.insert(QStringLiteral("message"), SjisToQString(p.Message));
+    o.insert(QStringLiteral("text"), SjisToQString(p.Text));
+    array.append(o);
+  }
+  return array;
+}
+
+// Grouped by file: the file once, then each problem at its line and cell, the line quoted.
+QString PlainProblems(const std::vector<TScenarioProblem> &Problems) {
+  QString text;
+  int counts[3] = {0, 0, 0};
+  const fs::path *file = nullptr;
+  for (const TScenarioProblem &p : Problems) {
+    if (file == nullptr || *file != p.File)
+      text += PathToQString(p.File) + QStringLiteral(":\n");
+    file = &p.File;
+    QString where;
+    if (p.Line > 0)
+      where = QString::number(p.Line);
+    if (p.X > 0)
+      where += (where.isEmpty() ? QString() : QStringLiteral(" ")) +
+               QStringLiteral("(%1,%2)").arg(p.X).arg(p.Y);
+    text += QStringLiteral("  %1%2%3: %4\n")
+                .arg(where, where.isEmpty() ? QString() : QStringLiteral(": "),
+                     QString::fromLatin1(SeverityName(p.Severity)), SjisToQString(p.Message));
+    if (!p.Text.empty())
+      text += QStringLiteral("    | ") + SjisToQString(p.Text) + QLatin1Char('\n');
+    ++counts[p.Severity];
+  }
+  if (!Problems.empty())
+    text += QStringLiteral("%1 errors, %2 warnings, %3 notices\n")
+                .arg(counts[psError])
+                .arg(counts[psWarning])
+                .arg(counts[psNotice]);
+  return text;
+}
+
+// A folder with Data that is no installation: a scenario, checked as a whole.
+bool IsScenarioFolder(const fs::path &Folder) {
+  std::error_code ec;
+  return fs::is_directory(Folder, ec) && HoldsDataFolder(Folder) &&
+         !fs::is_regular_file(ResolveSrcPath(Folder, "SRC.exe"), ec);
+}
+// The problems of every scenario folder among Paths, against the installation at Src.
+std::optional<std::vector<TScenarioProblem>> CheckScenarios(const QStringList &Paths,
+                                                            const QString &Src) {
+  std::vector<TScenarioProblem> problems;
+  for (const QString &path : Paths) {
+    const fs::path folder = QStringToPath(path);
+    if (!IsScenarioFolder(folder))
+      continue;
+    TScenarioCheck check;
+    check.Module().SetOnLoadError([](const fs::path &, const std::string &) {});
+    check.Load(folder, QStringToPath(Src));
+    if (check.Module().SRCDir().empty()) {
+      PrintError(Src, QStringLiteral("SRCのフォルダではありません (SRC.exe がありません)"));
+      return std::nullopt;
+    }
+    std::vector<TScenarioProblem> found = check.Problems();
+    problems.insert(problems.end(), found.begin(), found.end());
+  }
+  return problems;
+}
+
 int RunCheck(const QStringList &args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
-      QStringLiteral("List the records of SRC data files that do not read, and why."));
+      QStringLiteral("List the records of SRC data files that do not read, and why; for a "
+                     "scenario folder, also check its maps and event files against its data and "
+                     "the installation."));
   const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
   parser.addOption(json);
+  const QCommandLineOption src(
+      QStringLiteral("src"),
+      QStringLiteral("SRC installation folder a scenario is checked against (default: the "
+                     "bundled demo)."),
+      QStringLiteral("SRCDIR"));
+  parser.addOption(src);
   parser.addPositionalArgument(QStringLiteral("PATH"),
                                QStringLiteral("A data file, or an installation or scenario "
                                               "folder."),
                                QStringLiteral("PATH..."));
-  if (const auto exit =
-          ParseCommandLine(parser, args, {QStringLiteral("orv check [--json] PATH..."), 1, -1}))
+  if (const auto exit = ParseCommandLine(
+          parser, args, {QStringLiteral("orv check [--json] [--src SRCDIR] PATH..."), 1, -1}))
     return *exit;
   bool missing = false;
   const auto files = CollectFiles(parser.positionalArguments(), missing);
@@ -397,19 +484,27 @@ int RunCheck(const QStringList &args) {
   TCheckResult result;
   for (const TCheckFile &file : *files)
     CheckFile(file, result);
+  const auto problems =
+      CheckScenarios(parser.positionalArguments(),
+                     parser.isSet(src) ? parser.value(src) : PathToQString(DemoDir() / "SRC"));
+  if (!problems)
+    return kExitFailure;
   if (parser.isSet(json)) {
     QJsonObject object;
     object.insert(QStringLiteral("files"), result.Files);
     object.insert(QStringLiteral("records"), result.Records);
     object.insert(QStringLiteral("failed"), result.Failed);
+    object.insert(QStringLiteral("problems"), ProblemsJson(*problems));
     PrintOut(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) +
              QLatin1Char('\n'));
   } else {
-    PrintOut(PlainReport(result));
+    PrintOut(PlainReport(result) + PlainProblems(*problems));
   }
-  return result.Failed > 0 || result.Unreadable || missing ? kExitFailure : kExitOk;
+  const bool errors = std::any_of(problems->begin(), problems->end(),
+                                  [](const TScenarioProblem &p) { return p.Severity == psError; });
+  return result.Failed > 0 || result.Unreadable || missing || errors ? kExitFailure : kExitOk;
 }
 
 } // namespace
 
-ORV_COMMAND("check", "list the records of SRC data files that do not read", RunCheck);
+ORV_COMMAND("check", "list what in SRC data files and scenarios does not read or fit", RunCheck);
