@@ -340,12 +340,17 @@ TCellRect TSRCAreaRectUndo::Bounds() const {
   return {left, top, left + FOldBlock->Width(), top + FOldBlock->Height()};
 }
 
+// The ground is never empty: an empty cell of the block leaves the ground cell as it is (the
+// holes of a block copied from the upper layer, the empty places of a stamp).
 void TSRCAreaRectUndo::Redo(TSRCMapData &Map) {
   TSRCMapLayer &layer = LayerOf(Map, FLayerIndex);
   const TCellRect area = Bounds();
   for (int32_t y = area.Top; y < area.Bottom; ++y)
-    for (int32_t x = area.Left; x < area.Right; ++x)
-      layer.SetCells(x, y, FBlock->Cells(x - FLeft, y - FTop));
+    for (int32_t x = area.Left; x < area.Right; ++x) {
+      const TPoint cell = FBlock->Cells(x - FLeft, y - FTop);
+      if (FLayerIndex != 0 || !(cell == EmptyCell))
+        layer.SetCells(x, y, cell);
+    }
 }
 
 void TSRCAreaRectUndo::Undo(TSRCMapData &Map) {

@@ -722,6 +722,29 @@ TEST_F(MapView, ResizeRecordsSurviveALayerAddedAfterThem) {
   }
 }
 
+// A block's empty cells leave the ground as it is (the ground is never empty) but clear the
+// upper layer, as the block says; undo brings back every cell.
+TEST_F(Records, EmptyCellsOfAPastedBlockLeaveTheGroundAsItIs) {
+  map.SetSize(4, 2);
+  map.Layers(0)->Fill(TPoint{3, 3});
+  map.Layers(1)->Fill(TPoint{5, 5});
+  TSRCMapLayer block;
+  block.SetSize(2, 1);
+  block.SetCells(0, 0, EmptyCell);
+  block.SetCells(1, 0, TPoint{1, 7});
+  for (const int32_t layer : {0, 1}) {
+    SCOPED_TRACE(layer);
+    const TPoint before = map.Layers(layer)->Cells(1, 0);
+    TSRCAreaRectUndo paste(map, layer, 1, 0, block);
+    paste.Redo(map);
+    EXPECT_EQ(map.Layers(layer)->Cells(1, 0), layer == 0 ? before : EmptyCell);
+    EXPECT_EQ(map.Layers(layer)->Cells(2, 0), (TPoint{1, 7}));
+    paste.Undo(map);
+    EXPECT_EQ(map.Layers(layer)->Cells(1, 0), before);
+    EXPECT_EQ(map.Layers(layer)->Cells(2, 0), before);
+  }
+}
+
 TEST_F(Records, PasteIsClippedToTheMap) {
   map.SetSize(10, 10);
   TSRCMapLayer block;
