@@ -20,6 +20,7 @@
 #include "ui/Icons.h"
 #include "ui/MClip.h"
 #include "ui/MMapEdit.h"
+#include "ui/MapOverview.h"
 #include "ui/PaintBox.h"
 #include "ui/UiText.h"
 
@@ -30,6 +31,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -344,6 +346,14 @@ void TOrvMapEditForm::CreateControls() {
   FSplitter1->setSizes({313, 315});
   setCentralWidget(FSplitter1);
 
+  // The whole map small, for finding one's way on a large one.
+  FOverview = new TMapOverview;
+  FOverviewDock = new QDockWidget(U(u8"全体図"), this);
+  FOverviewDock->setObjectName(QStringLiteral("OverviewDock"));
+  FOverviewDock->setWidget(FOverview);
+  FOverviewDock->toggleViewAction()->setText(U(u8"全体図(&W)"));
+  addDockWidget(Qt::RightDockWidgetArea, FOverviewDock);
+
   // The readout is a field of its own, never covered by a message; wide enough for a long
   // genre name so that it does not jump as the mouse moves.
   FStatusCell = new QLabel(this);
@@ -434,6 +444,8 @@ void TOrvMapEditForm::SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeFor
   View->addActions({E.ZoomIn1(), E.ZoomOut1(), E.RightZoom1()});
   View->addSeparator();
   View->addActions({E.Zoom1(), E.Zoom2(), E.Zoom4(), E.Zoom8()});
+  View->addSeparator();
+  View->addAction(FOverviewDock->toggleViewAction());
 
   QMenu *Options = menuBar()->addMenu(U(u8"設定(&O)"));
   Options->addActions({G1, MMX1, S2});
@@ -626,8 +638,12 @@ void TOrvMapEditForm::WireModules() {
       [this](QObject *S, Qt::MouseButton B, TShiftState, int X, int Y) { NoPenMapUp(S, B, X, Y); });
   E.SetOnZoomChange([this](QObject *) {
     FClipModule->SetZoom(FEditModule->ZoomPixel());
+    FOverview->SetZoom(FEditModule->ZoomPixel());
     UpdateStatusFields();
   });
+  E.SetOnCellsChanged([this](const TCellRect &Cells) { FOverview->CellsChanged(Cells); });
+  FOverview->SetView(FMapUndo, FScrollBox1);
+  FOverview->SetZoom(E.ZoomPixel());
   E.SetOnChangeChip([this](QObject *S) { ChangeChip(S); });
   E.SetOnChange([this](QObject *) {
     setWindowModified(FDocument->Modified());
@@ -837,6 +853,7 @@ void TOrvMapEditForm::NewFile1Execute() {
   }
   UpdateCaption();
   FMapUndo->NewMap(1);
+  FOverview->Rebuild();
   FMapUndo->SetLayer(0);
   MarkSaved();
   // The history went with the old map.
@@ -909,6 +926,7 @@ void TOrvMapEditForm::TakeMap(const std::filesystem::path &OldGameDir, const TRe
   // The pictures were painted with the chips known before the scenario folder was found.
   if (FMapModule->GameDir() != OldGameDir) {
     FMapUndo->RebuildPictures();
+    FOverview->Rebuild();
   }
   if (!Work) {
     ReadMapPlacements();
@@ -1027,6 +1045,7 @@ bool TOrvMapEditForm::SaveAs1Execute() {
     // The pictures were painted with the old scenario's chips, as when opening.
     if (FMapModule->GameDir() != OldGameDir) {
       FMapUndo->RebuildPictures();
+      FOverview->Rebuild();
       FEditModule->RedrawMap();
     }
   } else if (Renamed && FDocument->Placements().Count() > 0) {
@@ -1459,6 +1478,25 @@ void TOrvMapEditForm::AddRecentFile(const std::filesystem::path &Path) {
     FRecentFiles.removeLast();
   }
   RebuildRecentMenu();
+  StoreRecentFiles();
+}
+
+// The list is written as soon as it changes: a session that ends in a crash keeps it too.
+void TOrvMapEditForm::StoreRecentFiles() {
+  if (!FStarted || FSettingsFile.empty()) {
+    return;
+  }
+  std::error_code Error;
+  std::filesystem::create_directories(FSettingsFile.parent_path(), Error);
+  try {
+    TIniFile File(FSettingsFile);
+    File.SetAutoUpdate(false);
+    WriteRecentFiles(File);
+    File.UpdateFile();
+  } catch (const std::exception &E) {
+    // Said once more, with a box, when the settings are written at the end.
+    PostStatus(ErrorText(E));
+  }
 }
 
 void TOrvMapEditForm::RebuildRecentMenu() {
@@ -1491,6 +1529,7 @@ void TOrvMapEditForm::OpenRecent(const QString &File) {
     if (!std::filesystem::exists(QStringToPath(File), Error)) {
       FRecentFiles.removeAll(File);
       RebuildRecentMenu();
+      StoreRecentFiles();
     }
   }
 }
@@ -1542,6 +1581,7 @@ void TOrvMapEditForm::SrcDir1Execute() {
   FillGenres(true);
   GenreClick();
   FMapUndo->RebuildPictures();
+  FOverview->Rebuild();
   FEditModule->RedrawMap();
   if (OnUnitLayer()) {
     SceneChange();

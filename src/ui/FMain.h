@@ -25,6 +25,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QSpinBox;
+class QDockWidget;
 class QListWidget;
 class QMenu;
 class QPainter;
@@ -263,6 +264,7 @@ private:
   void UpdatePasteEnabled();
   void AddRecentFile(const std::filesystem::path &Path);
   void RebuildRecentMenu();
+  void StoreRecentFiles();
   void OpenRecent(const QString &File);
   void ReadRecentFiles(TIniFile &File);
   void WriteRecentFiles(TIniFile &File);
@@ -316,6 +318,8 @@ private:
   QLabel *FStatusSize = nullptr;
   QLabel *FStatusZoom = nullptr;
   QSpinBox *FStatusZoomEdit = nullptr;
+  class TMapOverview *FOverview = nullptr;
+  QDockWidget *FOverviewDock = nullptr;
   bool FMouseOverMap = false;
   QPoint FMouseOnMap;
   QMenu *FMapMenu = nullptr;

@@ -517,6 +517,9 @@ void TMapEditModule::ViewChanged() {
   FPendingCells = {};
   if (!Cells.IsEmpty()) {
     RedrawCells(Cells);
+    if (FOnCellsChanged) {
+      FOnCellsChanged(Cells);
+    }
   } else if (FMapPaintBox) {
     FMapPaintBox->update();
   }

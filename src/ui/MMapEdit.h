@@ -116,6 +116,10 @@ public:
   void SetOnNoPenMapUp(TMouseEvent Value) { FOnNoPenMapUp = std::move(Value); }
   void SetOnNoPenMapMove(TMouseMoveEvent Value) { FOnNoPenMapMove = std::move(Value); }
   void SetOnMouseRide(TMouseMoveEvent Value) { FOnMouseRide = std::move(Value); }
+  // The cells of the map that changed (an edit, an undo, a load), after the screen followed.
+  void SetOnCellsChanged(std::function<void(const TCellRect &Cells)> Value) {
+    FOnCellsChanged = std::move(Value);
+  }
   // For the status bar: raised on every mouse move over the map box, whatever the tool.
   void SetOnCellUnderMouse(TCellUnderMouseEvent Value) { FOnCellUnderMouse = std::move(Value); }
 
@@ -224,6 +228,7 @@ private:
   TMouseMoveEvent FOnNoPenMapMove;
   TMouseMoveEvent FOnMouseRide;
   TCellUnderMouseEvent FOnCellUnderMouse;
+  std::function<void(const TCellRect &Cells)> FOnCellsChanged;
   bool FTurnEditStop = false;
   bool FDeletePen = false;
   bool FZooming = false;

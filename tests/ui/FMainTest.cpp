@@ -4,14 +4,17 @@
 #include "core/chips/MMap.h"
 #include "core/document/COrvDocument.h"
 #include "core/events/COrv.h"
+#include "core/text/IniFile.h"
 #include "core/view/CMapUndo.h"
 #include "core/view/MapPicture.h"
 #include "ui/MClip.h"
 #include "ui/MMapEdit.h"
+#include "ui/MapOverview.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -686,6 +689,11 @@ TEST_F(MainWindow, RecentFilesListTheLastEightMaps) {
   Recent->trigger();
   EXPECT_EQ(Form().FileName(), Maps[7]);
   EXPECT_EQ(Form().RecentFiles().first(), Q(Maps[7]));
+  // The settings file holds the list at once, not only after a normal exit.
+  TIniFile Ini(E.Scratch.Settings);
+  EXPECT_EQ(PathToQString(Ini.ReadPath("RecentFiles", "File1", {})), Q(Maps[7]));
+  EXPECT_EQ(PathToQString(Ini.ReadPath("RecentFiles", "File2", {})), Q(Maps[9]));
+  EXPECT_EQ(PathToQString(Ini.ReadPath("RecentFiles", "File8", {})), Q(Maps[2]));
 }
 
 TEST_F(MainWindow, CtrlWheelZoomsAroundTheCursor) {
@@ -979,6 +987,54 @@ TEST_F(MainWindow, SaveAsIntoAScenarioRepaintsWithItsChips) {
   TABitmap Expected(View().PictureWidth(), View().PictureHeight());
   Fresh.ReadPicture(0, 0, Expected);
   EXPECT_TRUE(View().WholePicture() == Expected);
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+// The overview shows the whole map at a pixel a cell, follows edits, frames the shown part and
+// moves the map window to where it is clicked.
+TEST_F(MainWindow, TheOverviewShowsTheWholeMapAndMovesTheView) {
+  Form().S2->trigger(); // a zoom that stays
+  ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
+  Form().resize(900, 700);
+  Form().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
+  Edit().Zoom1()->trigger();
+  auto *Overview = Form().findChild<TMapOverview *>(QStringLiteral("MapOverview"));
+  ASSERT_NE(Overview, nullptr);
+  ASSERT_TRUE(Overview->isVisible());
+  const TSRCMapData &Map = View().Map();
+  ASSERT_EQ(Overview->Picture().size(), QSize(Map.Width(), Map.Height()));
+
+  // An edit reaches it: the cell takes the pencil's chip's colour.
+  Form().Ground1->trigger();
+  Form().Pen1->trigger();
+  const TPoint Other = Map.Layers(0)->Cells(0, 0) == TPoint{1, 2} ? TPoint{0, 0} : TPoint{1, 2};
+  const QRgb Before = Overview->Picture().pixel(0, 0);
+  Edit().SetSelectedChip(Other);
+  Form().ScrollBox1()->SetHorzScrollPos(0);
+  Form().ScrollBox1()->SetVertScrollPos(0);
+  QTest::mouseClick(Form().MapPB(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  ASSERT_EQ(Map.Layers(0)->Cells(0, 0), Other);
+  EXPECT_NE(Overview->Picture().pixel(0, 0), Before);
+
+  // A click on it puts that place in the middle of the map window.
+  const QRectF Frame = Overview->ShownFrame();
+  EXPECT_FALSE(Frame.isEmpty());
+  const QPoint At(Overview->width() / 2, Overview->height() / 2);
+  QTest::mouseClick(Overview, Qt::LeftButton, Qt::NoModifier, At);
+  const QRectF Moved = Overview->ShownFrame();
+  EXPECT_NEAR(Moved.center().x(), At.x(), 2.0);
+  EXPECT_NEAR(Moved.center().y(), At.y(), 2.0);
+  // The view menu hides and shows it.
+  QAction *Toggle =
+      Form().findChild<QDockWidget *>(QStringLiteral("OverviewDock"))->toggleViewAction();
+  Toggle->trigger();
+  EXPECT_FALSE(Overview->isVisible());
 }
 
 } // namespace
