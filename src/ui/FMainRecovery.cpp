@@ -62,16 +62,8 @@ void TOrvMapEditForm::KeepRecovery() {
     return;
   }
   TRecoveryWork Work;
-  std::error_code Error;
-  Work.MapFile = FDocument->FileName().empty()
-                     ? FDocument->FileName()
-                     : std::filesystem::absolute(FDocument->FileName(), Error);
-  Work.EventFile = FDocument->EventFile();
+  FDocument->FillRecovery(Work);
   Work.Time = QDateTime::currentSecsSinceEpoch();
-  Work.MapChanged = MapChanged;
-  Work.UnitsChanged = UnitsChanged;
-  Work.MapBytes = MapFileBytes(FMapUndo->Map());
-  Work.Placements.Assign(&FDocument->Placements());
   try {
     FRecovery->Write(Work);
   } catch (const std::exception &E) {

@@ -185,6 +185,28 @@ void TOrvDocument::ShowUnitState(int32_t Pointer) {
   FUnitPointer = Pointer;
 }
 
+// --- Recovery ---
+
+void TOrvDocument::FillRecovery(TRecoveryWork &Work) const {
+  std::error_code error;
+  Work.MapFile = FFileName.empty() ? FFileName : std::filesystem::absolute(FFileName, error);
+  Work.EventFile = FEventFile;
+  Work.MapChanged = MapModified();
+  Work.UnitsChanged = PlacementsModified();
+  Work.MapBytes = MapFileBytes(FView->Map());
+  Work.Placements.Assign(FPlacements.get());
+}
+
+void TOrvDocument::Restore(const TRecoveryWork &Work, const std::filesystem::path &Scratch) {
+  LoadRecoveredMap(*FView, Work.MapBytes, Scratch, Work.MapChanged);
+  MarkMapSaved();
+  FFileName = Work.MapFile;
+  FEventFile = Work.EventFile;
+  ResetPlacements(Work.Placements);
+  if (Work.UnitsChanged)
+    MarkPlacementsUnwritten();
+}
+
 // --- Modified state ---
 
 bool TOrvDocument::MapModified() const {

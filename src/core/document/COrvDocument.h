@@ -9,6 +9,7 @@
 #include "core/events/COrvHistory.h"
 #include "core/text/FileStamp.h"
 #include "core/view/CMapUndo.h"
+#include "core/view/CRecovery.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -117,6 +118,14 @@ public:
   void MarkPlacementsWritten() { FWrittenState = CurrentUnitState(); }
   // Restored work: counted as differing from any file.
   void MarkPlacementsUnwritten() { FWrittenState = 0; }
+
+  // --- Recovery ---
+  // What a copy kept against a crash holds: the whole document (the map as a save writes it,
+  // the placements with their ties to their event file's lines, the file names).
+  void FillRecovery(TRecoveryWork &Work) const;
+  // Puts kept work in place as unsaved work (Scratch: a file name the map's read may use);
+  // throws as reading a map does, and then changes nothing.
+  void Restore(const TRecoveryWork &Work, const std::filesystem::path &Scratch);
 
 private:
   struct TUnitStep {

@@ -24,7 +24,11 @@ namespace {
 
 // Version 2 gives every field a length, so that any bytes (a path holding a line break) come
 // back; version 1 files, left by an older editor, still read.
-const std::string kSignature = "TiravoOrvRecovery 2";
+// Version 3 adds what ties the placements to their event file's lines (each placement's
+// serial, the lines the file held when read, the lines that read as no placement), so that a
+// write after a restore changes the lines a write without the crash would have.
+const std::string kSignature = "TiravoOrvRecovery 3";
+const std::string kSignatureV2 = "TiravoOrvRecovery 2";
 const std::string kSignatureV1 = "TiravoOrvRecovery 1";
 const char *const kExtension = ".orvrec";
 
@@ -169,6 +173,139 @@ bool DecodePlacements(std::string_view Bytes, bool Version1, TOrvCreateCommandLi
   return true;
 }
 
+void AppendValue(std::string &Bytes, std::string_view Value) {
+  Bytes += std::to_string(Value.size());
+  Bytes += ':';
+  Bytes += Value;
+  Bytes += '\n';
+}
+
+// The placements' ties to their event file: serials, the lines that read as none, and the
+// lines the file held for each placement it knows.
+std::string EncodeLines(const TOrvCreateCommandList &List) {
+  std::string Bytes;
+  AppendValue(Bytes, std::to_string(List.Count()));
+  for (int32_t I = 0; I < List.Count(); ++I) {
+    AppendValue(Bytes, std::to_string(List.Items(I)->Serial()));
+  }
+  AppendValue(Bytes, std::to_string(List.KeptLines().size()));
+  for (const TOrvKeptLine &Kept : List.KeptLines()) {
+    AppendValue(Bytes, Kept.SceneID);
+    AppendValue(Bytes, std::to_string(Kept.Line));
+    AppendValue(Bytes, Kept.Text);
+    AppendValue(Bytes, Kept.Utf8 ? "1" : "0");
+    AppendValue(Bytes, Kept.Message);
+  }
+  const TOrvEventSource *Source = List.Source().get();
+  AppendValue(Bytes, Source ? "1" : "0");
+  if (Source) {
+    AppendValue(Bytes, PathToSettingsValue(Source->File));
+    AppendValue(Bytes, Source->MapName);
+    AppendValue(Bytes, std::to_string(Source->Placements.size()));
+    for (const TOrvKnownPlacement &Known : Source->Placements) {
+      AppendValue(Bytes, std::to_string(Known.Serial));
+      AppendValue(Bytes, Known.SceneID);
+      AppendValue(Bytes, std::to_string(Known.Lines.size()));
+      for (const std::string &Line : Known.Lines) {
+        AppendValue(Bytes, Line);
+      }
+    }
+  }
+  return Bytes;
+}
+
+// Reads the values EncodeLines wrote into List, whose placements DecodePlacements read. The
+// serials are made anew (this editor gives out its own), the file's knowledge following them.
+bool DecodeLines(std::string_view Bytes, TOrvCreateCommandList &List) {
+  std::vector<std::string> V;
+  if (!SplitValues(Bytes, V)) {
+    return false;
+  }
+  size_t At = 0;
+  const auto Next = [&](std::string &Value) {
+    if (At >= V.size()) {
+      return false;
+    }
+    Value = V[At++];
+    return true;
+  };
+  const auto NextInt = [&](int64_t &Value, int64_t Least, int64_t Most) {
+    std::string Text;
+    return Next(Text) && ToInt(Text, Value) && Value >= Least && Value <= Most;
+  };
+  const int64_t Most = int64_t(V.size());
+  int64_t Count = 0;
+  if (!NextInt(Count, 0, Most) || Count != List.Count()) {
+    return false;
+  }
+  std::vector<std::pair<uint64_t, uint64_t>> Serials; // old, new
+  for (int32_t I = 0; I < List.Count(); ++I) {
+    int64_t Serial = 0;
+    if (!NextInt(Serial, 0, INT64_MAX)) {
+      return false;
+    }
+    const uint64_t Fresh = Serial == 0 ? 0 : TOrvCreateCommand::NewSerial();
+    List.Items(I)->SetSerial(Fresh);
+    Serials.emplace_back(uint64_t(Serial), Fresh);
+  }
+  const auto Renamed = [&](uint64_t Old) {
+    for (const auto &[From, To] : Serials) {
+      if (From == Old) {
+        return To;
+      }
+    }
+    return uint64_t(0); // a placement known in the file that the list no longer holds
+  };
+  int64_t Kept = 0;
+  if (!NextInt(Kept, 0, Most)) {
+    return false;
+  }
+  for (int64_t K = 0; K < Kept; ++K) {
+    TOrvKeptLine Line;
+    std::string Utf8;
+    int64_t Number = 0;
+    if (!Next(Line.SceneID) || !NextInt(Number, INT32_MIN, INT32_MAX) || !Next(Line.Text) ||
+        !Next(Utf8) || !Next(Line.Message)) {
+      return false;
+    }
+    Line.Line = int32_t(Number);
+    Line.Utf8 = Utf8 == "1";
+    List.AddKeptLine(std::move(Line));
+  }
+  int64_t HasSource = 0;
+  if (!NextInt(HasSource, 0, 1)) {
+    return false;
+  }
+  if (HasSource == 1) {
+    auto Source = std::make_shared<TOrvEventSource>();
+    std::string File;
+    int64_t Known = 0;
+    if (!Next(File) || !Next(Source->MapName) || !NextInt(Known, 0, Most)) {
+      return false;
+    }
+    Source->File = File.empty() ? std::filesystem::path() : SettingsValueToPath(File);
+    for (int64_t K = 0; K < Known; ++K) {
+      TOrvKnownPlacement Placement;
+      int64_t Serial = 0, Lines = 0;
+      if (!NextInt(Serial, 0, INT64_MAX) || !Next(Placement.SceneID) || !NextInt(Lines, 0, Most)) {
+        return false;
+      }
+      Placement.Serial = Renamed(uint64_t(Serial));
+      for (int64_t L = 0; L < Lines; ++L) {
+        std::string Line;
+        if (!Next(Line)) {
+          return false;
+        }
+        Placement.Lines.push_back(std::move(Line));
+      }
+      Source->Placements.push_back(std::move(Placement));
+    }
+    Source->Reindex();
+    List.SetSource(std::move(Source));
+  }
+  return At == V.size();
+}
+
 // Reads "Key=value\n" at At.
 bool ReadField(std::string_view Bytes, size_t &At, std::string_view Key, std::string &Value) {
   const size_t End = Bytes.find('\n', At);
@@ -287,12 +424,14 @@ std::string TRecoveryStore::Encode(const TRecoveryWork &Work) {
   Bytes += std::string("UnitsChanged=") + (Work.UnitsChanged ? "1" : "0") + "\n";
   AppendBlock(Bytes, "Map", Work.MapBytes);
   AppendBlock(Bytes, "Units", EncodePlacements(Work.Placements));
+  AppendBlock(Bytes, "Lines", EncodeLines(Work.Placements));
   return Bytes;
 }
 
 bool TRecoveryStore::Decode(std::string_view Bytes, TRecoveryWork &Work) {
   const bool Version1 = Bytes.substr(0, kSignatureV1.size() + 1) == kSignatureV1 + "\n";
-  if (!Version1 && Bytes.substr(0, kSignature.size() + 1) != kSignature + "\n") {
+  const bool Version2 = Bytes.substr(0, kSignatureV2.size() + 1) == kSignatureV2 + "\n";
+  if (!Version1 && !Version2 && Bytes.substr(0, kSignature.size() + 1) != kSignature + "\n") {
     return false;
   }
   size_t At = kSignature.size() + 1;
@@ -305,6 +444,11 @@ bool TRecoveryStore::Decode(std::string_view Bytes, TRecoveryWork &Work) {
       !ReadField(Bytes, At, "UnitsChanged", UnitsChanged) ||
       !ReadBlock(Bytes, At, "Map", MapBytes) || !ReadBlock(Bytes, At, "Units", Units) ||
       !DecodePlacements(Units, Version1, Work.Placements)) {
+    return false;
+  }
+  std::string Lines;
+  if (!Version1 && !Version2 &&
+      (!ReadBlock(Bytes, At, "Lines", Lines) || !DecodeLines(Lines, Work.Placements))) {
     return false;
   }
   Work.MapFile = MapFile.empty() ? std::filesystem::path() : SettingsValueToPath(MapFile);

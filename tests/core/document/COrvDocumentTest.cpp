@@ -1,9 +1,15 @@
 #include "core/document/COrvDocument.h"
 
+#include "core/events/COrvPrintEvent.h"
+#include "core/platform/Cp932.h"
 #include "support/AllocationBudget.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -212,6 +218,82 @@ TEST(Document, PlacementCommandsRefuseAPlacementThatIsNotThere) {
   }
   EXPECT_EQ(doc.Placements().Count(), 1);
   EXPECT_EQ(doc.UnitStepCount(), 1);
+}
+
+std::string ReadBytes(const std::filesystem::path &File) {
+  std::ifstream In(File, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+// The placements of map M's routines in File, as the window reads them.
+void ReadPlacements(TOrvDocument &D, const std::filesystem::path &File) {
+  TOrvCreateCommandList Read;
+  TOrvEventPrinter Printer;
+  Printer.SetMapNameSjis("M");
+  Printer.SetCommands(&Read);
+  Printer.LoadFromFile(File);
+  D.ResetPlacements(Read);
+  D.SetEventFile(File);
+}
+
+void WritePlacements(const TOrvDocument &D, const std::filesystem::path &File) {
+  TOrvCreateCommandList Written;
+  Written.Assign(&D.Placements());
+  TOrvEventPrinter Printer;
+  Printer.SetMapNameSjis("M");
+  Printer.SetCommands(&Written);
+  Printer.SaveToFile(File);
+}
+
+// Work kept against a crash and restored is the same document: written into the event file it
+// was read from, or into another one, it gives the bytes the work would have given without the
+// crash, the author's lines around its placements and their boss-rank lines included.
+TEST(Document, RestoredWorkWritesTheSameEventFileBytesAsTheWorkItWasKeptFrom) {
+  QTemporaryDir Dir;
+  const std::filesystem::path Root = QStringToPath(Dir.path());
+  const std::filesystem::path Original =
+      std::filesystem::path(ORV_FIXTURES_DIR) / "events" / "guarded.eve";
+  const std::filesystem::path Read = Root / "M.eve";
+  std::filesystem::copy_file(Original, Read);
+
+  TOrvDocument Work;
+  Work.View().NewMap(1);
+  Work.SetFileName(Root / "M.map");
+  ReadPlacements(Work, Read);
+  ASSERT_GE(Work.Placements().Count(), 4);
+  Work.MovePlacement(0, TPoint{9, 9}); // the guarded boss
+  Work.DeletePlacement(2);
+  Work.Place(Unit("new"), TPoint{1, 1});
+
+  TRecoveryWork Kept;
+  Work.FillRecovery(Kept);
+  TRecoveryWork Back;
+  ASSERT_TRUE(TRecoveryStore::Decode(TRecoveryStore::Encode(Kept), Back));
+  TOrvDocument Restored;
+  Restored.Restore(Back, Root / "scratch.map");
+  EXPECT_TRUE(Restored.PlacementsModified());
+  EXPECT_EQ(Texts(Restored), Texts(Work));
+  EXPECT_EQ(Restored.EventFile(), Read);
+
+  // Meanwhile the author deleted a placement line in the file the work was read from: a write
+  // that knows the file's lines leaves it deleted.
+  const std::string Launch = Sjis(u8"Launch 主人公 2 2\r\n");
+  std::string Edited = ReadBytes(Original);
+  ASSERT_NE(Edited.find(Launch), std::string::npos);
+  Edited.erase(Edited.find(Launch), Launch.size());
+  for (const char *Target : {"M.eve", "other.eve"}) {
+    SCOPED_TRACE(Target);
+    const std::filesystem::path File = Root / Target;
+    const auto Reset = [&] { std::ofstream(File, std::ios::binary | std::ios::trunc) << Edited; };
+    Reset();
+    WritePlacements(Work, File);
+    const std::string Expected = ReadBytes(File);
+    Reset();
+    WritePlacements(Restored, File);
+    EXPECT_EQ(ReadBytes(File), Expected);
+    EXPECT_NE(Expected.find(Sjis(u8"BossRank ガルバ 2")), std::string::npos);
+    EXPECT_NE(Expected.find(Sjis(u8"If Args(1) = \"ハード\" Then")), std::string::npos);
+  }
 }
 
 } // namespace
