@@ -62,3 +62,53 @@ void BM_WritePlacements(benchmark::State &state) {
 BENCHMARK(BM_WritePlacements)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// One scene routine of N lines, most of them the author's (a Set, a Talk block, a comment), one
+// placement every 100 lines, read from a file and written back with one placement moved: the
+// write touches one line, and its time grows with the routine's length, not with its square.
+std::string LongRoutine(int64_t n) {
+  std::string bytes = "\x93o\x8F\xEA[M,A]:\r\n"; // 登場[M,A]:
+  for (int64_t i = 0; i < n; ++i) {
+    switch (i % 100) {
+    case 0:
+      bytes += "Create \x96\xA1\x95\xFB U 0 P" + std::to_string(i) + " 1 " +
+               std::to_string(i % 50 + 1) + " " + std::to_string(i / 5000 + 1) + "\r\n";
+      break;
+    case 1:
+      bytes += "Talk P\r\n";
+      break;
+    case 2:
+      bytes += "line:\r\n";
+      break;
+    case 3:
+      bytes += "End\r\n";
+      break;
+    default:
+      bytes += "Set x" + std::to_string(i) + " 1\r\n";
+    }
+  }
+  return bytes + "Return\r\n";
+}
+
+void BM_WriteRoutineWithKeptLines(benchmark::State &state) {
+  const std::string bytes = LongRoutine(state.range(0));
+  for (auto _ : state) {
+    orv::TOrvCreateCommandList list;
+    orv::TOrvEventPrinter printer;
+    printer.SetMapNameSjis("M");
+    printer.SetCommands(&list);
+    printer.LoadFromBytes(bytes, "a.eve");
+    list.Items(list.Count() / 2)->SetX(60);
+    benchmark::DoNotOptimize(printer.WriteToBytes(bytes, "a.eve").size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WriteRoutineWithKeptLines)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -784,7 +784,20 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
     Written.Assign(&FDocument->Placements());
     Printer.SetCommands(&Written);
     Printer.SetMapModule(FMapModule);
-    Printer.SaveToFile(File);
+    try {
+      Printer.SaveToFile(File);
+    } catch (const EEventConflict &Conflict) {
+      // The author changed in the file a placement the editor changed too: say which, and
+      // write over those lines only when asked to.
+      if (!Dialogs().Ask(this, U(u8"イベントにデータを保存"),
+                         SjisToQString(Conflict.what()) + QStringLiteral("\r\n") +
+                             U(u8"ファイルの側の変更の上に、エディタの配置を書き込みますか？"
+                               u8"（キャンセルで書き込みをやめます）"))) {
+        return false;
+      }
+      Printer.SetOverwriteConflicts(true);
+      Printer.SaveToFile(File);
+    }
   } catch (const std::exception &E) {
     Dialogs().Error(this, ErrorText(E) + DemoCopyHint(File));
     return false;

@@ -428,6 +428,55 @@ TEST_F(UnitLayer, KeptLinesAreNamedShownAndStayWhereTheyAre) {
   EXPECT_EQ(ReadBytes(Eve).substr(0, Routine.size()), Routine) << ReadBytes(Eve);
 }
 
+// An author's routine written back by the editor: a guarded placement stays guarded, a Talk
+// whose text ends with ":" stays one routine, words the editor does not model stay on the line
+// it moves, and equipment lines keep the key the author wrote. Only the moved line changes; a
+// placement the author changed in the file meanwhile is not overwritten unasked.
+TEST_F(UnitLayer, TheEditorsWriteChangesOnlyTheMovedLine) {
+  const std::filesystem::path Eve = E.Scratch.Root / "story.eve";
+  const auto Routine = [](const char8_t *Zako, const char8_t *Boss) {
+    return S(u8"登場[village,A]: // 村の戦い\r\n# ボス\r\nIf Args(1) = \"ハード\" Then\r\n") +
+           S(Boss) + S(u8"\r\nEndIf\r\nTalk ガルバ\r\nよし、行くぞ:\r\nEnd\r\n") + S(Zako) +
+           S(u8"\r\nLaunch ユニット 2 2 非同期 追加の引数\r\nCreate 味方 U 0 abc 1 8 8\r\n"
+             u8"Create 味方 V 0 ABC 1 9 9\r\nEquip abc X\r\nReturn\r\n");
+  };
+  const char8_t *Boss = u8"  Create 敵 ボス 0 ガルバ 5 3 3";
+  const std::string Before = Routine(u8"Create 敵 ザコ 0 一般兵 1 6 4 非同期 追加", Boss);
+  std::ofstream(Eve, std::ios::binary) << Before;
+  E.Dialogs.Answers = {TConfirmAnswer::No}; // 破棄
+  E.Dialogs.Files = {Q(Eve)};
+  Form().LoadPrint1->trigger();
+  ASSERT_EQ(List().Count(), 5);
+  Drag(TPoint{5, 3}, TPoint{5, 5});
+  ASSERT_EQ(On(TPoint{5, 5}).size(), 1);
+  E.Dialogs.Files = {Q(Eve)};
+  Form().SavePrint1->trigger();
+  ASSERT_TRUE(E.Dialogs.Errors.isEmpty()) << E.Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
+  const std::string Moved = Routine(u8"Create 敵 ザコ 0 一般兵 1 6 6 非同期 追加", Boss);
+  const std::string Written = ReadBytes(Eve);
+  EXPECT_EQ(Written.substr(0, Moved.size()), Moved) << Written;
+  // After the routine only the map's upper-layer routine, which the village has.
+  const std::string Upper = S(u8"\r\nvillage_上部レイヤ描画実行:\r\n");
+  EXPECT_EQ(Written.substr(Moved.size(), Upper.size()), Upper) << Written;
+
+  // The author moves the boss in a text editor; the editor moves it too.
+  const std::string Changed =
+      Routine(u8"Create 敵 ザコ 0 一般兵 1 6 6 非同期 追加", u8"  Create 敵 ボス 0 ガルバ 5 4 3") +
+      Written.substr(Moved.size());
+  std::ofstream(Eve, std::ios::binary | std::ios::trunc) << Changed;
+  Drag(TPoint{2, 2}, TPoint{2, 6});
+  E.Dialogs.Files = {Q(Eve)};
+  E.Dialogs.Answers = {TConfirmAnswer::Yes}; // the file changed on disk: write anyway
+  E.Dialogs.Asks = {false};                  // but not over the boss the author moved
+  const int Questions = int(E.Dialogs.Questions.size());
+  Form().SavePrint1->trigger();
+  ASSERT_EQ(int(E.Dialogs.Questions.size()), Questions + 2);
+  EXPECT_TRUE(E.Dialogs.Questions.last().contains(U(u8"ボス 0 ガルバ 5 3 3")))
+      << E.Dialogs.Questions.last().toStdString();
+  EXPECT_EQ(ReadBytes(Eve), Changed);
+  EXPECT_TRUE(Form().PlacementsChanged());
+}
+
 TEST_F(UnitLayer, AnEventFileThatDoesNotReadChangesNothing) {
   const QStringList Before = On(kKei);
   E.Dialogs.Files = {Q(E.Scratch.Root / "missing.eve")};

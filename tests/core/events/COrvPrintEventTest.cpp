@@ -628,6 +628,159 @@ TEST(EventFileFixture, AMovedLineKeepsWhatTheEditorDoesNotModel) {
       "Return"};
   EXPECT_EQ(moved, expected);
 }
+// The file as the author left it on disk since the editor read it, line by line (CR LF).
+std::string OnDisk(const std::string &bytes,
+                   const std::function<void(std::vector<std::string> &)> &change) {
+  TStringList list;
+  list.SetText(bytes);
+  std::vector<std::string> lines = list.Lines();
+  change(lines);
+  std::string out;
+  for (const std::string &line : lines)
+    out += line + "\r\n";
+  return out;
+}
+
+void Erase(std::vector<std::string> &lines, const char8_t *line) {
+  const auto at = std::find(lines.begin(), lines.end(), Sjis(line));
+  ASSERT_NE(at, lines.end());
+  lines.erase(at);
+}
+
+void Change(std::vector<std::string> &lines, const char8_t *from, const char8_t *to) {
+  const auto at = std::find(lines.begin(), lines.end(), Sjis(from));
+  ASSERT_NE(at, lines.end());
+  *at = Sjis(to);
+}
+
+class EventFileOnDisk : public ::testing::Test {
+protected:
+  void SetUp() override {
+    bytes = ReadBytes(EventFixture("guarded.eve"));
+    p.SetMapNameSjis("M");
+    p.SetCommands(&list);
+    p.LoadFromBytes(bytes, kFileName);
+    ASSERT_EQ(list.Count(), 5);
+  }
+  TOrvCreateCommand &Zako() { return *list.Items(1); } // Create 敵 ザコ 0 一般兵 1 6 4
+
+  std::string bytes;
+  TOrvCreateCommandList list;
+  TOrvEventPrinter p;
+};
+
+// The file on disk is the truth for the author's lines: one deleted or changed since the editor
+// read the file stays so, and a placement the author added stays too.
+TEST_F(EventFileOnDisk, TheAuthorsChangesStayAndOnlyTheMovedLineChanges) {
+  const std::string disk = OnDisk(bytes, [](std::vector<std::string> &lines) {
+    Erase(lines, u8"Set 出撃数 1");
+    Change(lines, u8"# 雑魚", u8"# ザコたち");
+    Change(lines, u8"Launch 主人公 2 2", u8"Launch 主人公 2 2\r\nLaunch 増援 9 9");
+  });
+  Zako().SetX(Zako().X() + 1);
+  const std::string written = p.WriteToBytes(disk, kFileName);
+  EXPECT_EQ(written, OnDisk(disk, [](std::vector<std::string> &lines) {
+              Change(lines, u8"Create 敵 ザコ 0 一般兵 1 6 4", u8"Create 敵 ザコ 0 一般兵 1 7 4");
+            }));
+  EXPECT_EQ(p.UnknownPlacements(), 1);
+  // The author's placement is not the editor's to remove on the next write.
+  list.Delete(0);
+  const std::string again = p.WriteToBytes(written, kFileName);
+  EXPECT_NE(again.find(Sjis(u8"Launch 増援 9 9")), std::string::npos);
+  EXPECT_EQ(again.find(Sjis(u8"Create 敵 ボス")), std::string::npos);
+}
+
+// A placement the editor changes (or removes) whose line the author changed too is a conflict:
+// nothing is written unless the write is told to go over it, and then only that line changes.
+TEST_F(EventFileOnDisk, APlacementChangedOnBothSidesIsNotOverwrittenUnasked) {
+  const std::string disk = OnDisk(bytes, [](std::vector<std::string> &lines) {
+    Change(lines, u8"Create 敵 ザコ 0 一般兵 1 6 4", u8"Create 敵 ザコ 0 一般兵 1 6 5");
+  });
+  Zako().SetX(Zako().X() + 1);
+  try {
+    p.WriteToBytes(disk, kFileName);
+    FAIL() << "a conflict is refused";
+  } catch (const EEventConflict &e) {
+    const std::vector<TOrvWriteConflict> expected = {
+        {"A", Sjis(u8"Create 敵 ザコ 0 一般兵 1 6 4"), false}};
+    EXPECT_EQ(e.Conflicts(), expected);
+    EXPECT_NE(std::string(e.what()).find(Sjis(u8"[A] Create 敵 ザコ 0 一般兵 1 6 4")),
+              std::string::npos);
+  }
+  TOrvCreateCommandList removed;
+  removed.Assign(&list);
+  removed.Delete(1);
+  TOrvEventPrinter q;
+  q.SetMapNameSjis("M");
+  q.SetCommands(&removed);
+  try {
+    q.WriteToBytes(disk, kFileName);
+    FAIL() << "a removal over a change is refused";
+  } catch (const EEventConflict &e) {
+    ASSERT_EQ(e.Conflicts().size(), 1u);
+    EXPECT_TRUE(e.Conflicts()[0].Removed);
+  }
+
+  p.SetOverwriteConflicts(true);
+  EXPECT_EQ(p.WriteToBytes(disk, kFileName), OnDisk(disk, [](std::vector<std::string> &lines) {
+              Change(lines, u8"Create 敵 ザコ 0 一般兵 1 6 5", u8"Create 敵 ザコ 0 一般兵 1 7 4");
+            }));
+}
+
+// What both sides removed, or what only the author changed, is no conflict.
+TEST_F(EventFileOnDisk, ChangesOfOneSideOnlyGoThrough) {
+  const std::string disk = OnDisk(bytes, [](std::vector<std::string> &lines) {
+    Erase(lines, u8"Create 敵 ザコ 0 一般兵 1 6 4");
+    Change(lines, u8"Launch 主人公 2 2", u8"Launch 主人公 3 3");
+  });
+  list.Delete(1);
+  EXPECT_EQ(p.WriteToBytes(disk, kFileName), disk);
+}
+
+// The list and the copies its history keeps share what the file holds now: a step undone after
+// a write is written back.
+TEST_F(EventFileOnDisk, AStepUndoneAfterAWriteIsWrittenBack) {
+  TOrvCreateCommandList before;
+  before.Assign(&list);
+  Zako().SetY(9);
+  const std::string moved = p.WriteToBytes(bytes, kFileName);
+  ASSERT_NE(moved, bytes);
+  list.Assign(&before);
+  EXPECT_EQ(p.WriteToBytes(moved, kFileName), bytes);
+}
+
+// UTF-16 files are written in UTF-16 (never a Shift-JIS line among them); one that does not
+// decode is refused with a message.
+TEST(EventFileEncodings, Utf16StaysUtf16OrIsRefused) {
+  for (const char *name : {"utf16le-bom.eve", "utf16be.eve"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = ReadBytes(EventFixture(name));
+    TOrvCreateCommandList list;
+    TOrvEventPrinter p;
+    p.SetMapNameSjis("M");
+    p.SetCommands(&list);
+    p.LoadFromBytes(bytes);
+    TOrvCreateCommand *c = list.Add();
+    c->SetCommand(ocLaunch);
+    c->SetUnitName(Sjis(u8"援軍"));
+    c->SetSceneID(Sjis(u8"新"));
+    const std::string written = p.WriteToBytes(bytes);
+    const TOrvEventText text = TOrvEventText::FromBytes(written);
+    EXPECT_EQ(text.Encoding(), TOrvEventText::FromBytes(bytes).Encoding());
+    EXPECT_EQ(written.substr(0, bytes.size() - 2), bytes.substr(0, bytes.size() - 2));
+    EXPECT_EQ(SjisToUtf8(text.Sjis(text.Count() - 2)), "Launch \xE6\x8F\xB4\xE8\xBB\x8D 1 1");
+  }
+  for (const std::string bad : {std::string("\xFF\xFE\x41\x00\x42"),           // odd length
+                                std::string("\xFF\xFE\x00\xDC\x41\x00", 6)}) { // lone surrogate
+    TOrvCreateCommandList list;
+    TOrvEventPrinter p;
+    p.SetMapNameSjis("M");
+    p.SetCommands(&list);
+    EXPECT_THROW(p.LoadFromBytes(bad), EEventEncodingError);
+    EXPECT_THROW(p.WriteToBytes(bad), EEventEncodingError);
+  }
+}
+
 // Files found by fuzzing (an ID cut after the first byte of a character, a space that is the
 // second byte of one, a file whose first line break is in a routine, a lone CR before an empty
 // line): written without a change, they keep their bytes.
