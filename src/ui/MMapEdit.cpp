@@ -24,6 +24,8 @@ namespace orv {
 
 namespace {
 
+int32_t FloorDiv(int32_t A, int32_t B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
+
 constexpr TColor kGridColor = RGBColor(64, 64, 64);
 // Pixels held beyond each side of the visible part of a large map, so that scrolling a little
 // does not rescale.
@@ -240,6 +242,10 @@ void TMapEditModule::SetMapChipPreviewPaintBox(TPaintBox *Value) {
   FMapChipPreviewPaintBox = Value;
   FMapChipPreviewPaintBox->SetOnPaint(
       [this](QObject *S, QPainter &C, const QRect &D) { PaintPalette(S, C, D); });
+  FMapChipPreviewPaintBox->SetOnMouseDown(
+      [this](QObject *, Qt::MouseButton, TShiftState, int X, int Y) {
+        FPalettePress = QPoint(std::max(X, 0) / kChipSize, std::max(Y, 0) / kChipSize);
+      });
   FMapChipPreviewPaintBox->SetOnMouseUp([this](QObject *S, Qt::MouseButton B, TShiftState Sh, int X,
                                                int Y) { PaletteMouseUp(S, B, Sh, X, Y); });
   FMapChipPreviewPaintBox->installEventFilter(this);
@@ -333,6 +339,12 @@ void TMapEditModule::PaintPalette(QObject *, QPainter &Canvas, const QRect &) {
   Canvas.setBrush(Qt::NoBrush);
   // A pen straddles its line, so the frame is inset by half its width to stay inside the cell.
   const int Half = kPaletteFrameWidth / 2;
+  if (!FStampOnPalette.isEmpty()) {
+    const QRect Frame(FStampOnPalette.left() * kChipSize, FStampOnPalette.top() * kChipSize,
+                      FStampOnPalette.width() * kChipSize, FStampOnPalette.height() * kChipSize);
+    Canvas.drawRect(Frame.adjusted(Half, Half, -Half, -Half));
+    return;
+  }
   for (const int32_t Cell : FMapModule->PaletteCellsOf(FListDrawType, FChipJanre, FSelectedChip)) {
     const QRect Frame((Cell % Columns) * kChipSize, (Cell / Columns) * kChipSize, kChipSize,
                       kChipSize);
@@ -344,10 +356,19 @@ void TMapEditModule::PaletteMouseUp(QObject *Sender, Qt::MouseButton, TShiftStat
   if (!FMapModule) {
     return;
   }
+  const QPoint Release(std::max(X, 0) / kChipSize, std::max(Y, 0) / kChipSize);
+  const QPoint Press = FPalettePress.value_or(Release);
+  FPalettePress.reset();
+  if (Press != Release) {
+    PaletteStamp(Sender, QRect(Press, Release).normalized());
+    return;
+  }
   const TPoint Chip = FMapModule->PaletteChipAtPixel(FListDrawType, FChipJanre, X, Y);
   if (Chip.Y <= kNoPaletteChip || Chip.Y == CMapChipList::kNoChip) {
     return;
   }
+  FStamp.reset();
+  FStampOnPalette = QRect();
   FSelectedChip = Chip;
   if (FOnChangeChip) {
     FOnChangeChip(Sender);
@@ -355,8 +376,73 @@ void TMapEditModule::PaletteMouseUp(QObject *Sender, Qt::MouseButton, TShiftStat
   SelectedChipChanged();
 }
 
+// A rectangle dragged on the palette: its chips in their places, places without a chip empty.
+void TMapEditModule::PaletteStamp(QObject *Sender, const QRect &Cells) {
+  const int32_t Columns = TMapModule::PaletteColumns(FListDrawType);
+  const QRect Inside = Cells & QRect(0, 0, Columns, std::max(FChipBitmap.Height() / kChipSize, 1));
+  if (Inside.isEmpty()) {
+    return;
+  }
+  auto Stamp = std::make_unique<TSRCMapLayer>();
+  Stamp->SetSize(Inside.width(), Inside.height());
+  bool Any = false;
+  for (int32_t Y = 0; Y < Inside.height(); ++Y) {
+    for (int32_t X = 0; X < Inside.width(); ++X) {
+      const TPoint Chip = FMapModule->PaletteChipAtPixel(FListDrawType, FChipJanre,
+                                                         (Inside.left() + X) * kChipSize + 1,
+                                                         (Inside.top() + Y) * kChipSize + 1);
+      const bool Has = Chip.Y > kNoPaletteChip && Chip.Y != CMapChipList::kNoChip;
+      Stamp->SetCells(X, Y, Has ? Chip : EmptyCell);
+      Any = Any || Has;
+    }
+  }
+  if (!Any) {
+    return;
+  }
+  SetStamp(std::move(Stamp), Sender);
+  FStampOnPalette = Inside;
+}
+
+void TMapEditModule::SetStamp(std::unique_ptr<TSRCMapLayer> Stamp, QObject *Sender) {
+  FStamp = std::move(Stamp);
+  FStampOnPalette = QRect();
+  // The chip shown as chosen is the stamp's first one that is not empty.
+  for (int32_t Y = 0; FStamp && Y < FStamp->Height(); ++Y) {
+    for (int32_t X = 0; X < FStamp->Width(); ++X) {
+      if (!(FStamp->Cells(X, Y) == EmptyCell)) {
+        FSelectedChip = FStamp->Cells(X, Y);
+        Y = FStamp->Height();
+        break;
+      }
+    }
+  }
+  if (FOnChangeChip) {
+    FOnChangeChip(Sender);
+  }
+  SelectedChipChanged();
+}
+
+bool TMapEditModule::Stamping() const { return FStamp && !FDeletePen; }
+
+// The stamp over Area, repeated from its top left corner.
+std::unique_ptr<TSRCMapLayer> TMapEditModule::TiledStamp(const TCellRect &Area) const {
+  auto Block = std::make_unique<TSRCMapLayer>();
+  Block->SetSize(Area.Width(), Area.Height());
+  for (int32_t Y = 0; Y < Area.Height(); ++Y) {
+    for (int32_t X = 0; X < Area.Width(); ++X) {
+      Block->SetCells(X, Y, FStamp->Cells(X % FStamp->Width(), Y % FStamp->Height()));
+    }
+  }
+  return Block;
+}
+
+void TMapEditModule::StampAt(TPoint Cell) {
+  PasteLayer(Cell.X, Cell.Y, *FStamp);
+  FLastStampCell = Cell;
+}
+
 QRect TMapEditModule::DragRectangle() const {
-  if ((FDrawMode != mdRect && FDrawMode != mdEllipse && FDrawMode != mdSelect) ||
+  if ((FDrawMode != mdRect && FDrawMode != mdEllipse && FDrawMode != mdSelect && !FPicking) ||
       FDragStart == FDragEnd) {
     return QRect();
   }
@@ -565,7 +651,13 @@ void TMapEditModule::MapMouseDown(QObject *Sender, Qt::MouseButton Button, TShif
   const QRect Before = DragRectangle();
   FDragStart = FDragEnd = FLastPenCell = ClampedCell(X, Y);
   RepaintDrag(Before);
+  FPicking = Button == Qt::RightButton;
   if (Button == Qt::LeftButton && FDrawMode == mdPen && FMapUndo) {
+    if (Stamping()) {
+      FStampOrigin = FDragStart;
+      StampAt(FDragStart);
+      return;
+    }
     FMapUndo->BeginPen(FDragStart.X, FDragStart.Y, PenChip());
     FStroke = true;
     UpdateActions(Sender);
@@ -593,6 +685,14 @@ void TMapEditModule::MapMouseMove(QObject *Sender, TShiftState Shift, int X, int
     return;
   }
   const TPoint Cell = ClampedCell(X, Y);
+  if (FPicking && Shift.Right()) {
+    if (!(FDragEnd == Cell)) {
+      const QRect Before = DragRectangle();
+      FDragEnd = Cell;
+      RepaintDrag(Before);
+    }
+    return;
+  }
   if (!Shift.Left()) {
     if (FOnMouseRide) {
       FOnMouseRide(Sender, Shift, Cell.X, Cell.Y);
@@ -612,6 +712,14 @@ void TMapEditModule::MapMouseMove(QObject *Sender, TShiftState Shift, int X, int
   case mdPen:
     if (FStroke) {
       ContinueStroke(Cell);
+    } else if (Stamping() && FDragStart == FStampOrigin) {
+      // The stamp is laid again wherever a whole copy fits beside the ones laid, as tiles.
+      const TPoint Snapped{
+          FStampOrigin.X + FloorDiv(Cell.X - FStampOrigin.X, FStamp->Width()) * FStamp->Width(),
+          FStampOrigin.Y + FloorDiv(Cell.Y - FStampOrigin.Y, FStamp->Height()) * FStamp->Height()};
+      if (!(Snapped == FLastStampCell)) {
+        StampAt(Snapped);
+      }
     }
     break;
   default:
@@ -643,7 +751,12 @@ void TMapEditModule::MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftS
       }
       break;
     case mdRect:
-      FMapUndo->PaintRect(Start.X, Start.Y, End.X + 1, End.Y + 1, PenChip());
+      if (Stamping()) {
+        const auto Block = TiledStamp(TCellRect{Start.X, Start.Y, End.X + 1, End.Y + 1});
+        FMapUndo->PasteBlock(Start.X, Start.Y, End.X + 1, End.Y + 1, *Block);
+      } else {
+        FMapUndo->PaintRect(Start.X, Start.Y, End.X + 1, End.Y + 1, PenChip());
+      }
       break;
     case mdFill:
       FMapUndo->FloodFill(Cell.X, Cell.Y, PenChip());
@@ -666,15 +779,28 @@ void TMapEditModule::MapMouseUp(QObject *Sender, Qt::MouseButton Button, TShiftS
     return;
   }
   if (Button == Qt::RightButton) {
-    // The chip picker: a press and release on one cell takes what the layer holds there.
+    // The chip picker: a press and release on one cell takes what the layer holds there; a
+    // drag over several takes them all as a stamp.
+    const bool Picking = FPicking;
+    FPicking = false;
     FDragEnd = Cell;
+    const TSRCMapLayer *Layer = FMapUndo->FindActiveLayer();
     if (FDragEnd != FDragStart) {
-      // A right drag picks nothing: its frame must not stay behind looking like a selection.
-      const QRect Before = DragRectangle();
+      const QRect Before = DragRectangle(); // drawn while picking
+      const TPoint Start{std::min(FDragStart.X, FDragEnd.X), std::min(FDragStart.Y, FDragEnd.Y)};
+      const TPoint End{std::max(FDragStart.X, FDragEnd.X), std::max(FDragStart.Y, FDragEnd.Y)};
       FDragStart = FDragEnd = Cell;
-      RepaintDrag(Before);
+      if (FMapPaintBox) {
+        FMapPaintBox->update(Before);
+      }
+      if (Picking && Layer) {
+        auto Stamp = std::make_unique<TSRCMapLayer>();
+        Stamp->CopyRect(*Layer, Start.X, Start.Y, End.X + 1, End.Y + 1);
+        SetStamp(std::move(Stamp), Sender);
+      }
     } else {
-      const TSRCMapLayer *Layer = FMapUndo->FindActiveLayer();
+      FStamp.reset();
+      FStampOnPalette = QRect();
       FSelectedChip = Layer ? Layer->Cells(Cell.X, Cell.Y) : EmptyCell;
       if (FOnChangeChip) {
         FOnChangeChip(Sender);

@@ -15,9 +15,12 @@
 #include <QColor>
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QAbstractScrollArea;
 class QAction;
@@ -127,6 +130,12 @@ public:
   TPoint PenChip() const;
   // What the eraser paints on the active layer: (0, 0) on the ground, EmptyCell above.
   TPoint EraserChip() const;
+  // The block of chips the pencil and the rectangle paint instead of SelectedChip (a rectangle
+  // dragged on the palette, or on the map with the right button); null for the one chip.
+  const TSRCMapLayer *Stamp() const { return FStamp.get(); }
+  void SetStamp(std::unique_ptr<TSRCMapLayer> Stamp, QObject *Sender = nullptr);
+  // Whether the pencil and the rectangle lay the stamp (not while erasing).
+  bool Stamping() const;
   // Whether a finished selection is waiting for copy, cut or delete.
   bool HasSelection() const { return FSelection; }
   void UpdateActions(QObject *Sender);
@@ -189,6 +198,9 @@ private:
   void EndSelection();
   TPoint ClampedCell(int X, int Y) const;
   void ContinueStroke(TPoint Cell);
+  void PaletteStamp(QObject *Sender, const QRect &Cells);
+  std::unique_ptr<TSRCMapLayer> TiledStamp(const TCellRect &Area) const;
+  void StampAt(TPoint Cell);
   void MouseOver(QObject *Sender, int X, int Y);
   void Raise(const TNotifyEvent &Event) {
     if (Event) {
@@ -236,6 +248,12 @@ private:
   bool FSelection = false;
   bool FStroke = false; // a pencil stroke is open
   TPoint FLastPenCell;
+  std::unique_ptr<TSRCMapLayer> FStamp;
+  QRect FStampOnPalette;               // the stamp's cells on the palette, when it came from there
+  std::optional<QPoint> FPalettePress; // the palette cell pressed
+  bool FPicking = false;               // a right drag picks a stamp
+  TPoint FStampOrigin;                 // where the pencil's stamps line up
+  TPoint FLastStampCell;
 
   QAction *FCut1 = nullptr;
   QAction *FCopy1 = nullptr;

@@ -125,9 +125,10 @@ TEST(MapEditModule, RightClickPicksTheChipOfTheActiveLayer) {
   ASSERT_EQ(R.ChipChanges.size(), 1u);
   EXPECT_EQ(R.ChipChanges[0], R.MapBox);
 
-  // A right drag to another cell picks nothing.
+  // A right drag to another cell picks those cells as a stamp, no single chip.
   Drag(R.MapBox, R.CellCenter(1, 1), {R.CellCenter(2, 1)}, R.CellCenter(2, 1), Qt::RightButton);
-  EXPECT_EQ(R.Edit.SelectedChip(), kForest);
+  ASSERT_NE(R.Edit.Stamp(), nullptr);
+  EXPECT_EQ(R.Edit.Stamp()->Width(), 2);
 
   // An empty upper-layer cell gives EmptyCell, which the palette never produces.
   R.View.SetLayer(1);
@@ -238,12 +239,76 @@ TEST(MapEditModule, PalettePlacesWithoutAChipChangeNothing) {
   // The demo arrangement leaves its fourth place blank; the sheet ends after row 2.
   QTest::mouseClick(R.PaletteBox, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
   EXPECT_EQ(R.Edit.SelectedChip(), kBuilding);
-  // A release dragged off the right of the three-column sheet picks nothing.
+  EXPECT_TRUE(R.ChipChanges.empty());
+  // A drag off the right of the three-column sheet takes the stamp of the sheet's part only.
   R.Edit.SetListDrawType(mldtCllasic);
   QTest::mousePress(R.PaletteBox, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
   QTest::mouseRelease(R.PaletteBox, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
+  ASSERT_NE(R.Edit.Stamp(), nullptr);
+  EXPECT_EQ(R.Edit.Stamp()->Width(), 3);
+  EXPECT_EQ(R.Edit.Stamp()->Height(), 1);
+}
+
+// A right drag on the map takes the block of the active layer as a stamp; the pencil lays it
+// with its top left on the cell pressed, as one undo step, and again beside itself as it is
+// dragged on; a right click on one cell goes back to that one chip.
+TEST(MapEditModule, AStampPickedOnTheMapIsLaidByThePencil) {
+  TEditRig R;
+  const TPoint Block[2][2] = {{kForest, kBuilding}, {TPoint{1, 3}, TPoint{0, 1}}};
+  for (int32_t Y = 0; Y < 2; ++Y) {
+    for (int32_t X = 0; X < 2; ++X) {
+      R.Layer(0).SetCells(1 + X, 1 + Y, Block[Y][X]);
+    }
+  }
+  R.View.RebuildPictures();
+  R.Edit.RedrawMap();
+  R.Edit.SetDrawMode(mdPen);
+  Drag(R.MapBox, R.CellCenter(1, 1), {}, R.CellCenter(2, 2), Qt::RightButton);
+  ASSERT_NE(R.Edit.Stamp(), nullptr);
+  EXPECT_EQ(R.Edit.Stamp()->Width(), 2);
+  EXPECT_EQ(R.Edit.Stamp()->Height(), 2);
+  const int32_t Count = R.View.Count();
+  Drag(R.MapBox, R.CellCenter(10, 5), {R.CellCenter(11, 5)}, R.CellCenter(12, 6));
+  for (int32_t Y = 0; Y < 2; ++Y) {
+    for (int32_t X = 0; X < 4; ++X) {
+      EXPECT_EQ(R.Layer(0).Cells(10 + X, 5 + Y), Block[Y][X % 2]) << X << "," << Y;
+    }
+  }
+  EXPECT_EQ(R.View.Count(), Count + 2) << "one step for each stamp laid";
+  R.Edit.Undo1()->trigger();
+  R.Edit.Undo1()->trigger();
+  EXPECT_EQ(R.Layer(0).Cells(10, 5), (TPoint{0, 0}));
+  EXPECT_EQ(R.Layer(0).Cells(13, 6), (TPoint{0, 0}));
+  QTest::mouseClick(R.MapBox, Qt::RightButton, Qt::NoModifier, R.CellCenter(2, 1));
+  EXPECT_EQ(R.Edit.Stamp(), nullptr);
   EXPECT_EQ(R.Edit.SelectedChip(), kBuilding);
-  EXPECT_TRUE(R.ChipChanges.empty());
+}
+
+// A stamp dragged on the palette, holes included, fills a rectangle repeated from its corner;
+// its holes leave the ground as it is.
+TEST(MapEditModule, APaletteStampFillsTheRectangleAndItsHolesKeepTheGround) {
+  TEditRig R;
+  R.Edit.SetListDrawType(mldtCustom);
+  // The demo arrangement leaves its fourth place blank.
+  QTest::mousePress(R.PaletteBox, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mouseRelease(R.PaletteBox, Qt::LeftButton, Qt::NoModifier, QPoint(4 * 32 + 10, 10));
+  const TSRCMapLayer *Stamp = R.Edit.Stamp();
+  ASSERT_NE(Stamp, nullptr);
+  ASSERT_EQ(Stamp->Width(), 5);
+  EXPECT_EQ(Stamp->Cells(3, 0), EmptyCell);
+  R.Layer(0).Fill(kBuilding);
+  R.View.RebuildPictures();
+  R.Edit.SetDrawMode(mdRect);
+  Drag(R.MapBox, R.CellCenter(0, 0), {}, R.CellCenter(9, 1));
+  for (int32_t X = 0; X < 10; ++X) {
+    const TPoint Laid = Stamp->Cells(X % 5, 0);
+    EXPECT_EQ(R.Layer(0).Cells(X, 1), Laid == EmptyCell ? kBuilding : Laid) << X;
+  }
+  EXPECT_EQ(R.Layer(0).Cells(10, 0), kBuilding);
+  // The eraser erases, stamp or not.
+  R.Edit.SetDeletePen(true);
+  Drag(R.MapBox, R.CellCenter(0, 3), {}, R.CellCenter(1, 3));
+  EXPECT_EQ(R.Layer(0).Cells(0, 3), (TPoint{0, 0}));
 }
 
 // Whether both frame lines lie along every edge of palette cell Cell.
