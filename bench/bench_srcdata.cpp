@@ -132,3 +132,28 @@ void BM_PilotRecordMemory(benchmark::State &state) {
 BENCHMARK(BM_PilotRecordMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// Special-ability and pilot-ability lines of many explanations that find no entry: each one
+// looks its name up instead of going through every entry before it.
+void BM_ReadExplanations(benchmark::State &state) {
+  std::string unitEntries;
+  std::string pilotEntries;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    unitEntries += "a" + std::to_string(i) + orv::Sjis(u8"=解説 説明,");
+    pilotEntries += "a" + std::to_string(i) + orv::Sjis(u8"=解説 説明,1,");
+  }
+  for (auto _ : state) {
+    orv::TSRCUnitAbilityList units;
+    orv::TSRCPilotAbilityList pilots;
+    std::string msg;
+    units.AddFromLine(unitEntries, msg);
+    pilots.AddFromLine(pilotEntries, msg);
+    benchmark::DoNotOptimize(units.Count() + pilots.Count());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadExplanations)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace

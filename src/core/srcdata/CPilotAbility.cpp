@@ -5,6 +5,9 @@
 #include "core/text/StringUnitLight.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace orv {
 
@@ -132,6 +135,7 @@ bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg, 
     return true;
   TMessages messages(Msg);
   TSRCPilotAbility *current = Count() == 0 ? nullptr : Items(Count() - 1);
+  std::optional<std::unordered_map<std::string, std::vector<int32_t>>> byName;
   TFieldCursor fields(Line);
   while (!fields.Empty()) {
     const std::string_view view = fields.NextTrimmedView();
@@ -163,8 +167,15 @@ bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg, 
       const std::string name = field.substr(0, static_cast<size_t>(explanation - 1));
       const std::string text = ReadExplanation(
           std::string_view(field).substr(explanation - 1 + kExplanationMark.size()), fields);
-      for (int32_t i = 0; i < Count(); ++i)
-        if (Items(i)->OmissionName() == name)
+      // The abilities by name, made when the line's first explanation comes and kept up to
+      // date after: a line of many explanations is not read in quadratic time.
+      if (!byName) {
+        byName.emplace();
+        for (int32_t i = 0; i < Count(); ++i)
+          (*byName)[Items(i)->OmissionName()].push_back(i);
+      }
+      if (const auto found = byName->find(name); found != byName->end())
+        for (const int32_t i : found->second)
           Items(i)->SetExplanation(text);
       fields.Next(); // the pilot level the written form puts after an explanation
       continue;
@@ -175,6 +186,8 @@ bool TSRCPilotAbilityList::AddFromLine(std::string_view Line, std::string &Msg, 
       current->SetOmissionName(field.substr(static_cast<size_t>(equals)));
       field.erase(static_cast<size_t>(equals - 1));
     }
+    if (byName)
+      (*byName)[current->OmissionName()].push_back(Count() - 1);
     TSRCPilotAbilityLevel *first = nullptr;
     if (ContainsTextJ("Lv", field)) {
       const size_t lv = static_cast<size_t>(PosJ("Lv", field, true) - 1);

@@ -5,6 +5,8 @@
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringUnitLight.h"
 
+#include <optional>
+
 namespace orv {
 
 namespace {
@@ -136,6 +138,7 @@ bool TSRCUnitAbilityList::AddFromLine(std::string_view Text, std::string &Msg) {
 bool TSRCUnitAbilityList::AddFromLine(std::string_view Text, std::string &Msg,
                                       const std::function<void(size_t)> &OnFault) {
   bool result = true;
+  std::optional<TExplanationIndex> index;
   TFieldCursor fields(Text);
   while (!fields.Empty()) {
     const std::string_view rest = fields.Rest();
@@ -144,17 +147,36 @@ bool TSRCUnitAbilityList::AddFromLine(std::string_view Text, std::string &Msg,
       continue;
     const int at = PosJ(kExplanationMark, entry);
     if (at > 0) {
-      AddExplanation(entry, static_cast<size_t>(at - 1));
-    } else if (!AddEntry(std::move(entry), Msg)) {
+      // Built when the first explanation comes and kept up to date after: a text of many
+      // explanations is not read in time quadratic in its entries.
+      if (!index) {
+        index.emplace();
+        for (int32_t i = 0; i < Count(); ++i)
+          IndexEntry(*index, i);
+      }
+      AddExplanation(entry, static_cast<size_t>(at - 1), *index);
+      continue;
+    }
+    if (!AddEntry(std::move(entry), Msg)) {
       result = false;
       if (OnFault)
         OnFault(static_cast<size_t>(rest.data() - Text.data()) + LeadingBlanks(rest));
     }
+    if (index)
+      IndexEntry(*index, Count() - 1);
   }
   return result;
 }
 
-void TSRCUnitAbilityList::AddExplanation(const std::string &Entry, size_t At) {
+void TSRCUnitAbilityList::IndexEntry(TExplanationIndex &Index, int32_t At) const {
+  // Later entries replace earlier ones: an explanation finds the last entry it matches.
+  const TSRCUnitAbility &item = *Items(At);
+  Index[item.ExplanationKey()] = At;
+  Index[item.OmissionName()] = At;
+}
+
+void TSRCUnitAbilityList::AddExplanation(const std::string &Entry, size_t At,
+                                         TExplanationIndex &Index) {
   const std::string name = Entry.substr(0, At);
   std::string text = TrimLeftJ(std::string_view(Entry).substr(At + kExplanationMark.size()));
   if (!text.empty() && text[0] == '"') {
@@ -163,18 +185,16 @@ void TSRCUnitAbilityList::AddExplanation(const std::string &Entry, size_t At) {
     if (quote != std::string::npos)
       text.erase(quote);
   }
-  for (int32_t i = Count() - 1; i >= 0; --i) {
-    TSRCUnitAbility &item = *Items(i);
-    if (item.ExplanationKey() == name || item.OmissionName() == name) {
-      item.SetExplanation(text);
-      return;
-    }
+  if (const auto found = Index.find(name); found != Index.end()) {
+    Items(found->second)->SetExplanation(text);
+    return;
   }
   if (text.empty())
     return;
   TSRCUnitAbility *item = Add();
   item->SetName(name);
   item->SetOmissionName(kExplanationPrefix + text);
+  IndexEntry(Index, Count() - 1);
 }
 
 bool TSRCUnitAbilityList::AddEntry(std::string Token, std::string &Msg) {

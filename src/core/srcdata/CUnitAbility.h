@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orv {
@@ -62,7 +63,10 @@ public:
   const char *ClassName() const override { return "TSRCUnitAbilityList"; }
 
 private:
-  void AddExplanation(const std::string &Entry, std::size_t At);
+  // The entries an explanation may find, by the names it is matched on.
+  using TExplanationIndex = std::unordered_map<std::string, int32_t>;
+  void IndexEntry(TExplanationIndex &Index, int32_t At) const;
+  void AddExplanation(const std::string &Entry, std::size_t At, TExplanationIndex &Index);
   bool AddEntry(std::string Token, std::string &Msg);
 };
 
