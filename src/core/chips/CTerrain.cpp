@@ -30,21 +30,8 @@ const std::array<std::string, 7> &LandWords() {
   return words;
 }
 
-// Trims bytes up to 32 at both ends (a full-width space stays).
-std::string TrimControls(std::string_view s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) {
-    ++b;
-  }
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) {
-    --e;
-  }
-  return std::string(s.substr(b, e - b));
-}
-
 bool IsCommentOrBlank(const std::string &line) {
-  const std::string t = TrimJ(line);
+  const std::string_view t = TrimViewJ(line);
   return t.empty() || t[0] == '#';
 }
 
@@ -70,7 +57,7 @@ public:
   }
   void Next() {
     ++FPos;
-    while (!AtEnd() && TrimJ(FLines[FPos]).starts_with('#')) {
+    while (!AtEnd() && TrimViewJ(FLines[FPos]).starts_with('#')) {
       ++FPos;
     }
   }
@@ -201,7 +188,7 @@ bool TSRCTerrain::LoadFromText(const TStringList &Lines, int32_t Index, std::str
     return true;
   }
 
-  FID = r.ReadInt(TrimControls(r.Current()), kItemID);
+  FID = r.ReadInt(std::string(TrimControlsViewJ(r.Current())), kItemID);
   r.Next();
 
   std::string names = r.Current();

@@ -38,13 +38,7 @@ std::string OutOfRangeMessage(std::string_view Name, std::string_view Value) {
 }
 
 std::optional<double> SrcStrToFloat(std::string_view S) {
-  size_t begin = 0;
-  size_t end = S.size();
-  while (begin < end && static_cast<unsigned char>(S[begin]) <= 32)
-    ++begin;
-  while (end > begin && static_cast<unsigned char>(S[end - 1]) <= 32)
-    --end;
-  std::string_view t = S.substr(begin, end - begin);
+  std::string_view t = TrimControlsViewJ(S);
   bool negative = false;
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
     negative = t[0] == '-';
@@ -271,15 +265,7 @@ TStringList SplitJoinedLines(std::string_view Text) {
   return lines;
 }
 
-std::string_view TrimAsciiView(std::string_view S) {
-  size_t begin = 0;
-  size_t end = S.size();
-  while (begin < end && static_cast<unsigned char>(S[begin]) <= 32)
-    ++begin;
-  while (end > begin && static_cast<unsigned char>(S[end - 1]) <= 32)
-    --end;
-  return S.substr(begin, end - begin);
-}
+std::string_view TrimAsciiView(std::string_view S) { return TrimControlsViewJ(S); }
 
 std::string TrimAscii(std::string_view S) { return std::string(TrimAsciiView(S)); }
 

@@ -65,14 +65,6 @@ std::optional<int32_t> SignedNumber(std::string_view S, bool Hex, bool *Beyond =
                                        : static_cast<int64_t>(*value));
 }
 
-std::string_view TrimCodesTo32(std::string_view S) {
-  while (!S.empty() && static_cast<unsigned char>(S.front()) <= 32)
-    S.remove_prefix(1);
-  while (!S.empty() && static_cast<unsigned char>(S.back()) <= 32)
-    S.remove_suffix(1);
-  return S;
-}
-
 } // namespace
 
 std::optional<int32_t> PlatformStrToInt(std::string_view S) { return SignedNumber(S, true); }
@@ -91,7 +83,7 @@ TDataInt ReadDataFieldInt(std::string_view S) {
 }
 
 std::optional<int32_t> MapCellStrToInt(std::string_view S) {
-  return DecimalStrToInt(TrimCodesTo32(S));
+  return DecimalStrToInt(TrimControlsViewJ(S));
 }
 
 std::optional<int32_t> SettingsStrToInt(std::string_view S) {

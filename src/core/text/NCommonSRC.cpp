@@ -83,6 +83,15 @@ std::string_view TrimViewJ(std::string_view S) { return TrimRightView(TrimLeftVi
 
 std::string TrimJ(std::string_view S) { return std::string(TrimViewJ(S)); }
 
+std::string_view TrimControlsViewJ(std::string_view S) {
+  // A byte up to 32 is never the second byte of a character: both ends come off directly.
+  while (!S.empty() && At(S, 0) <= 32)
+    S.remove_prefix(1);
+  while (!S.empty() && At(S, S.size() - 1) <= 32)
+    S.remove_suffix(1);
+  return S;
+}
+
 bool StartsWithJ(std::string_view Sub, std::string_view S) { return SubStrAt(Sub, S, 1, false); }
 
 bool StartsTextJ(std::string_view Sub, std::string_view S) { return SubStrAt(Sub, S, 1, true); }

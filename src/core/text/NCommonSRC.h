@@ -21,6 +21,9 @@ std::string TrimJ(std::string_view S);
 int CharCountJ(std::string_view S);
 // The part of S that TrimJ keeps, without copying it.
 std::string_view TrimViewJ(std::string_view S);
+// S without the bytes of code up to 32 at its ends: the trim of the fields whose full-width
+// spaces count (a unit's adaptation letters, a terrain ID, a number of a map).
+std::string_view TrimControlsViewJ(std::string_view S);
 std::string TrimLeftJ(std::string_view S);
 std::string TrimRightJ(std::string_view S);
 
