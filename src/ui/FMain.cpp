@@ -15,6 +15,7 @@
 #include "ui/DemoCopy.h"
 #include "ui/DialogService.h"
 #include "ui/FMapSize.h"
+#include "ui/FProblems.h"
 #include "ui/FSRCDir.h"
 #include "ui/FormPosition.h"
 #include "ui/Icons.h"
@@ -376,6 +377,12 @@ void TOrvMapEditForm::CreateControls() {
   FStatusZoomEdit->setToolTip(U(u8"1マスの大きさ"));
   FStatusZoomEdit->setFocusPolicy(Qt::ClickFocus);
   statusBar()->addPermanentWidget(FStatusZoomEdit);
+  // Closed by default: the count in the status bar says when it is worth opening.
+  FProblems = new TProblemsPanel(this);
+  addDockWidget(Qt::BottomDockWidgetArea, FProblems);
+  FProblems->hide();
+  FProblems->SetOnOpen([this](const TScenarioProblem &Problem) { OpenProblem(Problem); });
+  statusBar()->addPermanentWidget(FProblems->Count());
   connect(FStatusZoomEdit, &QSpinBox::valueChanged, this, [this](int Value) {
     if (FEditModule && Value != FEditModule->ZoomPixel()) {
       const QSize Shown = FScrollBox1->viewport()->size();
@@ -446,6 +453,10 @@ void TOrvMapEditForm::SetModules(TMapModule *MapModule, TMapSizeForm *MapSizeFor
   View->addActions({E.Zoom1(), E.Zoom2(), E.Zoom4(), E.Zoom8()});
   View->addSeparator();
   View->addAction(FOverviewDock->toggleViewAction());
+  QAction *Problems1 = FProblems->toggleViewAction();
+  Problems1->setText(U(u8"問題の一覧(&P)"));
+  Problems1->setObjectName(QStringLiteral("Problems1"));
+  View->addAction(Problems1);
 
   QMenu *Options = menuBar()->addMenu(U(u8"設定(&O)"));
   Options->addActions({G1, MMX1, S2});
@@ -768,6 +779,7 @@ void TOrvMapEditForm::UpdateCaption() {
                       : Title + QStringLiteral(" : ") + BaseName(FDocument->FileName())) +
                  QStringLiteral("[*]"));
   setWindowModified(FDocument && FDocument->Modified());
+  CheckWork();
 }
 
 bool TOrvMapEditForm::AskDiscardPlacements() {

@@ -48,6 +48,8 @@ class TPaintBox;
 class TScrollBox;
 class TSRCMapUndoList;
 class TOrvDocument;
+class TProblemsPanel;
+struct TScenarioProblem;
 class TUnitMarkerPainter;
 class TFormPosition;
 class TRecoveryStore;
@@ -108,6 +110,15 @@ public:
   void PostStatus(const QString &Text);
   // The readout again for where the mouse last was on the map (after a click changed the cell).
   void RefreshCellReadout();
+
+  // --- Problems panel ---
+  TProblemsPanel *ProblemsPanel() const { return FProblems; }
+  // Goes to the problem's cell; a placement in hand it opens in the placement dialog.
+  void OpenProblem(const TScenarioProblem &Problem);
+  // Scrolls the map so that Cell shows, and names it in the status bar.
+  void GoToCell(TPoint Cell);
+  // Opens the placement dialog on the shown placement of Cell (on the unit layer).
+  void OpenPlacementAt(TPoint Cell);
 
   // --- Unit layer (scene bar, placements, event files) ---
   void RefillScenes(const TStringList *List = nullptr);
@@ -250,6 +261,7 @@ private:
   void RememberEventFile(const std::filesystem::path &EventFile);
   QString EventFileDialogStart() const;
   void WorkEdited();
+  void CheckWork();
   void PaintUnitFeedback(QPainter &Canvas);
   void UnitUndo(bool Redo);
   bool UndoCommand(QObject *Sender);
@@ -277,6 +289,7 @@ private:
   TOrvUnitForm *FOrvUnitForm = nullptr;
   TPrintForm *FPrintForm = nullptr;
   std::unique_ptr<TOrvDocument> FDocument;
+  TProblemsPanel *FProblems = nullptr;
   TSRCMapUndoList *FMapUndo = nullptr; // the document's view
   std::unique_ptr<TUnitMarkerPainter> FMarkers;
   TFormPosition *FFP1 = nullptr;

@@ -41,6 +41,7 @@ void TOrvMapEditForm::SetRecoveryFolder(const std::filesystem::path &Folder) {
 
 // Every edit asks for a copy once the author pauses; the periodic timer catches the rest.
 void TOrvMapEditForm::WorkEdited() {
+  CheckWork();
   FRecoveryPending = true;
   if (FQuietTimer) {
     FQuietTimer->start();

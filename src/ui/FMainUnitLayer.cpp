@@ -371,6 +371,7 @@ void TOrvMapEditForm::ScenarioFolderFound(const std::filesystem::path &Folder) {
   if (FOrvUnitForm) {
     FOrvUnitForm->SetGameDir(Folder);
   }
+  CheckWork();
 }
 
 // --- The mouse on the unit layer --------------------------------------------------------------
@@ -823,6 +824,21 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
                                 Name + U(u8"_上部レイヤ描画実行 再開』"));
   }
   return true;
+}
+
+} // namespace orv
+
+namespace orv {
+
+void TOrvMapEditForm::OpenPlacementAt(TPoint Cell) {
+  if (!FOrvUnitForm || !FMapUndo) {
+    return;
+  }
+  if (!OnUnitLayer()) {
+    Event1->trigger();
+  }
+  FPickedCell = Cell;
+  ClickPlacement(*this, *FOrvUnitForm, Cell);
 }
 
 } // namespace orv

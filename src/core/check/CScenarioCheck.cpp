@@ -250,7 +250,8 @@ void TScenarioCheck::Load(const fs::path &GameDir, const fs::path &SRCDir) {
   if (!SRCDir.empty())
     FModule.SetSRCDir(SRCDir);
   FModule.SetGameDir(GameDir);
-  FNames.AddFolder(GameDir);
+  if (!GameDir.empty())
+    FNames.AddFolder(GameDir);
   if (!FModule.SRCDir().empty())
     FNames.AddFolder(FModule.SRCDir());
   LoadMaps(GameDir, FLoadProblems);

@@ -1,0 +1,125 @@
+#include "core/check/CWorkCheck.h"
+
+#include "core/events/COrv.h"
+#include "core/platform/Cp932.h"
+#include "core/platform/SrcPath.h"
+
+#include <algorithm>
+#include <set>
+
+namespace orv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FoldName(std::string_view Name) {
+  std::string key(Name);
+  for (char &c : key)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+bool SameFile(const fs::path &A, const fs::path &B) {
+  if (A.empty() || B.empty())
+    return false;
+  std::error_code ec;
+  const bool same = fs::equivalent(A, B, ec);
+  return ec ? A.lexically_normal() == B.lexically_normal() : same;
+}
+
+// Problems the open work gives again from memory: those of its map's cells and of the
+// placements of its event file.
+bool ReplacedByWork(const TScenarioProblem &P, const std::string &MapKey, const fs::path &MapFile,
+                    const fs::path &EventFile) {
+  if (MapKey.empty() || FoldName(P.MapName) != MapKey)
+    return false;
+  switch (P.Kind) {
+  case pkTerrain:
+  case pkChip:
+    return SameFile(P.File, MapFile);
+  case pkUndefinedName:
+  case pkOutsideMap:
+  case pkSameCell:
+    return SameFile(P.File, EventFile);
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+TWorkCheck::TWorkCheck() = default;
+TWorkCheck::~TWorkCheck() = default;
+
+void TWorkCheck::SetFolders(const fs::path &GameDir, const fs::path &SRCDir) {
+  if (GameDir == FGameDir && SRCDir == FSRCDir && FScenario)
+    return;
+  FGameDir = GameDir;
+  FSRCDir = SRCDir;
+  FLoaded = false;
+}
+
+void TWorkCheck::Load() {
+  FScenario = std::make_unique<TScenarioCheck>();
+  FScenario->Module().SetOnLoadError([](const fs::path &, const std::string &) {});
+  FScenario->Load(FGameDir, FSRCDir);
+  FOnDisk = FScenario->Problems();
+  FChips = std::make_unique<TChipCheck>(FScenario->Module().Chips());
+  FLoaded = true;
+}
+
+std::vector<TScenarioProblem> TWorkCheck::Check(const TSRCMapData &Map, const fs::path &MapFile,
+                                                const TOrvCreateCommandList &Placements,
+                                                const fs::path &EventFile) {
+  static const std::string kNoEventFile =
+      Sjis(u8"配置はありますが、まだどのイベントファイルにも書かれていません");
+  if (!FLoaded)
+    Load();
+  const std::string mapName =
+      MapFile.empty() ? std::string() : PathToSjisForDisplay(MapFile.stem());
+  const std::string mapKey = FoldName(mapName);
+  std::vector<TScenarioProblem> problems;
+  problems.reserve(FOnDisk.size());
+  for (const TScenarioProblem &p : FOnDisk)
+    if (!ReplacedByWork(p, mapKey, MapFile, EventFile))
+      problems.push_back(p);
+  FChips->CheckMap(Map, MapFile, mapName, problems);
+  FScenario->CheckPlacements(Placements, &Map, mapName, EventFile, problems);
+  if (Placements.Count() > 0 && EventFile.empty()) {
+    TScenarioProblem p;
+    p.Severity = psNotice;
+    p.Kind = pkNoEventFile;
+    p.File = MapFile;
+    p.Message = kNoEventFile;
+    p.MapName = mapName;
+    problems.push_back(std::move(p));
+  }
+  SortProblems(problems);
+  return problems;
+}
+
+std::vector<fs::path> TWorkCheck::WatchedPaths() const {
+  std::set<fs::path> paths;
+  if (FGameDir.empty())
+    return {};
+  for (const fs::path &folder : {FGameDir, FSRCDir})
+    if (!folder.empty())
+      for (const fs::path &file : TSRCNames::DataFiles(folder))
+        paths.insert(file);
+  if (FScenario) {
+    for (const TCheckedMap &map : FScenario->Maps()) {
+      paths.insert(map.File);
+      paths.insert(map.File.parent_path());
+    }
+    for (const TCheckEventFile &file : FScenario->EventFiles()) {
+      paths.insert(file.File);
+      paths.insert(file.File.parent_path());
+    }
+  }
+  paths.insert(FGameDir);
+  return {paths.begin(), paths.end()};
+}
+
+} // namespace orv
