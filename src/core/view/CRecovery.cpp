@@ -17,6 +17,7 @@
 #include <charconv>
 #include <fstream>
 #include <system_error>
+#include <unordered_map>
 
 namespace orv {
 
@@ -182,11 +183,20 @@ void AppendValue(std::string &Bytes, std::string_view Value) {
 
 // The placements' ties to their event file: serials, the lines that read as none, and the
 // lines the file held for each placement it knows.
+// Serials are written as numbers of this file (1, 2, ... in the order met, 0 for none): an
+// editor's serials mean nothing to the next one, and the same work writes the same bytes.
 std::string EncodeLines(const TOrvCreateCommandList &List) {
+  std::unordered_map<uint64_t, uint64_t> Numbers;
+  const auto Number = [&](uint64_t Serial) {
+    if (Serial == 0) {
+      return uint64_t(0);
+    }
+    return Numbers.try_emplace(Serial, Numbers.size() + 1).first->second;
+  };
   std::string Bytes;
   AppendValue(Bytes, std::to_string(List.Count()));
   for (int32_t I = 0; I < List.Count(); ++I) {
-    AppendValue(Bytes, std::to_string(List.Items(I)->Serial()));
+    AppendValue(Bytes, std::to_string(Number(List.Items(I)->Serial())));
   }
   AppendValue(Bytes, std::to_string(List.KeptLines().size()));
   for (const TOrvKeptLine &Kept : List.KeptLines()) {
@@ -203,7 +213,7 @@ std::string EncodeLines(const TOrvCreateCommandList &List) {
     AppendValue(Bytes, Source->MapName);
     AppendValue(Bytes, std::to_string(Source->Placements.size()));
     for (const TOrvKnownPlacement &Known : Source->Placements) {
-      AppendValue(Bytes, std::to_string(Known.Serial));
+      AppendValue(Bytes, std::to_string(Number(Known.Serial)));
       AppendValue(Bytes, Known.SceneID);
       AppendValue(Bytes, std::to_string(Known.Lines.size()));
       for (const std::string &Line : Known.Lines) {
@@ -238,24 +248,24 @@ bool DecodeLines(std::string_view Bytes, TOrvCreateCommandList &List) {
   if (!NextInt(Count, 0, Most) || Count != List.Count()) {
     return false;
   }
-  std::vector<std::pair<uint64_t, uint64_t>> Serials; // old, new
+  std::unordered_map<uint64_t, uint64_t> Serials; // the file's number, this editor's serial
+  const auto Renamed = [&](uint64_t Number) {
+    if (Number == 0) {
+      return uint64_t(0);
+    }
+    const auto [It, Added] = Serials.try_emplace(Number, 0);
+    if (Added) {
+      It->second = TOrvCreateCommand::NewSerial();
+    }
+    return It->second;
+  };
   for (int32_t I = 0; I < List.Count(); ++I) {
     int64_t Serial = 0;
     if (!NextInt(Serial, 0, INT64_MAX)) {
       return false;
     }
-    const uint64_t Fresh = Serial == 0 ? 0 : TOrvCreateCommand::NewSerial();
-    List.Items(I)->SetSerial(Fresh);
-    Serials.emplace_back(uint64_t(Serial), Fresh);
+    List.Items(I)->SetSerial(Renamed(uint64_t(Serial)));
   }
-  const auto Renamed = [&](uint64_t Old) {
-    for (const auto &[From, To] : Serials) {
-      if (From == Old) {
-        return To;
-      }
-    }
-    return uint64_t(0); // a placement known in the file that the list no longer holds
-  };
   int64_t Kept = 0;
   if (!NextInt(Kept, 0, Most)) {
     return false;
