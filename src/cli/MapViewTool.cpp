@@ -31,7 +31,7 @@ TMapViewTool::TMapViewTool() {
   FModule.SetOnLoadError([](const std::filesystem::path &FileName, const std::string &Message) {
     PrintError(PathToQString(FileName), SjisToQString(Message));
   });
-  FView.SetChips(&FModule.Chips());
+  FDocument.View().SetChips(&FModule.Chips());
 }
 
 bool TMapViewTool::SetUpFolders(const QCommandLineParser &Parser) {

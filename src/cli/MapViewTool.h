@@ -5,6 +5,7 @@
 // words, and PNG output.
 
 #include "core/chips/MMap.h"
+#include "core/document/COrvDocument.h"
 #include "core/render/ABitmap.h"
 #include "core/render/ZoomedPicture.h"
 #include "core/view/CMapUndo.h"
@@ -35,11 +36,13 @@ public:
   void FollowMap(const std::filesystem::path &MapFile);
 
   TMapModule &Module() { return FModule; }
-  TSRCMapUndoList &View() { return FView; }
+  // The document the command works on, as the editor's window does.
+  TOrvDocument &Document() { return FDocument; }
+  TSRCMapUndoList &View() { return FDocument.View(); }
 
 private:
   TMapModule FModule;
-  TSRCMapUndoList FView;
+  TOrvDocument FDocument;
   bool FGameFixed = false;
 };
 

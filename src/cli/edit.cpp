@@ -30,7 +30,8 @@ struct TScriptError {
 
 class TEditScript {
 public:
-  explicit TEditScript(TMapViewTool &Tool) : FTool(Tool), FView(Tool.View()) {}
+  explicit TEditScript(TMapViewTool &Tool)
+      : FTool(Tool), FDocument(Tool.Document()), FView(Tool.View()) {}
 
   // Runs one line (trimmed), split into words.
   void Run(const QString &Line);
@@ -63,8 +64,16 @@ private:
   void Save(const QStringList &w);
   void Render(const QStringList &w);
   void Print(const QStringList &w);
+  void Events(const QStringList &w);
+  void Place(const QStringList &w);
+  void Move(const QStringList &w);
+  void Delete(const QStringList &w);
+  void List(const QStringList &w);
+  void Write(const QStringList &w);
+  int32_t PlacementIndex(const QString &Word) const;
 
   TMapViewTool &FTool;
+  TOrvDocument &FDocument;
   TSRCMapUndoList &FView;
   QString FLine;
   std::filesystem::path FRead;
@@ -97,6 +106,12 @@ void TEditScript::Run(const QString &Line) {
       {QStringLiteral("save"), &TEditScript::Save},
       {QStringLiteral("render"), &TEditScript::Render},
       {QStringLiteral("print"), &TEditScript::Print},
+      {QStringLiteral("events"), &TEditScript::Events},
+      {QStringLiteral("place"), &TEditScript::Place},
+      {QStringLiteral("move"), &TEditScript::Move},
+      {QStringLiteral("delete"), &TEditScript::Delete},
+      {QStringLiteral("list"), &TEditScript::List},
+      {QStringLiteral("write"), &TEditScript::Write},
   };
   const auto it = kCommands.find(Words.first());
   if (it == kCommands.end())
@@ -218,14 +233,15 @@ void TEditScript::Paste(const QStringList &w) {
   FView.PasteBlock(x, y, x + block.Width(), y + block.Height(), block);
 }
 
+// One history for the map and the placements, as in the editor.
 void TEditScript::Undo(const QStringList &w) {
   Arity(w, 0);
-  FView.Undo();
+  FDocument.Undo();
 }
 
 void TEditScript::Redo(const QStringList &w) {
   Arity(w, 0);
-  FView.Redo();
+  FDocument.Redo();
 }
 
 void TEditScript::MaxUndo(const QStringList &w) {
@@ -236,6 +252,10 @@ void TEditScript::MaxUndo(const QStringList &w) {
 void TEditScript::New(const QStringList &w) {
   Arity(w, 0);
   FView.NewMap(1);
+  FDocument.MarkMapSaved();
+  FDocument.SetFileName({});
+  FDocument.SetEventFile({});
+  FDocument.ResetPlacements(TOrvCreateCommandList());
   FRead.clear();
 }
 
@@ -243,7 +263,87 @@ void TEditScript::Load(const QStringList &w) {
   const std::filesystem::path file = QStringToPath(FileAfter(w, 0));
   FTool.FollowMap(file);
   FView.LoadFromFile(file);
+  FDocument.SetFileName(file);
+  FDocument.MarkMapSaved();
+  FDocument.SetEventFile({});
+  FDocument.ResetPlacements(TOrvCreateCommandList());
   Loaded(file);
+}
+
+// --- Placements: the document's commands, on the same history as the map's edits ---
+
+// "N" as list shows it, counted from 1.
+int32_t TEditScript::PlacementIndex(const QString &Word) const {
+  const int32_t n = Int(Word);
+  if (n < 1 || n > FDocument.Placements().Count())
+    Fail(QStringLiteral("no placement %1 (the list holds %2)")
+             .arg(n)
+             .arg(FDocument.Placements().Count()));
+  return n - 1;
+}
+
+void TEditScript::Events(const QStringList &w) {
+  if (FDocument.FileName().empty())
+    Fail(QStringLiteral("events needs a map file: the routines carry the map's name"));
+  const std::filesystem::path file = QStringToPath(FileAfter(w, 0));
+  FDocument.ResetPlacements(*FDocument.ReadEventFile(file));
+  FDocument.SetEventFile(file);
+}
+
+// place SCENE LINE: LINE is a Create, Launch or Organize line as the event file holds it.
+void TEditScript::Place(const QStringList &w) {
+  if (w.size() < 3)
+    Fail(QStringLiteral("place takes a scene and a placement line"));
+  const QString text = FileAfter(w, 1);
+  TStringList lines;
+  lines.Add(QStringToSjis(text));
+  TOrvCreateCommand placement;
+  std::string message;
+  if (!placement.LoadFromText(lines, 0, message))
+    Fail(QStringLiteral("not a placement: '%1' %2").arg(text, SjisToQString(message)));
+  placement.SetSceneID(QStringToSjis(w[1]));
+  CheckCell(placement.X(), placement.Y());
+  FDocument.Place(placement, TPoint{placement.X(), placement.Y()});
+}
+
+void TEditScript::Move(const QStringList &w) {
+  Arity(w, 3);
+  const int32_t index = PlacementIndex(w[1]);
+  const int32_t x = Int(w[2]), y = Int(w[3]);
+  CheckCell(x, y);
+  FDocument.MovePlacement(index, TPoint{x, y});
+}
+
+void TEditScript::Delete(const QStringList &w) {
+  Arity(w, 1);
+  FDocument.DeletePlacement(PlacementIndex(w[1]));
+}
+
+// "N SCENE X Y LINE", one placement a line, in list order.
+void TEditScript::List(const QStringList &w) {
+  Arity(w, 0);
+  const TOrvCreateCommandList &list = FDocument.Placements();
+  QString out;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const TOrvCreateCommand &c = *list.Items(i);
+    out += QStringLiteral("%1 %2 %3 %4 %5\n")
+               .arg(i + 1)
+               .arg(SjisToQString(c.SceneID()))
+               .arg(c.X())
+               .arg(c.Y())
+               .arg(SjisToQString(c.CommandLineText()));
+  }
+  PrintOut(out);
+}
+
+// write [FILE]: the event file the placements were read from, or FILE.
+void TEditScript::Write(const QStringList &w) {
+  const std::filesystem::path file =
+      w.size() > 1 ? QStringToPath(FileAfter(w, 0)) : FDocument.EventFile();
+  if (file.empty())
+    Fail(QStringLiteral("write which event file? (none was read)"));
+  // A placement the author changed in the file too stops the write, unless forced.
+  FDocument.WriteEventFile(file, &FTool.Module(), FForce);
 }
 
 void TEditScript::Save(const QStringList &w) {
@@ -269,8 +369,8 @@ void TEditScript::Print(const QStringList &w) {
   const QString &what = w[1];
   if (what == QLatin1String("modified")) {
     Arity(w, 1);
-    PrintOut(FView.Modified() ? QStringLiteral("modified true\n")
-                              : QStringLiteral("modified false\n"));
+    PrintOut(FDocument.Modified() ? QStringLiteral("modified true\n")
+                                  : QStringLiteral("modified false\n"));
   } else if (what == QLatin1String("pointer")) {
     Arity(w, 1);
     PrintOut(QStringLiteral("pointer %1\n").arg(FView.Pointer()));
@@ -343,6 +443,8 @@ int RunEdit(const QStringList &args) {
       const std::filesystem::path mapFile = QStringToPath(mapName);
       tool.FollowMap(mapFile);
       view.LoadFromFile(mapFile);
+      tool.Document().SetFileName(mapFile);
+      tool.Document().MarkMapSaved();
     }
   } catch (const std::exception &e) {
     PrintError(mapName, ErrorText(e));

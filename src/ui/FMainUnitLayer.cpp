@@ -776,17 +776,10 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
       return false;
     }
   }
-  // The printer takes a list it may read into; it writes a copy of the placements.
-  TOrvCreateCommandList Written;
-  TOrvEventPrinter Printer;
+  TOrvEventWriteReport Report;
   try {
-    Printer.SetMapName(FDocument->FileName());
-    Printer.SetMap(&FMapUndo->Map());
-    Written.Assign(&FDocument->Placements());
-    Printer.SetCommands(&Written);
-    Printer.SetMapModule(FMapModule);
     try {
-      Printer.SaveToFile(File);
+      Report = FDocument->WriteEventFile(File, FMapModule);
     } catch (const EEventConflict &Conflict) {
       // The author changed in the file a placement the editor changed too: say which, and
       // write over those lines only when asked to.
@@ -796,24 +789,22 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
                                u8"（キャンセルで書き込みをやめます）"))) {
         return false;
       }
-      Printer.SetOverwriteConflicts(true);
-      Printer.SaveToFile(File);
+      Report = FDocument->WriteEventFile(File, FMapModule, true);
     }
   } catch (const std::exception &E) {
     Dialogs().Error(this, ErrorText(E) + DemoCopyHint(File));
     return false;
   }
-  FDocument->MarkPlacementsWritten();
   setWindowModified(FDocument->Modified());
   RememberEventFile(File);
   KeepRecovery();
-  if (!Printer.SkippedCells().empty()) {
+  if (!Report.SkippedCells.empty()) {
     Dialogs().Message(this, U(u8"上部レイヤの描画から外したセルがあります "
                               u8"(地形名かファイル名がありません): ") +
-                                SjisToQString(Printer.SkippedCellsText()));
+                                SjisToQString(Report.SkippedCells));
   }
-  if (E2->isChecked() && Printer.LayersWritten()) {
-    const QString Name = SjisToQString(Printer.MapName());
+  if (E2->isChecked() && Report.LayersWritten) {
+    const QString Name = SjisToQString(Report.MapName);
     const QString kBreak = QStringLiteral("\r\n");
     const QString kBreakTab = QStringLiteral("\r\n\t");
     Dialogs().Message(this, U(u8"レイヤーデータとユニットデータを記録しました。") + kBreak +

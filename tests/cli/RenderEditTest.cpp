@@ -443,12 +443,23 @@ TEST(OrvEdit, StopsAtTheFirstBadLineWithItsNumber) {
     const char *message;
   };
   const Case cases[] = {
-      {"pen 0,1 20 0", "outside"},   {"pen 0,1 1", "pen"},
-      {"rect 0,1 0 0 5", "rect"},    {"fill 0;1 0 0", "chip"},
-      {"resize 1000 10 0,0", "999"}, {"resize 0 10 0,0", "999"},
-      {"print cell 1 0 0", "layer"}, {"load /no/such/file.map", "file.map"},
-      {"frobnicate", "frobnicate"},  {"paste 0 0 /no/such/block.txt", "block.txt"},
+      {"pen 0,1 20 0", "outside"},
+      {"pen 0,1 1", "pen"},
+      {"rect 0,1 0 0 5", "rect"},
+      {"fill 0;1 0 0", "chip"},
+      {"resize 1000 10 0,0", "999"},
+      {"resize 0 10 0,0", "999"},
+      {"print cell 1 0 0", "layer"},
+      {"load /no/such/file.map", "file.map"},
+      {"frobnicate", "frobnicate"},
+      {"paste 0 0 /no/such/block.txt", "block.txt"},
       {"layer 100000", "100000"},
+      {"move 1 0 0", "no placement 1"},
+      {"delete 0", "no placement 0"},
+      {"place S Craete x", "not a placement"},
+      {"place S Create 敵 ボス 0 ガルバ 5 30 3", "outside"},
+      {"events /no/such.eve", "map file"},
+      {"write", "which event file"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -461,6 +472,33 @@ TEST(OrvEdit, StopsAtTheFirstBadLineWithItsNumber) {
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
   }
+}
+
+// Placements are edited on the same document and history as the map: undo takes back the
+// latest edit of either kind.
+TEST(OrvEdit, PlacesMovesAndDeletesUnitsOnTheMapsHistory) {
+  TScript s;
+  const QString script = s.Write("place S Create 敵 ボス 0 ガルバ 5 3 3\n"
+                                 "pen 0,1 0 0\n"
+                                 "move 1 4 4\n"
+                                 "list\n"
+                                 "undo\n"
+                                 "list\n"
+                                 "undo\n"
+                                 "print cell 0 0 0\n"
+                                 "delete 1\n"
+                                 "list\n"
+                                 "undo\n"
+                                 "list\n");
+  const TOrvRun run = Orv({QStringLiteral("edit"), QStringLiteral("-"), script});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1 S 4 4 "))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1 S 2 2 "))) << "the move went back";
+  EXPECT_TRUE(lines[1].contains(QString::fromUtf8(u8"ガルバ")));
+  EXPECT_EQ(lines[2], QStringLiteral("cell 0 0 0 0 0")) << "then the pen";
+  EXPECT_TRUE(lines[3].startsWith(QStringLiteral("1 S 2 2 "))) << "the delete went back";
 }
 
 TEST(OrvEdit, LoadOfANonMapKeepsTheMapItHad) {

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -282,6 +283,50 @@ TEST_F(UnitWork, CtrlSSavesTheMapAndThePlacementsInOneStep) {
   EXPECT_FALSE(Form().isWindowModified());
   Form().Save1->trigger();
   EXPECT_EQ(E.Dialogs.Titles.size(), 1) << "known now: nothing asked";
+}
+
+// The editor and orv edit work on the same document: the same edits (a placement moved, a
+// ground cell painted, an undo and a redo) give the same map file and the same event file.
+TEST_F(UnitWork, TheEditorAndOrvEditGiveTheSameFilesForTheSameEdits) {
+  const fs::path OrvScenario = E.Scratch.Root / "OrvScenario";
+  fs::copy(Scenario(), OrvScenario, fs::copy_options::recursive);
+  const std::string Original = ReadBytes(Scenario() / "village.eve");
+  OpenVillageOnUnitLayer();
+  int32_t Moved = -1;
+  for (int32_t I = 0; I < List().Count(); ++I) {
+    if (List()[I]->X() == kKei.X && List()[I]->Y() == kKei.Y) {
+      Moved = I; // the window drags the last placement shown on the cell
+    }
+  }
+  ASSERT_GE(Moved, 0);
+  Form().Ground1->trigger();
+  PaintGround(TPoint{4, 4}, TPoint{1, 2});
+  Form().Event1->trigger();
+  Drag(kKei, kFree);
+  Edit().Undo1()->trigger();
+  Edit().Redo1()->trigger();
+  Form().Save1->trigger();
+  ASSERT_TRUE(E.Dialogs.Errors.isEmpty());
+
+  const fs::path Script = E.Scratch.Root / "edits.txt";
+  std::ofstream(Script, std::ios::binary)
+      << "events " << (OrvScenario / "village.eve").string() << "\n"
+      << "layer 0\n"
+      << "pen 1,2 4 4\n"
+      << "move " << Moved + 1 << " " << kFree.X << " " << kFree.Y << "\n"
+      << "undo\nredo\n"
+      << "save " << (OrvScenario / "maps" / "village.map").string() << "\n"
+      << "write\n";
+  QProcess Orv;
+  Orv.start(QString::fromUtf8(ORV_CLI_PATH),
+            {QStringLiteral("edit"), QStringLiteral("--src"), Q(test::DemoSrc()),
+             Q(OrvScenario / "maps" / "village.map"), Q(Script)});
+  ASSERT_TRUE(Orv.waitForFinished(60000));
+  ASSERT_EQ(Orv.exitCode(), 0) << Orv.readAllStandardError().toStdString();
+  EXPECT_EQ(ReadBytes(OrvScenario / "maps" / "village.map"),
+            ReadBytes(E.Scratch.Map("village.map")));
+  EXPECT_EQ(ReadBytes(OrvScenario / "village.eve"), ReadBytes(Scenario() / "village.eve"));
+  EXPECT_NE(ReadBytes(Scenario() / "village.eve"), Original) << "the move was written";
 }
 
 TEST_F(UnitWork, EveryUnitEditIsAStep) {

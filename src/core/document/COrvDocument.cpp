@@ -1,5 +1,6 @@
 #include "core/document/COrvDocument.h"
 
+#include "core/events/COrvPrintEvent.h"
 #include "core/platform/Errors.h"
 
 namespace orv {
@@ -183,6 +184,38 @@ void TOrvDocument::ShowUnitState(int32_t Pointer) {
   auto shown = CopyOf(UnitStateAt(Pointer));
   FPlacements.swap(shown);
   FUnitPointer = Pointer;
+}
+
+// --- The event file ---
+
+std::unique_ptr<TOrvCreateCommandList>
+TOrvDocument::ReadEventFile(const std::filesystem::path &File) const {
+  auto read = std::make_unique<TOrvCreateCommandList>();
+  TOrvEventPrinter printer;
+  printer.SetMapName(FFileName);
+  printer.SetCommands(read.get());
+  printer.LoadFromFile(File);
+  return read;
+}
+
+TOrvEventWriteReport TOrvDocument::WriteEventFile(const std::filesystem::path &File,
+                                                  TMapModule *Module, bool Overwrite) {
+  // The printer takes a list it may read into: it writes a copy, which shares the list's
+  // knowledge of the file's lines and brings it up to date.
+  TOrvCreateCommandList written;
+  written.Assign(FPlacements.get());
+  TOrvEventPrinter printer;
+  printer.SetMapName(FFileName);
+  printer.SetMap(&FView->Map());
+  printer.SetCommands(&written);
+  printer.SetMapModule(Module);
+  printer.SetOverwriteConflicts(Overwrite);
+  printer.SaveToFile(File);
+  SetEventFile(File);
+  MarkPlacementsWritten();
+  return TOrvEventWriteReport{printer.LayersWritten(), printer.MapName(),
+                              printer.SkippedCells().empty() ? std::string()
+                                                             : printer.SkippedCellsText()};
 }
 
 // --- Recovery ---

@@ -18,6 +18,15 @@
 
 namespace orv {
 
+class TMapModule;
+
+// What a write of the event file did, for the message that follows it.
+struct TOrvEventWriteReport {
+  bool LayersWritten = false; // the upper layer's routine was written too
+  std::string MapName;        // the name the routines carry (Shift-JIS)
+  std::string SkippedCells;   // the upper-layer cells left out, "X,Y X,Y ...", or empty
+};
+
 // What a step of the one history changed.
 enum TOrvStepLayer : uint8_t { oslMap, oslUnits };
 
@@ -118,6 +127,17 @@ public:
   void MarkPlacementsWritten() { FWrittenState = CurrentUnitState(); }
   // Restored work: counted as differing from any file.
   void MarkPlacementsUnwritten() { FWrittenState = 0; }
+
+  // --- The event file: the one read and the one write, for the window and orv alike ---
+  // The placements of the map's routines in File, read aside; throws as reading does.
+  std::unique_ptr<TOrvCreateCommandList> ReadEventFile(const std::filesystem::path &File) const;
+  // Writes the placements, and with a module that knows the SRC folder the upper layer's
+  // routine, into File atomically; File then is the event file and the placements count as
+  // written. Throws as the writer does (EEventConflict when the author changed a placement's
+  // lines there since they were read; Overwrite writes the editor's over them), and then
+  // nothing changes.
+  TOrvEventWriteReport WriteEventFile(const std::filesystem::path &File, TMapModule *Module,
+                                      bool Overwrite = false);
 
   // --- Recovery ---
   // What a copy kept against a crash holds: the whole document (the map as a save writes it,
