@@ -1,12 +1,13 @@
 // The map box on a 999 by 999 two-layer map (the demo village repeated), on the offscreen
-// platform in a 1600 by 1000 window: the time from reading the file to the first painted
-// frame at the fitting zoom, and a step between two neighbouring zooms of the zoom list with
-// its repaint. PeakMB is the process's peak resident memory after the case.
+// platform in a 1600 by 1000 window with the overview: the time from reading the file to the
+// first painted frame at the fitting zoom, and a step between two neighbouring zooms of the zoom
+// list with its repaint. PeakMB is the process's peak resident memory after the case.
 
 #include "core/chips/MMap.h"
 #include "core/platform/AppInfo.h"
 #include "core/view/CMapUndo.h"
 #include "ui/MMapEdit.h"
+#include "ui/MapOverview.h"
 #include "ui/PaintBox.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ struct TViewRig {
   TMapModule MapModule;
   TSRCMapUndoList View;
   TMapEditModule Edit;
+  TMapOverview *Overview = nullptr;
 
   TViewRig() {
     MapModule.SetSRCDir(Demo() / "SRC");
@@ -83,6 +85,8 @@ struct TViewRig {
     Scroll = new TScrollBox;
     Scroll->setFixedSize(1600, 1000);
     Layout->addWidget(Scroll);
+    Overview = new TMapOverview;
+    Layout->addWidget(Overview);
     MapBox = new TPaintBox;
     Scroll->setWidget(MapBox);
     Edit.SetMapModule(&MapModule);
@@ -96,9 +100,12 @@ struct TViewRig {
     QApplication::processEvents();
   }
 
+  // As the editor opens a map: the view, the fitting zoom, the overview.
   void Open() {
     View.LoadFromFile(LargeMap());
     Edit.ChangeZoom(Edit.RightZoom1());
+    Overview->SetView(&View, Scroll);
+    Overview->SetZoom(Edit.ZoomPixel());
   }
   // Paints what the window shows now.
   void Paint() { Scroll->viewport()->grab(); }
