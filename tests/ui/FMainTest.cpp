@@ -286,6 +286,40 @@ TEST_F(MainWindow, SavingOverAMapChangedOnDiskAsksFirst) {
   EXPECT_EQ(View().Map().Width(), CastleWidth);
 }
 
+// Coming back to the window after another program changed the map offers to read it again,
+// once for each change.
+TEST_F(MainWindow, ComingBackAfterAnOutsideChangeOffersToReadTheMapAgain) {
+  const auto Map = E.Scratch.Map("village.map");
+  ASSERT_TRUE(Form().OpenMap(Map));
+  const auto Activate = [&] {
+    Form().show();
+    Form().activateWindow();
+    QApplication::setActiveWindow(&Form());
+    QEvent Change(QEvent::ActivationChange);
+    QApplication::sendEvent(&Form(), &Change);
+    QApplication::processEvents();
+  };
+  Activate();
+  EXPECT_TRUE(E.Dialogs.Questions.isEmpty());
+  if (!Form().isActiveWindow()) {
+    GTEST_SKIP() << "this platform activates no window";
+  }
+  EditMap();
+  PutFileBytes(Map, FileBytes(E.Scratch.Map("castle.map")));
+  E.Dialogs.Asks = {false};
+  Activate();
+  ASSERT_EQ(E.Dialogs.Questions.size(), 1);
+  EXPECT_TRUE(Form().MapEdited());
+  Activate(); // the same change is not offered again
+  EXPECT_EQ(E.Dialogs.Questions.size(), 1);
+  PutFileBytes(Map, FileBytes(E.Scratch.Map("castle.map")) + "\r\n");
+  E.Dialogs.Asks = {true};
+  Activate();
+  ASSERT_EQ(E.Dialogs.Questions.size(), 2);
+  EXPECT_FALSE(Form().MapEdited());
+  EXPECT_EQ(FileBytes(Map), FileBytes(E.Scratch.Map("castle.map")) + "\r\n");
+}
+
 TEST_F(MainWindow, AMapThatFailsToOpenLeavesTheEditorOnItsMap) {
   ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
   EditMap();

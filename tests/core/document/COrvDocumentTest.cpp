@@ -2,6 +2,7 @@
 
 #include "core/events/COrvPrintEvent.h"
 #include "core/platform/Cp932.h"
+#include "core/text/TextTestUtil.h"
 #include "support/AllocationBudget.h"
 
 #include <QTemporaryDir>
@@ -294,6 +295,30 @@ TEST(Document, RestoredWorkWritesTheSameEventFileBytesAsTheWorkItWasKeptFrom) {
     EXPECT_NE(Expected.find(Sjis(u8"BossRank ガルバ 2")), std::string::npos);
     EXPECT_NE(Expected.find(Sjis(u8"If Args(1) = \"ハード\" Then")), std::string::npos);
   }
+}
+
+// The files are stamped when named; only a change by someone else counts, for either file.
+TEST(Document, TellsAFileChangedOnDiskSinceItWasNamedOrStamped) {
+  test::TempDir Dir;
+  const auto Map = Dir / "a.map";
+  const auto Eve = Dir / "a.eve";
+  test::WriteBytes(Map, "map");
+  test::WriteBytes(Eve, "eve");
+  TOrvDocument Doc;
+  EXPECT_FALSE(Doc.MapFileChanged()) << "an unnamed map has no file";
+  Doc.SetFileName(Map);
+  Doc.SetEventFile(Eve);
+  EXPECT_FALSE(Doc.MapFileChanged());
+  EXPECT_FALSE(Doc.EventFileChanged());
+  test::WriteBytes(Map, "map changed");
+  test::WriteBytes(Eve, "eve changed");
+  EXPECT_TRUE(Doc.MapFileChanged());
+  EXPECT_TRUE(Doc.EventFileChanged());
+  Doc.StampMapFile(); // as after a save
+  EXPECT_FALSE(Doc.MapFileChanged());
+  EXPECT_TRUE(Doc.EventFileChanged());
+  Doc.SetEventFile(Eve);
+  EXPECT_FALSE(Doc.EventFileChanged());
 }
 
 } // namespace
