@@ -1,10 +1,14 @@
 #include "core/platform/Cp932.h"
+#include "core/platform/Errors.h"
 #include "core/platform/SrcPath.h"
+#include "core/text/CQerl3List.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
 #include "core/text/StringUnitLight.h"
+#include "core/text/TextEncoding.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
@@ -128,5 +132,63 @@ void BM_ResolveSrcPathMissing(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_ResolveSrcPathMissing);
+
+} // namespace
+
+namespace {
+
+// A data file of one-field lines ("a", then CR LF): the most lines, and so the most line
+// overhead, per input byte. Its peak memory, with the program's own, is what /usr/bin/time -v
+// reports for "orv check"; this counts what the read lines hold per input byte.
+void BM_DataLinesMemoryPerInputByte(benchmark::State &state) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("orv-bench-lines-" + std::to_string(::getpid()) + ".txt");
+  const size_t bytes = size_t(state.range(0)) << 20;
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string piece = [] {
+      std::string p;
+      for (int i = 0; i < 4096; ++i)
+        p += "a\r\n";
+      return p;
+    }();
+    for (size_t written = 0; written < bytes; written += piece.size())
+      out << piece;
+  }
+  double held = 0;
+  for (auto _ : state) {
+    // Large blocks are mapped on their own (hblkhd), the rest comes from the heap (uordblks).
+    const auto inUse = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    const size_t before = inUse();
+    orv::TStringList lines;
+    std::string msg;
+    orv::LoadDataLines(lines, file, msg);
+    orv::PrepareDataLines(lines);
+    held = double(inUse() - before);
+    benchmark::DoNotOptimize(lines.Count());
+  }
+  std::filesystem::remove(file);
+  state.counters["held_bytes_per_input_byte"] = held / double(bytes);
+}
+BENCHMARK(BM_DataLinesMemoryPerInputByte)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A file of one line far beyond the longest a reader keeps (a sparse file: its bytes are NULs,
+// no line break): refused once the limit is read, not after the whole file.
+void BM_RefuseOneHugeLine(benchmark::State &state) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("orv-bench-huge-" + std::to_string(::getpid()) + ".txt");
+  { std::ofstream(file, std::ios::binary) << "x"; }
+  std::filesystem::resize_file(file, uintmax_t(state.range(0)) << 20);
+  for (auto _ : state) {
+    try {
+      orv::TStringList lines;
+      lines.LoadFromFile(file);
+      state.SkipWithError("the huge line was read");
+    } catch (const orv::EFileContentError &) {
+    }
+  }
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_RefuseOneHugeLine)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
