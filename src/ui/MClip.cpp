@@ -4,6 +4,7 @@
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
 #include "core/view/CMapUndo.h"
+#include "core/view/MapPicture.h"
 #include "ui/DialogService.h"
 #include "ui/MMapEdit.h"
 
@@ -105,6 +106,7 @@ void TMapClipModule::SetZoom(int32_t Zoom) {
 }
 
 void TMapClipModule::BuildBlockBitmap() {
+  FBlockMap.reset(); // the preview's map is made again from the new block
   FBlockBitmap = std::make_unique<TABitmap>(FBlock->Width() * kCell, FBlock->Height() * kCell);
   for (int32_t X = 0; X < FBlock->Width(); ++X) {
     for (int32_t Y = 0; Y < FBlock->Height(); ++Y) {
@@ -130,7 +132,16 @@ void TMapClipModule::BuildPreview() {
   if (!FBlock) {
     return;
   }
-  FPreview.SetSource(FBlockBitmap.get(), false, FBlock->Width() * FZoom, FBlock->Height() * FZoom);
+  // Composed at the zoom as the map is, so that the block floats looking as it will when laid.
+  if (!FBlockMap) {
+    FBlockMap = std::make_unique<TSRCMapData>();
+    FBlockMap->AddLayer();
+    FBlockMap->SetSize(FBlock->Width(), FBlock->Height());
+    FBlock->PasteInto(*FBlockMap->Layers(0), 0, 0);
+  }
+  FBlockSource = std::make_unique<TMapPictureSource>(*FBlockMap, FChips, dlmHide, 0, FZoom, false);
+  FPreview.SetSource(FBlockSource.get(), false, FBlockSource->PictureWidth(),
+                     FBlockSource->PictureHeight());
   // A small block is scaled whole at once; a large one around what the box shows, when painted.
   if (FPreview.HoldsWhole()) {
     for (const QRect &Part : FPreview.Cover(QRect(), QRect())) {
@@ -206,6 +217,8 @@ void TMapClipModule::Cancel() {
   FDragging = false;
   FBlock.reset();
   FPreview.SetSource(static_cast<const TABitmap *>(nullptr), false, 0, 0);
+  FBlockSource.reset();
+  FBlockMap.reset();
   FBlockBitmap.reset();
   if (FOnPasteEnd) {
     FOnPasteEnd(this);

@@ -84,6 +84,8 @@ private:
   CMapChip::TSRCMapChipList *FChips = nullptr;
   std::unique_ptr<TSRCMapLayer> FBlock;
   std::unique_ptr<TABitmap> FBlockBitmap;
+  std::unique_ptr<TSRCMapData> FBlockMap; // the block as a map of one layer, for the preview
+  std::unique_ptr<class TMapPictureSource> FBlockSource;
   TZoomedPicture FPreview;
   bool FDragging = false;
   TPoint FPosition;

@@ -248,3 +248,35 @@ TEST(MapClipModule, ABlockTooLargeToShowIsRefusedWithAMessage) {
 
 } // namespace
 } // namespace orv::test
+
+namespace orv {
+namespace {
+
+// The floating block looks at every zoom as its cells will once laid: composed at the zoom as
+// the map is, its empty cells white.
+TEST(MapClipModule, TheFloatingBlockIsDrawnAsTheMapDrawsItsCells) {
+  test::TEditRig R;
+  for (const int32_t Zoom : {16, 45}) {
+    SCOPED_TRACE(Zoom);
+    R.Edit.SetZoomPixel(Zoom);
+    R.Paste(QStringLiteral("3,1\r\n1,2\r\n10000,10000\r\n7,1\r\n"));
+    ASSERT_TRUE(R.Clip.Floating());
+    TSRCMapData Block;
+    Block.AddLayer();
+    Block.SetSize(3, 1);
+    Block.Layers(0)->SetCells(0, 0, TPoint{1, 2});
+    Block.Layers(0)->SetCells(1, 0, EmptyCell);
+    Block.Layers(0)->SetCells(2, 0, TPoint{7, 1});
+    TMapPictureSource Source(Block, &R.MapModule.Chips(), dlmHide, 0, Zoom, false);
+    TABitmap Expected(3 * Zoom, Zoom);
+    Source.ReadPicture(0, 0, Expected);
+    const TABitmap &Shown = R.Clip.PreviewBitmap();
+    ASSERT_EQ(R.Clip.PreviewOrigin(), QPoint(0, 0));
+    ASSERT_EQ(Shown.Width(), Expected.Width());
+    EXPECT_TRUE(Shown == Expected);
+    R.Clip.Cancel();
+  }
+}
+
+} // namespace
+} // namespace orv
