@@ -798,6 +798,13 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
   setWindowModified(FDocument->Modified());
   RememberEventFile(File);
   KeepRecovery();
+  if (Report.UnknownPlacements > 0) {
+    // Placements the author added to the file since it was read stay there, unseen here.
+    statusBar()->showMessage(
+        U(u8"イベントファイルには、読み込んだ後に書き加えられた配置が %1 体あります"
+          u8"（ファイルに残しました。ユニット読込で読み込めます）")
+            .arg(Report.UnknownPlacements));
+  }
   if (!Report.SkippedCells.empty()) {
     Dialogs().Message(this, U(u8"上部レイヤの描画から外したセルがあります "
                               u8"(地形名かファイル名がありません): ") +

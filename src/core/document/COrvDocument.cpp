@@ -215,7 +215,8 @@ TOrvEventWriteReport TOrvDocument::WriteEventFile(const std::filesystem::path &F
   MarkPlacementsWritten();
   return TOrvEventWriteReport{printer.LayersWritten(), printer.MapName(),
                               printer.SkippedCells().empty() ? std::string()
-                                                             : printer.SkippedCellsText()};
+                                                             : printer.SkippedCellsText(),
+                              printer.UnknownPlacements()};
 }
 
 // --- Recovery ---

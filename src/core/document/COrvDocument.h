@@ -22,9 +22,10 @@ class TMapModule;
 
 // What a write of the event file did, for the message that follows it.
 struct TOrvEventWriteReport {
-  bool LayersWritten = false; // the upper layer's routine was written too
-  std::string MapName;        // the name the routines carry (Shift-JIS)
-  std::string SkippedCells;   // the upper-layer cells left out, "X,Y X,Y ...", or empty
+  bool LayersWritten = false;    // the upper layer's routine was written too
+  std::string MapName;           // the name the routines carry (Shift-JIS)
+  std::string SkippedCells;      // the upper-layer cells left out, "X,Y X,Y ...", or empty
+  int32_t UnknownPlacements = 0; // placements the file holds that were added since it was read
 };
 
 // What a step of the one history changed.

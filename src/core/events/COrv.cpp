@@ -508,7 +508,9 @@ bool TOrvCreateCommand::Read(const TStringList &lines, int32_t index, std::strin
   return ok;
 }
 
-TOrvCreateCommandList::TOrvCreateCommandList() = default;
+// Every list starts with a source of its own (it knows no file yet), shared with its copies, so
+// that a write from a copy tells the list what the file holds.
+TOrvCreateCommandList::TOrvCreateCommandList() : FSource(std::make_shared<TOrvEventSource>()) {}
 TOrvCreateCommandList::~TOrvCreateCommandList() = default;
 
 TOrvCreateCommand *TOrvCreateCommandList::Add() {
@@ -526,7 +528,7 @@ void TOrvCreateCommandList::Delete(int32_t index) {
 void TOrvCreateCommandList::Clear() {
   FItems.clear();
   FKeptLines.clear();
-  FSource.reset();
+  FSource = std::make_shared<TOrvEventSource>();
 }
 
 void TOrvCreateCommandList::AssignTo(TPersistent *destination) const {

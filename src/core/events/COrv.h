@@ -265,8 +265,8 @@ public:
   const std::vector<TOrvKeptLine> &KeptLines() const { return FKeptLines; }
   void AddKeptLine(TOrvKeptLine line) { FKeptLines.push_back(std::move(line)); }
 
-  // What the event file the placements were last read from or written to holds; nullptr when
-  // they come from no file. Assign shares it; Clear drops it.
+  // What the event file the placements were last read from or written to holds (a source
+  // naming no file when they come from none). Assign shares it; Clear makes a new one.
   const std::shared_ptr<TOrvEventSource> &Source() const { return FSource; }
   void SetSource(std::shared_ptr<TOrvEventSource> value) { FSource = std::move(value); }
 

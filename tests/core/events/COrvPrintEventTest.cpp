@@ -749,6 +749,28 @@ TEST_F(EventFileOnDisk, AStepUndoneAfterAWriteIsWrittenBack) {
   EXPECT_EQ(p.WriteToBytes(moved, kFileName), bytes);
 }
 
+// A write from a copy of the list (as the editor writes its document's placements) tells the
+// list what the file holds: the next write from another copy changes only what changed since.
+TEST(EventFileSource, AWriteFromACopyTellsTheList) {
+  TOrvCreateCommandList placements;
+  TOrvCreateCommand *c = placements.Add();
+  c->SetCommand(ocLaunch);
+  c->SetUnitName("A");
+  c->SetSceneID("S");
+  std::string file = "# mine\r\n";
+  for (int step = 0; step < 2; ++step) {
+    TOrvCreateCommandList copy;
+    copy.Assign(&placements);
+    TOrvEventPrinter p;
+    p.SetMapNameSjis("M");
+    p.SetCommands(&copy);
+    file = p.WriteToBytes(file, kFileName);
+    placements.Items(0)->SetX(4);
+  }
+  EXPECT_EQ(file, Sjis(u8"# mine\r\n\r\n登場[M,S]:\r\nLaunch A 5 1\r\nReturn\r\n"));
+  EXPECT_EQ(placements.Source()->File, kFileName);
+}
+
 // UTF-16 files are written in UTF-16 (never a Shift-JIS line among them); one that does not
 // decode is refused with a message.
 TEST(EventFileEncodings, Utf16StaysUtf16OrIsRefused) {
