@@ -223,6 +223,29 @@ TEST_F(CheckCli, PilotFaultBelowASectionIsItsOwn) {
   EXPECT_EQ(records[1][QStringLiteral("name")].toString(), QStringLiteral("ミナ"));
 }
 
+// An item's special ability at fault names the line it stands on, not the "特殊能力" line.
+TEST_F(CheckCli, ItemSpecialAbilityFaultNamesItsOwnLine) {
+  const fs::path file = root / "Item.txt";
+  WriteDataFile(file, u8"盾\n"
+                      u8"盾, 防具, 盾\n"
+                      u8"特殊能力\n"
+                      u8"シールド\n"
+                      u8"バリアLvx=バリア 1000\n"
+                      u8"0, 0, 100, 0, 0\n");
+  const TOrvRun r = Orv({QStringLiteral("check"), QStringLiteral("--json"), Q(file)});
+  const QJsonArray faults = QJsonDocument::fromJson(r.out.toUtf8())
+                                .object()[QStringLiteral("files")][0][QStringLiteral("records")][0]
+                                         [QStringLiteral("faults")]
+                                .toArray();
+  ASSERT_EQ(faults.size(), 2) << r.out.toStdString();
+  EXPECT_EQ(faults[1][QStringLiteral("message")].toString(),
+            QStringLiteral("上記のエラーが特殊能力で発生しました(5行目)"));
+  for (const QJsonValue fault : faults) {
+    EXPECT_EQ(fault[QStringLiteral("line")].toInt(), 5);
+    EXPECT_EQ(fault[QStringLiteral("text")].toString(), QStringLiteral("バリアLvx=バリア 1000"));
+  }
+}
+
 // Every message quotes at most 80 characters of a field, however long the field.
 TEST_F(CheckCli, MessagesQuoteAtMostEightyCharacters) {
   const std::u8string longField(50000, u8'x');
