@@ -1,0 +1,138 @@
+// The scenario check: a whole scenario the size of a large released pack, as orv check reads
+// it, and the editor's check again after one edit of a 999 by 999 map.
+
+#include "core/check/CScenarioCheck.h"
+#include "core/check/CWorkCheck.h"
+#include "core/events/COrv.h"
+#include "core/events/COrvPrintEvent.h"
+#include "core/platform/AppInfo.h"
+#include "core/platform/Cp932.h"
+#include "core/text/StringList.h"
+
+#include "SrcPack.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orv;
+using bench::AddUtf8;
+using bench::N;
+
+const fs::path kDemo = fs::path(BundledDemoDir());
+
+constexpr int kMaps = 36;
+constexpr int kEventFiles = 170;
+constexpr int kScenes = 5;
+constexpr int kPlacementsPerScene = 30;
+
+std::unique_ptr<TSRCMapData> MakeMap(int32_t Width, int32_t Height) {
+  auto map = std::make_unique<TSRCMapData>();
+  map->AddLayer();
+  map->AddLayer();
+  map->SetSize(Width, Height);
+  map->Layers(1)->Fill(EmptyCell);
+  TSRCMapLayer &ground = *map->Layers(0);
+  for (int32_t x = 0; x < Width; ++x)
+    for (int32_t y = 0; y < Height; ++y)
+      ground.SetCells(x, y, TPoint{(x / 7 + y / 5) % 2, (x + y) % 3});
+  for (int32_t i = 0; i < Width; i += 3)
+    map->Layers(1)->SetCells(i, i % Height, TPoint{1, 10});
+  return map;
+}
+
+// 35,000 units and 35,000 pilots; maps of 60 by 60 cells with an upper layer; event files of
+// five scene routines of thirty placements each, one name in each file a slip.
+struct TPackScenario {
+  TPackScenario() {
+    Root = fs::path(Dir.path().toStdString());
+    fs::create_directories(Root / "Data");
+    bench::UnitPack(35000).SaveToFile(Root / "Data" / "Robot.txt");
+    bench::PilotPack(35000).SaveToFile(Root / "Data" / "Pilot.txt");
+    fs::create_directories(Root / "maps");
+    std::vector<std::unique_ptr<TSRCMapData>> maps;
+    for (int m = 0; m < kMaps; ++m) {
+      maps.push_back(MakeMap(60, 60));
+      maps.back()->SaveToFile(Root / "maps" / ("stage" + std::to_string(m) + ".map"));
+    }
+    TMapModule module;
+    module.SetSRCDir(kDemo / "SRC");
+    for (int f = 0; f < kEventFiles; ++f) {
+      const int m = f % kMaps;
+      TStringList lines;
+      AddUtf8(lines, {u8"# 第" + N(f) + u8"話", u8"プロローグ:", u8"Talk システム", u8"戦闘開始",
+                      u8"End", u8"Return", u8""});
+      for (int s = 0; s < kScenes; ++s) {
+        lines.Add(Sjis(u8"登場[") + "stage" + std::to_string(m) + "," + Sjis(u8"増援") +
+                  std::to_string(f * kScenes + s) + "]:");
+        for (int p = 0; p < kPlacementsPerScene; ++p) {
+          const int k = (f * 997 + s * 31 + p) % 35000;
+          const bool slip = s == 0 && p == 0;
+          AddUtf8(lines, {u8"Create 敵 ガンファイター" + N(k) + u8" 0 アキラ・ミナト" + N(k) +
+                          (slip ? u8"ー" : u8"") + u8" 10 " + N(p % 60 + 1) + u8" " +
+                          N(s * 5 + p / 10 + 1)});
+        }
+        AddUtf8(lines, {u8"Return", u8""});
+      }
+      TStringList upper;
+      if (f < kMaps) {
+        TOrvEventPrinter printer;
+        printer.SetMapNameSjis("stage" + std::to_string(m));
+        printer.SetMap(maps[static_cast<size_t>(m)].get());
+        printer.SetMapModule(&module);
+        printer.WriteToLines(upper);
+      }
+      for (int32_t i = 0; i < upper.Count(); ++i)
+        lines.Add(upper.Get(i));
+      lines.SaveToFile(Root / ("stage" + std::to_string(f) + ".eve"));
+    }
+  }
+  QTemporaryDir Dir;
+  fs::path Root;
+};
+
+void BM_CheckPackScenario(benchmark::State &state) {
+  static const TPackScenario pack;
+  size_t problems = 0;
+  for (auto _ : state) {
+    TScenarioCheck check;
+    check.Load(pack.Root, kDemo / "SRC");
+    problems = check.Problems().size();
+    benchmark::DoNotOptimize(problems);
+  }
+  state.counters["problems"] = static_cast<double>(problems);
+}
+BENCHMARK(BM_CheckPackScenario)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The editor's check after an edit: the scenario is held, the open map and its placements are
+// checked afresh.
+void BM_WorkCheckAfterEdit(benchmark::State &state) {
+  const auto size = static_cast<int32_t>(state.range(0));
+  const auto map = MakeMap(size, size);
+  TOrvCreateCommandList placements;
+  for (int i = 0; i < 200; ++i) {
+    TOrvCreateCommand *c = placements.Add();
+    c->SetUnitName(Sjis(u8"ガンファイター"));
+    c->SetPilot(Sjis(i % 10 == 0 ? u8"ケイ・アサキ" : u8"ケイ・アサギ"));
+    c->SetX(i * 4 % size);
+    c->SetY(i * 7 % size);
+  }
+  const fs::path scenario = kDemo / "Scenario";
+  TWorkCheck check;
+  check.SetFolders(scenario, kDemo / "SRC");
+  check.Check(*map, scenario / "maps" / "big.map", placements, {});
+  int32_t at = 0;
+  for (auto _ : state) {
+    map->Layers(0)->SetCells(at % size, at / size % size, TPoint{99, at % 4});
+    ++at;
+    benchmark::DoNotOptimize(check.Check(*map, scenario / "maps" / "big.map", placements, {}));
+  }
+}
+BENCHMARK(BM_WorkCheckAfterEdit)->Arg(999)->Unit(benchmark::kMillisecond);
+
+} // namespace
