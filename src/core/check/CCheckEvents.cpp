@@ -1,6 +1,6 @@
 #include "core/check/CCheckEvents.h"
 
-#include "core/events/COrvPrintEvent.h"
+#include "core/events/COrvRoutine.h"
 #include "core/platform/Cp932.h"
 #include "core/text/CQerl3List.h"
 #include "core/text/NCommonSRC.h"
@@ -8,14 +8,14 @@
 #include "core/text/StringUnitLight.h"
 #include "core/text/TextEncoding.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
 
 const std::string kSceneOpen = Sjis(u8"登場[");
 const std::string kUpperTail = Sjis(u8"_上部レイヤ描画実行:");
-
-bool IsReturn(std::string_view Trimmed) { return SameTextJ(Trimmed, "Return"); }
 
 // The label less a "//" comment after it.
 std::string LabelPart(std::string_view Line) {
@@ -25,29 +25,6 @@ std::string LabelPart(std::string_view Line) {
   if (const int comment = PosJ("//", t); comment > 0)
     t = TrimRightJ(t.substr(0, static_cast<size_t>(comment - 1)));
   return t;
-}
-
-void ReadRoutineBody(const TStringList &Lines, int32_t From, int32_t End, TCheckRoutine &Routine) {
-  Routine.Lines.emplace_back(Routine.Label, TrimJ(Lines.Get(From)));
-  if (Routine.Upper) {
-    for (int32_t i = From + 1; i <= End && i < Lines.Count(); ++i)
-      if (std::string t = TrimJ(Lines.Get(i)); !t.empty())
-        Routine.Lines.emplace_back(i + 1, std::move(t));
-    return;
-  }
-  TStringList body;
-  for (int32_t i = From + 1; i < End; ++i)
-    body.Add(Lines.Get(i));
-  ReadPlacementBlock(body, [&](int32_t At, const TOrvCreateCommand &Command) {
-    TCheckPlacement placement{From + 2 + At, TrimJ(body.Get(At)), Command};
-    placement.Command.SetSceneID(Routine.SceneID);
-    Routine.Placements.push_back(std::move(placement));
-  });
-  for (int32_t i = 0; i < body.Count(); ++i) {
-    const TOrvPlacementLines::TLine line = TOrvPlacementLines::Classify(body.Get(i));
-    if (line.Kind == TOrvPlacementLines::plEquip && !TrimJ(line.Rest).empty())
-      Routine.Equips.push_back({From + 2 + i, TrimJ(body.Get(i)), TrimJ(line.Rest)});
-  }
 }
 
 } // namespace
@@ -82,40 +59,79 @@ bool ReadEditorLabel(std::string_view Line, std::string &MapName, std::string &S
   return false;
 }
 
-TCheckEventFile ReadCheckEventLines(const TStringList &Lines, const std::filesystem::path &File) {
+namespace {
+
+std::string FoldAscii(std::string_view S) {
+  std::string key(S);
+  for (char &c : key)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+TCheckRoutine CheckRoutineOf(const TOrvEventText &Text, const TOrvRoutine &Routine,
+                             const std::string &MapName, bool Upper) {
+  TCheckRoutine routine;
+  routine.MapName = MapName;
+  routine.SceneID = Routine.SceneID;
+  routine.Upper = Upper;
+  routine.Label = Routine.Label + 1;
+  routine.LabelText = TrimJ(Text.Sjis(Routine.Label));
+  routine.Lines.emplace_back(routine.Label, routine.LabelText);
+  for (int32_t i = Routine.BodyBegin(); i < Routine.Stop() && i < Text.Count(); ++i) {
+    // Message text is never a command, whatever it says.
+    if (Routine.RoleOf(i) == olrText)
+      continue;
+    std::string line = TrimJ(Text.Sjis(i));
+    if (line.empty())
+      continue;
+    const TOrvPlacementLines::TLine kind = TOrvPlacementLines::Classify(line);
+    if (!Upper && kind.Kind == TOrvPlacementLines::plEquip && !TrimJ(kind.Rest).empty())
+      routine.Equips.push_back({i + 1, line, TrimJ(kind.Rest)});
+    routine.Lines.emplace_back(i + 1, std::move(line));
+  }
+  for (const TOrvPlacementSlot &slot : Routine.Placements)
+    routine.Placements.push_back({slot.Line + 1, TrimJ(Text.Sjis(slot.Line)), slot.Command});
+  return routine;
+}
+
+} // namespace
+
+TCheckEventFile ReadCheckEventText(const TOrvEventText &Text, const std::filesystem::path &File) {
   TCheckEventFile file;
   file.File = File;
-  for (int32_t i = 0; i < Lines.Count(); ++i) {
-    TCheckRoutine routine;
-    if (!ReadEditorLabel(Lines.Get(i), routine.MapName, routine.SceneID, routine.Upper))
-      continue;
-    routine.Label = i + 1;
-    routine.LabelText = TrimJ(Lines.Get(i));
-    // A routine runs to its Return; the next label of the editor's own form ends it too.
-    int32_t end = i + 1;
+  // Each map the file labels, once whatever its letter case: the routines of a map are found
+  // by the event file's own rules.
+  std::vector<std::string> maps;
+  std::vector<std::string> keys;
+  for (int32_t i = 0; i < Text.Count(); ++i) {
     std::string map, scene;
     bool upper = false;
-    while (end < Lines.Count() && !IsReturn(TrimJ(Lines.Get(end))) &&
-           !ReadEditorLabel(Lines.Get(end), map, scene, upper))
-      ++end;
-    ReadRoutineBody(Lines, i, end, routine);
-    file.Routines.push_back(std::move(routine));
-    i = end < Lines.Count() && IsReturn(TrimJ(Lines.Get(end))) ? end : end - 1;
+    if (!ReadEditorLabel(Text.Sjis(i), map, scene, upper))
+      continue;
+    if (std::find(keys.begin(), keys.end(), FoldAscii(map)) != keys.end())
+      continue;
+    keys.push_back(FoldAscii(map));
+    maps.push_back(map);
   }
+  for (const std::string &map : maps) {
+    const TOrvMapRoutines routines = FindMapRoutines(Text, map);
+    for (const TOrvRoutine &r : routines.Scenes)
+      file.Routines.push_back(CheckRoutineOf(Text, r, map, false));
+    for (const TOrvRoutine &r : routines.UpperLayers)
+      file.Routines.push_back(CheckRoutineOf(Text, r, map, true));
+  }
+  std::sort(file.Routines.begin(), file.Routines.end(),
+            [](const TCheckRoutine &a, const TCheckRoutine &b) { return a.Label < b.Label; });
   return file;
 }
 
+TCheckEventFile ReadCheckEventLines(const TStringList &Lines, const std::filesystem::path &File) {
+  return ReadCheckEventText(TOrvEventText::FromLines(Lines), File);
+}
+
 TCheckEventFile ReadCheckEventFile(const std::filesystem::path &File) {
-  std::string bytes = ReadTextFileBytes(File);
-  const bool utf8 = IsUtf8Text(bytes);
-  if (utf8 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-    bytes.erase(0, 3);
-  TStringList lines;
-  SplitEventText(bytes, lines);
-  if (utf8)
-    for (int32_t i = 0; i < lines.Count(); ++i)
-      lines[i] = Utf8ToSjis(lines.Get(i));
-  return ReadCheckEventLines(lines, File);
+  return ReadCheckEventText(TOrvEventText::FromBytes(ReadTextFileBytes(File)), File);
 }
 
 } // namespace orv

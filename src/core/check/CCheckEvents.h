@@ -15,6 +15,7 @@
 namespace orv {
 
 class TStringList;
+class TOrvEventText;
 
 struct TCheckPlacement {
   int32_t Line = 0;
@@ -37,7 +38,8 @@ struct TCheckRoutine {
   std::string LabelText;
   std::vector<TCheckPlacement> Placements;
   std::vector<TCheckEquipLine> Equips;
-  // Every line from the label to the Return, as (line, trimmed text); blank lines left out.
+  // Every line from the label to the Return, as (line, trimmed text); blank lines and message
+  // text left out.
   std::vector<std::pair<int32_t, std::string>> Lines;
 };
 
@@ -51,9 +53,12 @@ struct TCheckEventFile {
 bool ReadEditorLabel(std::string_view Line, std::string &MapName, std::string &SceneID,
                      bool &Upper);
 
+// Reads the routines of an event file's text, each map's as the routine model finds them.
+TCheckEventFile ReadCheckEventText(const TOrvEventText &Text, const std::filesystem::path &File);
 // Reads the routines of Shift-JIS lines (line i is physical line i + 1).
 TCheckEventFile ReadCheckEventLines(const TStringList &Lines, const std::filesystem::path &File);
-// Reads a file (Shift-JIS or UTF-8); throws the platform's errors when it does not read.
+// Reads a file in any encoding the event file takes; throws the platform's errors (and
+// EEventEncodingError) when it does not read.
 TCheckEventFile ReadCheckEventFile(const std::filesystem::path &File);
 
 } // namespace orv

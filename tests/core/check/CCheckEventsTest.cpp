@@ -85,3 +85,31 @@ TEST(CheckEvents, RoutinesOfEveryMapWithPhysicalLines) {
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+// A Return inside a block ends no routine, and message text is no placement: the placements
+// checked are those the game would run.
+TEST(CheckEvents, RoutinesRunAsTheGameRunsThem) {
+  TStringList lines;
+  for (const char8_t *line : {
+           u8"登場[one,デフォルト]:",                   // 1
+           u8"If Turn() > 1 Then",                      // 2
+           u8"Return",                                  // 3
+           u8"EndIf",                                   // 4
+           u8"Talk システム",                           // 5
+           u8"Create 味方 ユニット 0 パイロット 1 9 9", // 6: text of the message
+           u8"End",                                     // 7
+           u8"Create 味方 ユニット 0 パイロット 1 2 2", // 8
+           u8"Return",                                  // 9
+       })
+    lines.Add(Sjis(line));
+  const TCheckEventFile file = ReadCheckEventLines(lines, "a.eve");
+  ASSERT_EQ(file.Routines.size(), 1u);
+  ASSERT_EQ(file.Routines[0].Placements.size(), 1u);
+  EXPECT_EQ(file.Routines[0].Placements[0].Line, 8);
+}
+
+} // namespace
+} // namespace orv
