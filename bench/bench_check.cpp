@@ -50,7 +50,9 @@ std::unique_ptr<TSRCMapData> MakeMap(int32_t Width, int32_t Height) {
 // five scene routines of thirty placements each, one name in each file a slip.
 struct TPackScenario {
   TPackScenario() {
-    Root = fs::path(Dir.path().toStdString());
+    // ORV_CHECK_PACK_DIR keeps the scenario there, for timing orv check on it.
+    const QByteArray Keep = qgetenv("ORV_CHECK_PACK_DIR");
+    Root = Keep.isEmpty() ? fs::path(Dir.path().toStdString()) : fs::path(Keep.toStdString());
     fs::create_directories(Root / "Data");
     bench::UnitPack(35000).SaveToFile(Root / "Data" / "Robot.txt");
     bench::PilotPack(35000).SaveToFile(Root / "Data" / "Pilot.txt");
