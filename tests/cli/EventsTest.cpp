@@ -258,6 +258,50 @@ TEST_F(EventsCli, ReadNamesKeptLinesAndPrintsTheDialogsText) {
   EXPECT_FALSE(r.err.contains(QString::fromUtf8(u8"Talk"))) << r.err.toStdString();
 }
 
+// The author's routines through "read --text" and "write --placements" with one placement
+// moved: the file changes in that line alone. A guarded boss stays guarded, a Talk whose text
+// ends with ":" stays one routine, further arguments and options stay, equipment keeps the key
+// the author wrote, the label's comment and its characters Shift-JIS lacks (UTF-8) stay, and so
+// does the blank line after the last Return.
+TEST_F(EventsCli, WriteChangesTheMovedLineAlone) {
+  const std::string before = "\xEF\xBB\xBF" + std::string(reinterpret_cast<const char *>(
+                                                  u8"登場[village,𠮷野家]: // 店の前\n"
+                                                  u8"If Args(1) = \"ハード\" Then\n"
+                                                  u8"  Create 敵 ボス 0 ガルバ 5 3 3\n"
+                                                  u8"EndIf\n"
+                                                  u8"Talk ガルバ\n"
+                                                  u8"よし、行くぞ:\n"
+                                                  u8"End\n"
+                                                  u8"Launch ユニット 2 2 非同期 追加の引数\n"
+                                                  u8"Organize 4 5 5 ロボット\n"
+                                                  u8"Create 味方 U 0 abc 1 8 8\n"
+                                                  u8"Create 味方 V 0 ABC 1 9 9\n"
+                                                  u8"Equip abc X\n"
+                                                  u8"Return\n"
+                                                  u8"\n"));
+  WriteBytes(eve, before);
+  TOrvRun text = Orv({QStringLiteral("events"), QStringLiteral("read"), QStringLiteral("--text"),
+                      QStringLiteral("--map"), QStringLiteral("village"), Q(eve)});
+  ASSERT_EQ(text.code, 0) << text.err.toStdString();
+  ASSERT_TRUE(text.out.contains(QString::fromUtf8(u8"Launch ユニット 2 2 非同期\n")))
+      << text.out.toStdString();
+  QString moved = text.out;
+  moved.replace(QString::fromUtf8(u8"Launch ユニット 2 2"),
+                QString::fromUtf8(u8"Launch ユニット 7 2"));
+  const fs::path placements = root / "p.txt";
+  WriteBytes(placements, moved.toStdString());
+  TOrvRun w = Orv({QStringLiteral("events"), QStringLiteral("write"),
+                   QStringLiteral("--placements"), Q(placements), Q(map), Q(eve)});
+  ASSERT_EQ(w.code, 0) << w.err.toStdString();
+  std::string expected = before;
+  const std::string from(reinterpret_cast<const char *>(u8"Launch ユニット 2 2 非同期"));
+  expected.replace(expected.find(from), from.size(),
+                   reinterpret_cast<const char *>(u8"Launch ユニット 7 2 非同期"));
+  // The upper-layer routine the village has follows; nothing else changes.
+  EXPECT_EQ(ReadBytes(eve).substr(0, expected.size()), expected);
+  EXPECT_EQ(ReadBytes(eve).substr(expected.size(), 8), "village_");
+}
+
 TEST_F(EventsCli, CellsThatCannotBePaintedAreNamed) {
   // Two layers of 2 by 1: the upper layer holds a chip of no genre and a chip of the plain.
   WriteBytes(scenario / "maps" / "odd.map",
