@@ -3,6 +3,8 @@
 #include "core/check/CScenarioCheck.h"
 #include "core/chips/MMap.h"
 #include "core/document/COrvDocument.h"
+#include "core/platform/Cp932.h"
+#include "core/text/StringUnitLight.h"
 #include "core/view/CMapUndo.h"
 #include "ui/FMain.h"
 #include "ui/FProblems.h"
@@ -38,15 +40,17 @@ void TOrvMapEditForm::OpenProblem(const TScenarioProblem &Problem) {
   }
   const TPoint Cell{Problem.X - 1, Problem.Y - 1};
   const TSRCMapData &Map = FMapUndo->Map();
-  const bool OwnMap = Problem.File == FDocument->FileName() ||
-                      (Problem.Line == 0 && Problem.File == FDocument->EventFile());
-  if (!OwnMap || Cell.X >= Map.Width() || Cell.Y >= Map.Height()) {
+  const std::filesystem::path &MapFile = FDocument->FileName();
+  const bool OfThisMap =
+      !MapFile.empty() && SameTextJ(Problem.MapName, PathToSjisForDisplay(MapFile.stem()));
+  // The placements in hand are those of the document's event file (or of none yet).
+  const bool InHand = Problem.File == FDocument->EventFile() && (OfThisMap || MapFile.empty());
+  if (!(InHand || Problem.File == MapFile) || Cell.X >= Map.Width() || Cell.Y >= Map.Height()) {
     return;
   }
   GoToCell(Cell);
-  // A placement in hand stands on no line: its problem is opened where the author edits it.
   const bool Placement = Problem.Kind == pkUndefinedName || Problem.Kind == pkSameCell;
-  if (Placement && Problem.Line == 0) {
+  if (Placement && InHand) {
     OpenPlacementAt(Cell);
   }
 }

@@ -143,3 +143,37 @@ TEST_F(ProblemsPanel, ADataFileChangedOnDiskIsReadAgain) {
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+// A placement in hand that its event file holds as it is names the file's line.
+TEST(ProblemsPanelLines, APlacementAsItsFileHoldsItNamesItsLine) {
+  test::TStartedEditor E;
+  ASSERT_TRUE(E.Started);
+  const std::filesystem::path Eve = E.Scratch.Root / "Scenario" / "village.eve";
+  std::string Bytes;
+  {
+    std::ifstream In(Eve, std::ios::binary);
+    Bytes.assign(std::istreambuf_iterator<char>(In), {});
+  }
+  const std::string Right = Sjis(u8"ケイ・アサギ 5 3 12");
+  const size_t At = Bytes.find(Right);
+  ASSERT_NE(At, std::string::npos);
+  Bytes.replace(At, Right.size(), Sjis(u8"ケイ・アサキ 5 3 12"));
+  std::ofstream(Eve, std::ios::binary) << Bytes;
+  TOrvMapEditForm &Form = *E.Form();
+  ASSERT_TRUE(Form.OpenMap(E.Scratch.Map("village.map")));
+  Form.DropFiles({Q(Eve)});
+  QCoreApplication::processEvents();
+  const auto &Problems = Form.ProblemsPanel()->Problems();
+  ASSERT_EQ(Problems.size(), 1u);
+  EXPECT_EQ(Problems[0].Line, 2);
+  EXPECT_EQ(Problems[0].X, 3);
+  EXPECT_EQ(Problems[0].Y, 12);
+  EXPECT_EQ(SjisToQString(Problems[0].Text),
+            U(u8"Create 味方 ガンファイター 0 ケイ・アサキ 5 3 12"));
+}
+
+} // namespace
+} // namespace orv

@@ -49,6 +49,21 @@ bool ReplacedByWork(const TScenarioProblem &P, const std::string &MapKey, const 
 }
 
 } // namespace
+// The placements in hand stand on no line; where the event file holds the same placement with
+// the same problem, the problem names that file's line.
+void TWorkCheck::NameLines(std::vector<TScenarioProblem> &Problems, size_t From) const {
+  for (size_t i = From; i < Problems.size(); ++i) {
+    TScenarioProblem &p = Problems[i];
+    const auto same = std::find_if(FOnDisk.begin(), FOnDisk.end(), [&](const TScenarioProblem &d) {
+      return d.Kind == p.Kind && d.X == p.X && d.Y == p.Y && d.SceneID == p.SceneID &&
+             d.Message == p.Message && d.Line > 0 && SameFile(d.File, p.File);
+    });
+    if (same != FOnDisk.end()) {
+      p.Line = same->Line;
+      p.Text = same->Text;
+    }
+  }
+}
 
 TWorkCheck::TWorkCheck() = default;
 TWorkCheck::~TWorkCheck() = default;
@@ -86,7 +101,9 @@ std::vector<TScenarioProblem> TWorkCheck::Check(const TSRCMapData &Map, const fs
     if (!ReplacedByWork(p, mapKey, MapFile, EventFile))
       problems.push_back(p);
   FChips->CheckMap(Map, MapFile, mapName, problems);
+  const size_t inHand = problems.size();
   FScenario->CheckPlacements(Placements, &Map, mapName, EventFile, problems);
+  NameLines(problems, inHand);
   if (Placements.Count() > 0 && EventFile.empty()) {
     TScenarioProblem p;
     p.Severity = psNotice;

@@ -39,6 +39,7 @@ public:
 
 private:
   void Load();
+  void NameLines(std::vector<TScenarioProblem> &Problems, size_t From) const;
 
   std::filesystem::path FGameDir;
   std::filesystem::path FSRCDir;
