@@ -757,7 +757,15 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
   if (!FDocument->EventFile().empty() &&
       std::filesystem::equivalent(File, FDocument->EventFile(), Same) &&
       FDocument->EventFileChanged()) {
-    const TConfirmAnswer Answer = AskChangedOnDisk(File);
+    // A write keeps what the other program changed: it rewrites only the lines of the
+    // placements edited here, and asks again if one of those changed there too.
+    const TConfirmAnswer Answer = Dialogs().ConfirmWith(
+        this, U(u8"確認"),
+        U(u8"「") + PathToQString(File.filename()) +
+            U(u8"」は、読み込んだ後にほかのプログラムで変更されています。\n"
+              u8"書き込むと、その変更はそのまま残り、ここで変えた配置の行だけが書き換わります。"
+              u8"読み込み直すと、ここでの編集が失われます。"),
+        U(u8"書き込む(&W)"), U(u8"読み込み直す(&R)"));
     if (Answer == TConfirmAnswer::No) {
       // The placements as the file holds them now, as when the map was opened.
       TOrvCreateCommandList Read;

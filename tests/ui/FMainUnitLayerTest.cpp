@@ -471,6 +471,7 @@ TEST_F(UnitLayer, TheEditorsWriteChangesOnlyTheMovedLine) {
   const int Questions = int(E.Dialogs.Questions.size());
   Form().SavePrint1->trigger();
   ASSERT_EQ(int(E.Dialogs.Questions.size()), Questions + 2);
+  EXPECT_TRUE(E.Dialogs.Questions[Questions].contains(U(u8"その変更はそのまま残り")));
   EXPECT_TRUE(E.Dialogs.Questions.last().contains(U(u8"ボス 0 ガルバ 5 3 3")))
       << E.Dialogs.Questions.last().toStdString();
   EXPECT_EQ(ReadBytes(Eve), Changed);
