@@ -150,7 +150,8 @@ int32_t RoutineEnd(const TOrvEventText &text, int32_t label, bool &hasReturn,
 int32_t PlacementInsertionLine(const TOrvEventText &text, const TOrvRoutine &routine);
 
 // Finds the map's scene routines, with their placements, and its upper-layer routines. Linear in
-// the file's length.
+// the file's length. An upper-layer routine, which a write replaces whole, ends at the next
+// label of any kind when it has no Return, so that no routine of the author's goes with it.
 TOrvMapRoutines FindMapRoutines(const TOrvEventText &text, std::string_view mapName);
 
 } // namespace orv
