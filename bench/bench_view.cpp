@@ -174,6 +174,45 @@ void BM_ComposeScreen(benchmark::State &state) {
   SetLabel(state);
 }
 
+// A working session on the largest map: strokes, rectangles, fills, whole-map rectangles and
+// resizes, with the history bounded by bytes only (its default) or not at all. HistoryMB is
+// what the history holds at the end, Steps how many records it kept, Bytes/step what one holds.
+void BM_Session999History(benchmark::State &state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto bench = std::make_unique<TBenchView>(999, 999);
+    TSRCMapUndoList &view = bench->View;
+    view.SetMaximum(0);
+    view.SetMaximumBytes(state.range(0) ? TSRCMapUndoList::kDefaultMaximumBytes : 0);
+    state.ResumeTiming();
+    for (int32_t round = 0; round < 40; ++round) {
+      for (int32_t s = 0; s < 10; ++s) {
+        view.BeginPen(s * 50, round * 20, kForest);
+        for (int32_t i = 1; i < 50; ++i)
+          view.ContinuePen(s * 50 + i, round * 20 + i % 7);
+        view.EndPen();
+      }
+      for (int32_t r = 0; r < 3; ++r)
+        view.PaintRect(r * 300, round * 20, r * 300 + 100, round * 20 + 100, kWall);
+      view.FloodFill(500, 500, round % 2 ? kPlain0 : kPlain1);
+      view.PaintRect(0, 0, 999, 999, round % 2 ? kForest : kPlain1); // 8 MB of old cells
+      if (round % 5 == 4) {
+        view.ChangeSize(900, 900, kPlain0);
+        view.ChangeSize(999, 999, kPlain0);
+      }
+    }
+    state.counters["HistoryMB"] = double(view.HistoryBytes()) / (1 << 20);
+    state.counters["Steps"] = view.Count();
+    state.counters["Bytes/step"] = double(view.HistoryBytes()) / std::max(1, view.Count());
+  }
+}
+BENCHMARK(BM_Session999History)
+    ->ArgName("bounded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_PenCell)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_PenCellScattered)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_Rect10)->Arg(0)->Arg(1)->Arg(2);
