@@ -4,6 +4,7 @@
 #include "cli/OrvCommand.h"
 #include "core/chips/MMap.h"
 #include "core/events/COrv.h"
+#include "core/events/COrvFields.h"
 #include "core/events/COrvPrintEvent.h"
 #include "core/map/CMap.h"
 #include "core/platform/AppInfo.h"
@@ -24,35 +25,36 @@ namespace orv::cli {
 
 namespace {
 
-const char *const kCampNames[] = {"friend", "npc", "enemy", "neutral"};
-const char *const kCommandNames[] = {"Create", "Launch", "Organize"};
-const char *const kAnimeNames[] = {"none", "noanimation", "noreload"};
-
-template <size_t N> QString NameOf(const char *const (&names)[N], unsigned value) {
-  return QString::fromLatin1(value < N ? names[value] : "unknown");
-}
-
+// Every field of the one table, named as it names them.
 QJsonObject PlacementJson(const TOrvCreateCommand &c) {
+  QJsonObject object;
+  for (const TOrvPlacementField &field : PlacementFields()) {
+    const QString name = QString::fromLatin1(field.Name);
+    const std::string value = field.Get(c);
+    switch (field.Kind) {
+    case ofkNumber:
+      object.insert(name, std::stoi(value));
+      break;
+    case ofkChoice: {
+      const size_t index = size_t(std::stoul(value));
+      object.insert(name, QString::fromLatin1(index < field.Choices.size() ? field.Choices[index]
+                                                                           : "unknown"));
+      break;
+    }
+    case ofkFlag:
+      object.insert(name, value == "1");
+      break;
+    case ofkText:
+      object.insert(name, SjisToQString(value));
+      break;
+    }
+  }
   QJsonArray equip;
   if (const TStringList *items = c.EquipItemsOrNull())
     for (const std::string &item : *items)
       equip.append(SjisToQString(item));
-  return QJsonObject{
-      {QStringLiteral("scene"), SjisToQString(c.SceneID())},
-      {QStringLiteral("command"), NameOf(kCommandNames, c.Command())},
-      {QStringLiteral("x"), c.X()},
-      {QStringLiteral("y"), c.Y()},
-      {QStringLiteral("camp"), NameOf(kCampNames, c.Camp())},
-      {QStringLiteral("anime"), NameOf(kAnimeNames, c.Anime())},
-      {QStringLiteral("overcrowd"), c.Overcrowd()},
-      {QStringLiteral("pilot"), SjisToQString(c.Pilot())},
-      {QStringLiteral("unit"), SjisToQString(c.UnitName())},
-      {QStringLiteral("unitid"), SjisToQString(c.UnitID())},
-      {QStringLiteral("rank"), SjisToQString(c.Rank())},
-      {QStringLiteral("level"), SjisToQString(c.Level())},
-      {QStringLiteral("bossrank"), SjisToQString(c.BossRank())},
-      {QStringLiteral("equip"), equip},
-  };
+  object.insert(QStringLiteral("equip"), equip);
+  return object;
 }
 
 // The subcommand's own arguments, as QCommandLineParser expects them ("events read ...").

@@ -1,5 +1,6 @@
 #include "core/events/COrvHistory.h"
 
+#include "core/events/COrvFields.h"
 #include "core/text/StringList.h"
 
 namespace orv {
@@ -12,28 +13,6 @@ std::unique_ptr<TOrvCreateCommandList> CopyOf(const TOrvCreateCommandList &List)
   return Copy;
 }
 
-bool SameItems(const TStringList *A, const TStringList *B) {
-  const int32_t CountA = A ? A->Count() : 0;
-  const int32_t CountB = B ? B->Count() : 0;
-  if (CountA != CountB) {
-    return false;
-  }
-  for (int32_t I = 0; I < CountA; ++I) {
-    if (A->Get(I) != B->Get(I)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool SamePlacement(const TOrvCreateCommand &A, const TOrvCreateCommand &B) {
-  return A.Command() == B.Command() && A.X() == B.X() && A.Y() == B.Y() && A.Camp() == B.Camp() &&
-         A.Anime() == B.Anime() && A.Overcrowd() == B.Overcrowd() && A.SceneID() == B.SceneID() &&
-         A.Pilot() == B.Pilot() && A.UnitName() == B.UnitName() && A.UnitID() == B.UnitID() &&
-         A.Rank() == B.Rank() && A.Level() == B.Level() && A.BossRank() == B.BossRank() &&
-         SameItems(A.EquipItemsOrNull(), B.EquipItemsOrNull());
-}
-
 } // namespace
 
 bool SamePlacements(const TOrvCreateCommandList &A, const TOrvCreateCommandList &B) {
@@ -41,7 +20,7 @@ bool SamePlacements(const TOrvCreateCommandList &A, const TOrvCreateCommandList 
     return false;
   }
   for (int32_t I = 0; I < A.Count(); ++I) {
-    if (!SamePlacement(*A.Items(I), *B.Items(I))) {
+    if (!SamePlacementFields(*A.Items(I), *B.Items(I))) {
       return false;
     }
   }

@@ -1,5 +1,6 @@
 #include "core/view/CRecovery.h"
 
+#include "core/events/COrvFields.h"
 #include "core/map/CMap.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/Cp932.h"
@@ -63,13 +64,8 @@ std::vector<std::string> PlacementValues(const TOrvCreateCommandList &List) {
   std::vector<std::string> Values;
   for (int32_t I = 0; I < List.Count(); ++I) {
     const TOrvCreateCommand &C = *List.Items(I);
-    for (int32_t Value : {int32_t(C.Command()), C.X(), C.Y(), int32_t(C.Camp()), int32_t(C.Anime()),
-                          int32_t(C.Overcrowd())}) {
-      Values.push_back(std::to_string(Value));
-    }
-    for (const std::string *Text : {&C.SceneID(), &C.Pilot(), &C.UnitName(), &C.UnitID(), &C.Rank(),
-                                    &C.Level(), &C.BossRank()}) {
-      Values.push_back(*Text);
+    for (const TOrvPlacementField &Field : PlacementFields()) {
+      Values.push_back(Field.Get(C));
     }
     const TStringList *Items = C.EquipItemsOrNull();
     Values.push_back(Items ? std::to_string(Items->Count()) : "-1");
@@ -97,35 +93,19 @@ bool ToInt(std::string_view Text, int64_t &Value) {
 }
 
 bool DecodePlacement(const std::vector<std::string> &Lines, size_t &At, TOrvCreateCommand &C) {
-  constexpr size_t kFields = 14;
+  const std::vector<TOrvPlacementField> &Fields = PlacementFields();
+  const size_t kFields = Fields.size() + 1; // and the equipment's count
   if (Lines.size() - At < kFields) {
     return false;
   }
-  int64_t N[6] = {};
-  for (size_t K = 0; K < 6; ++K) {
-    if (!ToInt(Lines[At + K], N[K])) {
+  for (size_t K = 0; K < Fields.size(); ++K) {
+    if (!Fields[K].Set(C, Lines[At + K])) {
       return false;
     }
   }
-  if (N[0] < ocCreate || N[0] > ocOrganize || N[3] < ocpFriend || N[3] > ocpNeutral ||
-      N[4] < oaoNoting || N[4] > oaoNoReload || N[1] != int32_t(N[1]) || N[2] != int32_t(N[2])) {
-    return false;
-  }
-  C.SetCommand(TOrvCommand(N[0]));
-  C.SetX(int32_t(N[1]));
-  C.SetY(int32_t(N[2]));
-  C.SetCamp(TOrvCamp(N[3]));
-  C.SetAnime(TOrvAnimeOption(N[4]));
-  C.SetOvercrowd(N[5] != 0);
-  C.SetSceneID(Lines[At + 6]);
-  C.SetPilot(Lines[At + 7]);
-  C.SetUnitName(Lines[At + 8]);
-  C.SetUnitID(Lines[At + 9]);
-  C.SetRank(Lines[At + 10]);
-  C.SetLevel(Lines[At + 11]);
-  C.SetBossRank(Lines[At + 12]);
   int64_t Items = 0;
-  if (!ToInt(Lines[At + 13], Items) || Items < -1 || Items > int64_t(Lines.size() - At - kFields)) {
+  if (!ToInt(Lines[At + Fields.size()], Items) || Items < -1 ||
+      Items > int64_t(Lines.size() - At - kFields)) {
     return false;
   }
   At += kFields;
