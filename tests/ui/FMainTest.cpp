@@ -703,7 +703,11 @@ TEST_F(MainWindow, MessagesLeaveTheCellReadoutAloneAndGoAfterAWhile) {
   EXPECT_TRUE(Form().StatusCell()->text().contains(QStringLiteral(" 1:2")))
       << Form().StatusCell()->text().toStdString();
 
-  QTest::qWait(TOrvMapEditForm::kStatusMessageMs + 300);
+  // The message must go by itself; a loaded machine may fire its timer late, so wait well past it
+  // rather than exactly its length.
+  QTest::qWait(TOrvMapEditForm::kStatusMessageMs);
+  for (int Tries = 0; Tries < 100 && !Form().statusBar()->currentMessage().isEmpty(); ++Tries)
+    QTest::qWait(100);
   EXPECT_TRUE(Form().statusBar()->currentMessage().isEmpty());
   EXPECT_TRUE(Form().StatusCell()->isVisible());
 }

@@ -221,7 +221,6 @@ void TSRCMapUndoList::ComposeCells(const TCellRect &Cells) {
     return;
   if (FTiles.empty())
     return;
-  const int32_t zoom = FScaled.Zoom();
   for (int32_t ty = area.Top / kTileCells; ty <= (area.Bottom - 1) / kTileCells; ++ty)
     for (int32_t tx = area.Left / kTileCells; tx <= (area.Right - 1) / kTileCells; ++tx) {
       TTile *tile = HeldTile(tx, ty);
