@@ -104,7 +104,7 @@ public:
       if (list == this)
         return;
       // Exactly as many as there are: a list read from a file is copied once into its record.
-      list->FItems = std::vector<TEntry>();
+      list->FItems = TCompactArray<TEntry>();
       list->FItems.reserve(FItems.size());
       for (const auto &item : FItems)
         list->Add()->Assign(&item);
@@ -114,7 +114,7 @@ public:
   }
 
 protected:
-  std::vector<TEntry> FItems;
+  TCompactArray<TEntry> FItems;
 };
 
 class TSRCEquipList : public TSRCEntryList<TSRCEquip> {

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orv {
 
@@ -120,6 +122,83 @@ private:
   }
 
   std::unique_ptr<char[]> FBlock; // N lengths, then the texts one after another
+};
+
+// An owning array whose size and room take 32 bits each: every list of every record is two
+// words smaller than a std::vector, which a pack of a hundred thousand records feels.
+template <class T> class TCompactArray {
+public:
+  TCompactArray() = default;
+  TCompactArray(const TCompactArray &) = delete;
+  TCompactArray &operator=(const TCompactArray &) = delete;
+  TCompactArray(TCompactArray &&Other) noexcept
+      : FData(std::exchange(Other.FData, nullptr)), FSize(std::exchange(Other.FSize, 0)),
+        FCapacity(std::exchange(Other.FCapacity, 0)) {}
+  TCompactArray &operator=(TCompactArray &&Other) noexcept {
+    if (this != &Other) {
+      Free();
+      FData = std::exchange(Other.FData, nullptr);
+      FSize = std::exchange(Other.FSize, 0);
+      FCapacity = std::exchange(Other.FCapacity, 0);
+    }
+    return *this;
+  }
+  ~TCompactArray() { Free(); }
+
+  size_t size() const { return FSize; }
+  T &at(size_t Index) { return FData[Checked(Index)]; }
+  const T &at(size_t Index) const { return FData[Checked(Index)]; }
+  T *begin() { return FData; }
+  T *end() { return FData + FSize; }
+  const T *begin() const { return FData; }
+  const T *end() const { return FData + FSize; }
+
+  void reserve(size_t Count) {
+    if (Count > FCapacity)
+      Grow(Count);
+  }
+  T &emplace_back() {
+    if (FSize == FCapacity)
+      Grow(FCapacity == 0 ? 1 : size_t{FCapacity} * 2);
+    T *item = ::new (static_cast<void *>(FData + FSize)) T();
+    ++FSize;
+    return *item;
+  }
+  void clear() {
+    std::destroy(FData, FData + FSize);
+    FSize = 0;
+  }
+
+private:
+  size_t Checked(size_t Index) const {
+    if (Index >= FSize)
+      throw std::out_of_range("TCompactArray");
+    return Index;
+  }
+  void Grow(size_t Count) {
+    if (Count > UINT32_MAX)
+      throw std::length_error("TCompactArray");
+    T *data = std::allocator<T>().allocate(Count);
+    std::uninitialized_move(FData, FData + FSize, data);
+    const uint32_t size = FSize;
+    Free();
+    FData = data;
+    FSize = size;
+    FCapacity = static_cast<uint32_t>(Count);
+  }
+  void Free() {
+    if (!FData)
+      return;
+    std::destroy(FData, FData + FSize);
+    std::allocator<T>().deallocate(FData, FCapacity);
+    FData = nullptr;
+    FSize = 0;
+    FCapacity = 0;
+  }
+
+  T *FData = nullptr;
+  uint32_t FSize = 0;
+  uint32_t FCapacity = 0;
 };
 
 // A text property kept in the class's FTexts: getter <Name>(), setter Set<Name>().

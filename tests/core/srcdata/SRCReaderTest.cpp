@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace orv {
@@ -39,6 +41,35 @@ TEST(TPackedTexts, EachTextReadsBackAsSet) {
     texts.Set(i, "");
   TPackedTexts<3> empty(texts);
   EXPECT_EQ(empty.Get(2), "");
+}
+
+// The array a record's lists hold their entries in: entries keep their values through growing
+// and moving, each is destroyed once, and an index past the end is an error, not a read.
+TEST(TCompactArray, HoldsMovesAndFreesItsEntries) {
+  struct TCounted {
+    std::unique_ptr<int> Value = std::make_unique<int>(0);
+  };
+  TCompactArray<TCounted> items;
+  for (int i = 0; i < 1000; ++i)
+    *items.emplace_back().Value = i;
+  ASSERT_EQ(items.size(), 1000u);
+  int sum = 0;
+  for (const TCounted &item : items)
+    sum += *item.Value;
+  EXPECT_EQ(sum, 999 * 1000 / 2);
+  EXPECT_EQ(*items.at(999).Value, 999);
+  EXPECT_THROW(items.at(1000), std::out_of_range);
+
+  TCompactArray<TCounted> moved(std::move(items));
+  EXPECT_EQ(items.size(), 0u);
+  EXPECT_EQ(*moved.at(500).Value, 500);
+  items = std::move(moved);
+  EXPECT_EQ(*items.at(1).Value, 1);
+  items.clear();
+  EXPECT_EQ(items.size(), 0u);
+  items.reserve(3);
+  *items.emplace_back().Value = 7;
+  EXPECT_EQ(*items.at(0).Value, 7);
 }
 
 TEST(JoinLines, CommentLinesComeBackAsTheyWere) {
