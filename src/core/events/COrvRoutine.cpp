@@ -425,26 +425,39 @@ int32_t RoutineEnd(const TOrvEventText &text, int32_t label, bool &hasReturn,
 
 namespace {
 
+// Whether a line may be a placement's at all: the reader's command words and the boss-rank and
+// equipment words start it (in the reader's letter-case rule). Only such lines take part in
+// reading, so a routine of many author's lines reads in the time and memory of its placements.
+bool MayBePlacementLine(std::string_view line) {
+  const std::string_view t = TrimViewJ(line);
+  for (const char *word : {"Create", "Launch", "Organize", "BossRank", "Equip"})
+    if (StartsTextJ(word, t))
+      return true;
+  return false;
+}
+
 void ReadRoutinePlacements(const TOrvEventText &text, TOrvRoutine &routine) {
   const int32_t body = routine.BodyBegin();
   TStringList lines;
-  lines.Reserve(routine.End - body);
+  std::vector<int32_t> at; // the file line of each of `lines`
   std::vector<bool> unreadable;
-  unreadable.reserve(static_cast<size_t>(routine.End - body));
   for (int32_t i = body; i < routine.End; ++i) {
-    const bool isText = routine.RoleOf(i) == olrText;
-    lines.Add(isText ? std::string() : text.Sjis(i));
-    unreadable.push_back(!isText && text.Line(i).Unmapped != 0);
+    if (routine.RoleOf(i) == olrText || !MayBePlacementLine(text.Sjis(i)))
+      continue;
+    lines.Add(text.Sjis(i));
+    at.push_back(i);
+    unreadable.push_back(text.Line(i).Unmapped != 0);
   }
   const std::vector<int32_t> unread = ReadPlacementSlots(
       lines,
       [&](int32_t k, const std::vector<int32_t> &taken, const TOrvCreateCommand &command) {
         TOrvPlacementSlot slot;
-        slot.Line = body + k;
-        routine.Roles[static_cast<size_t>(k)] = olrPlacement;
+        slot.Line = at[static_cast<size_t>(k)];
+        routine.Roles[static_cast<size_t>(slot.Line - body)] = olrPlacement;
         for (const int32_t j : taken) {
-          slot.Attached.push_back(body + j);
-          routine.Roles[static_cast<size_t>(j)] = olrAttached;
+          const int32_t line = at[static_cast<size_t>(j)];
+          slot.Attached.push_back(line);
+          routine.Roles[static_cast<size_t>(line - body)] = olrAttached;
         }
         slot.Command = command;
         slot.Command.SetSerial(0);
@@ -454,7 +467,7 @@ void ReadRoutinePlacements(const TOrvEventText &text, TOrvRoutine &routine) {
       &unreadable);
   for (const int32_t k : unread)
     if (LooksLikePlacementLine(lines.Get(k)))
-      routine.Unread.push_back(body + k);
+      routine.Unread.push_back(at[static_cast<size_t>(k)]);
 }
 
 } // namespace
