@@ -1061,7 +1061,10 @@ bool TOrvMapEditForm::SaveAs1Execute() {
       FEditModule->RedrawMap();
     }
   } else if (Renamed && FDocument->Placements().Count() > 0) {
+    // The routines carry the map's name: Save As moves the placements with the map, into
+    // routines under the new name in the same event file.
     FDocument->MarkPlacementsUnwritten();
+    WritePlacements();
     KeepRecovery();
   }
   return true;

@@ -406,10 +406,12 @@ TEST_F(MainWindow, ChangedPlacementsAreAskedForBeforeTheyAreLost) {
   EXPECT_EQ(Form().FileName(), E.Scratch.Map("village.map"));
   EXPECT_EQ(Form().Placements()->Count(), Count);
 
-  // Save as into the same folder keeps them without asking.
+  // Save as into the same folder keeps them without asking, and writes them under the new name.
   E.Dialogs.Files = {Q(E.Scratch.Map("copy.map"))};
   EXPECT_TRUE(Form().SaveAs1Execute());
   EXPECT_EQ(Form().Placements()->Count(), Count);
+  EXPECT_FALSE(Form().PlacementsChanged());
+  Form().SetPlacementsChanged(true);
   // Into another folder: asked, and "キャンセル" saves nothing.
   const auto Elsewhere = E.Scratch.Root / "other.map";
   E.Dialogs.Files = {Q(Elsewhere)};

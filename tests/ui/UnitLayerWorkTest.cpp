@@ -350,14 +350,20 @@ TEST_F(UnitWork, EveryUnitEditIsAStep) {
   EXPECT_EQ(List().Count(), 10) << "the read is taken back";
 }
 
-TEST_F(UnitWork, PlacementsOfAMapSavedUnderANewNameAreInNoFileYet) {
+// Save As moves both: under a new name in the same scenario, the placements are written into
+// routines under that name in their event file, in the same step, and come back with the map.
+TEST_F(UnitWork, SaveAsUnderANewNameWritesThePlacementsUnderThatName) {
   OpenVillageOnUnitLayer();
   ASSERT_FALSE(Form().PlacementsChanged());
+  const std::string Before = ReadBytes(Scenario() / "village.eve");
   E.Dialogs.Files = {Q(E.Scratch.Map("village2.map"))};
   ASSERT_TRUE(Form().SaveAs1Execute());
-  EXPECT_TRUE(Form().PlacementsChanged()) << "village.eve holds them for village only";
-  // 書き込む puts them into the map's event file under the new name, and they come back.
-  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  EXPECT_FALSE(Form().PlacementsChanged());
+  EXPECT_FALSE(Form().isWindowModified());
+  EXPECT_TRUE(E.Dialogs.Titles.size() == 1) << "no event file was asked for";
+  const std::string After = ReadBytes(Scenario() / "village.eve");
+  EXPECT_NE(After.find("village2"), std::string::npos);
+  EXPECT_EQ(After.substr(0, Before.size()), Before) << "village's own routines stay as they were";
   Form().NewFile1->trigger();
   ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village2.map")));
   EXPECT_EQ(List().Count(), 8);
