@@ -667,7 +667,6 @@ TOrvEventText TOrvEventPrinter::Rewrite(const TOrvEventText &text,
   const TOrvMapRoutines routines = FindMapRoutines(text, FMapName);
   TLineEdits edits(text);
   std::vector<TExpected> expected;
-  bool placementsChanged = false;
   if (FCommands != nullptr) {
     // A placement that shares its serial with one before it (or has none) is a new one.
     std::unordered_map<uint64_t, bool> seen;
@@ -709,7 +708,6 @@ TOrvEventText TOrvEventPrinter::Rewrite(const TOrvEventText &text,
       const TOrvRoutine &routine = routines.Scenes[r];
       if (emptied[r]) {
         DropRoutine(text, routine, edits);
-        placementsChanged = true;
       }
       std::string indent;
       for (; at < plan.Disk.size() && static_cast<size_t>(plan.Disk[at].Routine) == r; ++at) {
@@ -720,7 +718,6 @@ TOrvEventText TOrvEventPrinter::Rewrite(const TOrvEventText &text,
           edits.Drop(slot.Line);
           for (const int32_t i : slot.Attached)
             edits.Drop(i);
-          placementsChanged = true;
           continue;
         }
         if (d.Fate == TPlan::fRewrite) {
@@ -733,7 +730,6 @@ TOrvEventText TOrvEventPrinter::Rewrite(const TOrvEventText &text,
               continue;
             edits.Replace(line, lines[k]);
           }
-          placementsChanged = true;
         }
         expected.push_back({routine.SceneID, (d.Now ? *d.Now : slot.Command).AsText(), d.Serial});
       }
@@ -744,7 +740,6 @@ TOrvEventText TOrvEventPrinter::Rewrite(const TOrvEventText &text,
         for (const std::string &line : lines)
           edits.InsertBefore(insertAt, indent + line);
         expected.push_back({routine.SceneID, c->AsText(), c->Serial()});
-        placementsChanged = true;
       }
     }
     bool first = true;
@@ -761,7 +756,6 @@ TOrvEventText TOrvEventPrinter::Rewrite(const TOrvEventText &text,
         expected.push_back({scene, c->AsText(), c->Serial()});
       }
       edits.Append("Return");
-      placementsChanged = true;
     }
     newSource = std::make_shared<TOrvEventSource>();
     newSource->File = fileName;
@@ -797,7 +791,9 @@ TOrvEventText TOrvEventPrinter::Rewrite(const TOrvEventText &text,
   if (FCommands == nullptr)
     return out;
   // The file as written must read as the placements the editor meant, each where it stands.
-  const TOrvMapRoutines written = placementsChanged ? FindMapRoutines(out, FMapName) : routines;
+  // Read again whenever a line moved: an upper-layer routine rewritten before a scene routine
+  // moves its lines too.
+  const TOrvMapRoutines written = edits.Changed() ? FindMapRoutines(out, FMapName) : routines;
   size_t k = 0;
   for (const TOrvRoutine &routine : written.Scenes) {
     for (const TOrvPlacementSlot &slot : routine.Placements) {

@@ -308,6 +308,24 @@ TEST_F(EventFileTest, RoutinesPassOverTheAuthorsLabels) {
                                 "  *tail:  \r\nEnd\r\n\r\n" + ScenePart());
 }
 
+// An upper-layer routine rewritten before a scene routine moves the scene's lines: the next
+// write still finds each placement where it now stands.
+TEST_F(EventFileTest, AnUpperLayerRewrittenAboveTheScenesMovesNoPlacement) {
+  const fs::path eve = root / "story.eve";
+  const std::string scene = Sjis(u8"登場[M,A]:\r\nLaunch U 1 1\r\nReturn\r\n");
+  WriteBytes(eve, Sjis(u8"M_上部レイヤ描画実行:\r\nRedraw\r\nReturn\r\n") + scene);
+  MakeMap(3, 2);
+  map.Layers(1)->SetCells(2, 1, {7, 5});
+  TOrvEventPrinter p = Printer();
+  p.LoadFromFile(eve);
+  ASSERT_EQ(commands.Count(), 1);
+  p.SaveToFile(eve);
+  EXPECT_EQ(ReadBytes(eve), UpperLayerPart() + scene);
+  commands.Items(0)->SetX(1);
+  p.SaveToFile(eve);
+  EXPECT_EQ(ReadBytes(eve), UpperLayerPart() + Sjis(u8"登場[M,A]:\r\nLaunch U 2 1\r\nReturn\r\n"));
+}
+
 TEST_F(EventFileTest, CellsNoLineCanPaintAreLeftOutAndNamed) {
   MakeMap(4, 2);
   TSRCMapLayer &up = *map.Layers(1);
