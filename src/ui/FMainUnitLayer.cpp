@@ -144,10 +144,7 @@ QString MapStepName(const TSRCMapUndo &Record) {
 bool ReadEventFile(TOrvMapEditForm &Form, const std::filesystem::path &EventFile,
                    TOrvCreateCommandList &Read, QString &Error) {
   try {
-    TOrvEventPrinter Printer;
-    Printer.SetMapName(Form.FileName());
-    Printer.SetCommands(&Read);
-    Printer.LoadFromFile(EventFile);
+    Read.Assign(Form.Document()->ReadEventFile(EventFile).get());
   } catch (const std::exception &E) {
     Error = ErrorText(E);
     return false;
