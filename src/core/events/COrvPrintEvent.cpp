@@ -500,8 +500,8 @@ namespace {
 // The rewritten file: each line of the old kept, dropped or replaced, and lines inserted.
 class TLineEdits {
 public:
-  explicit TLineEdits(const TOrvEventText &text)
-      : FText(text), FDrop(static_cast<size_t>(text.Count()), false),
+  explicit TLineEdits(TOrvEventText &text)
+      : FText(text), FLineBreak(text.LineBreak()), FDrop(static_cast<size_t>(text.Count()), false),
         FBefore(static_cast<size_t>(text.Count()) + 1) {}
 
   void Drop(int32_t line) { FDrop[static_cast<size_t>(line)] = true; }
@@ -538,13 +538,16 @@ public:
     return !FBefore.back().empty();
   }
 
-  TOrvEventText Result() const {
+  // The rewritten text; the lines kept are moved out of the old one, which is done with then.
+  TOrvEventText TakeResult() {
     TOrvEventText out = FText.EmptyLike();
     out.Reserve(static_cast<size_t>(FText.Count()));
-    const std::string lineBreak(FText.LineBreak());
+    const std::string &lineBreak = FLineBreak;
+    const bool endedWithBreak = FText.Count() > 0 && !FText.Line(FText.Count() - 1).Break.empty();
     auto addNew = [&](const std::string &sjis, const std::string &own) {
       Push(out, TOrvEventLine{FText.FromSjis(sjis), own, {}, 0}, sjis);
     };
+    static const std::string kNone;
     for (int32_t i = 0; i < FText.Count(); ++i) {
       for (const std::string &line : FBefore[static_cast<size_t>(i)])
         addNew(line, lineBreak);
@@ -552,7 +555,7 @@ public:
         continue;
       const auto r = FReplace.find(i);
       if (r == FReplace.end()) {
-        Push(out, FText.Line(i), FText.Sjis(i));
+        Push(out, FText.TakeLine(i), kNone);
         continue;
       }
       for (size_t k = 0; k < r->second.size(); ++k)
@@ -562,8 +565,7 @@ public:
       addNew(line, lineBreak);
     for (const std::string &line : FAppend)
       addNew(line, lineBreak);
-    if (out.Count() > 0 && out.Last().Break.empty() && FText.Count() > 0 &&
-        !FText.Line(FText.Count() - 1).Break.empty())
+    if (out.Count() > 0 && out.Last().Break.empty() && endedWithBreak)
       out.Last().Break = lineBreak; // the file ended with a break and still does
     return out;
   }
@@ -574,7 +576,7 @@ private:
       TOrvEventLine &last = out.Last();
       // Only a last line lacks a break; one that lines follow now gets one.
       if (last.Break.empty())
-        last.Break = std::string(FText.LineBreak());
+        last.Break = FLineBreak;
       // An empty line ended by LF right after a lone CR would read as one CR LF: the empty line
       // would be gone and the line before it would change its break.
       if (line.Text.empty() && line.Break == "\n" && last.Break == "\r")
@@ -586,10 +588,11 @@ private:
       if (Utf8ToSjis(line.Text, &lost) != sjis || !lost.empty())
         line.SjisText = Utf8ToSjis(line.Text);
     }
-    out.Add(line);
+    out.Add(std::move(line));
   }
 
-  const TOrvEventText &FText;
+  TOrvEventText &FText;
+  std::string FLineBreak;
   std::vector<bool> FDrop;
   std::unordered_map<int32_t, std::vector<std::string>> FReplace;
   std::vector<std::vector<std::string>> FBefore;
@@ -658,8 +661,7 @@ std::vector<std::string> TOrvEventPrinter::UpperLayerLines() {
   return lines;
 }
 
-TOrvEventText TOrvEventPrinter::Rewrite(const TOrvEventText &text,
-                                        const std::filesystem::path &fileName,
+TOrvEventText TOrvEventPrinter::Rewrite(TOrvEventText text, const std::filesystem::path &fileName,
                                         std::shared_ptr<TOrvEventSource> &newSource) {
   FLayersWritten = false;
   FSkippedCells.clear();
@@ -787,7 +789,8 @@ TOrvEventText TOrvEventPrinter::Rewrite(const TOrvEventText &text,
         edits.Append(line);
     }
   }
-  TOrvEventText out = edits.Changed() ? edits.Result() : text;
+  TOrvEventText out = edits.Changed() ? edits.TakeResult() : std::move(text);
+  text = TOrvEventText(); // what the lines were moved out of goes before the file is read again
   if (FCommands == nullptr)
     return out;
   // The file as written must read as the placements the editor meant, each where it stands.

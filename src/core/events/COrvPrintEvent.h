@@ -138,7 +138,7 @@ public:
 private:
   struct TPlan;
   void Load(const TOrvEventText &text, const std::filesystem::path &fileName);
-  TOrvEventText Rewrite(const TOrvEventText &text, const std::filesystem::path &fileName,
+  TOrvEventText Rewrite(TOrvEventText text, const std::filesystem::path &fileName,
                         std::shared_ptr<TOrvEventSource> &source);
   void CommitSource(std::shared_ptr<TOrvEventSource> source);
   std::vector<std::string> UpperLayerLines();

@@ -250,6 +250,10 @@ TOrvEventText TOrvEventText::FromBytes(std::string_view bytes) {
     if (text.FBom)
       bytes.remove_prefix(kUtf8Bom.size());
   }
+  // Sized once: a vector that grows by doubling holds half as much again at its peak.
+  text.Reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n') +
+                                   std::count(bytes.begin(), bytes.end(), '\r')) +
+               1);
   size_t start = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != '\r' && bytes[i] != '\n')

@@ -81,7 +81,9 @@ public:
   // Appends a line as the file holds it (Text, Break); a Unicode file's Shift-JIS form is made.
   void Add(std::string text, std::string lineBreak);
   // Appends a line of a text of the same encoding.
-  void Add(const TOrvEventLine &line) { FLines.push_back(line); }
+  void Add(TOrvEventLine line) { FLines.push_back(std::move(line)); }
+  // Moves line i out, for a rewrite that is done with this text (the line is left empty).
+  TOrvEventLine TakeLine(int32_t i) { return std::move(FLines[static_cast<size_t>(i)]); }
   TOrvEventLine &Last() { return FLines.back(); }
   void Reserve(size_t count) { FLines.reserve(count); }
 

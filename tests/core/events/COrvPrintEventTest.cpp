@@ -611,8 +611,9 @@ TEST(EventFileFixture, EditsChangeOnlyTheLinesOfThePlacementsChanged) {
       });
       ASSERT_EQ(added.size(), before.size() + 1);
       const int32_t at = PlacementInsertionLine(f.text, r);
-      if (r.HasReturn && r.RoleOf(r.End - 1) != olrText)
+      if (r.HasReturn && r.RoleOf(r.End - 1) != olrText) {
         EXPECT_EQ(at, r.End);
+      }
       std::vector<std::string> less = added;
       EXPECT_EQ(TrimJ(f.text.Unicode() ? Utf8ToSjis(less[static_cast<size_t>(at)])
                                        : less[static_cast<size_t>(at)]),
@@ -810,8 +811,8 @@ TEST(EventFileEncodings, Utf16StaysUtf16OrIsRefused) {
     EXPECT_EQ(written.substr(0, bytes.size() - 2), bytes.substr(0, bytes.size() - 2));
     EXPECT_EQ(SjisToUtf8(text.Sjis(text.Count() - 2)), "Launch \xE6\x8F\xB4\xE8\xBB\x8D 1 1");
   }
-  for (const std::string bad : {std::string("\xFF\xFE\x41\x00\x42"),           // odd length
-                                std::string("\xFF\xFE\x00\xDC\x41\x00", 6)}) { // lone surrogate
+  for (const std::string &bad : {std::string("\xFF\xFE\x41\x00\x42"),           // odd length
+                                 std::string("\xFF\xFE\x00\xDC\x41\x00", 6)}) { // lone surrogate
     TOrvCreateCommandList list;
     TOrvEventPrinter p;
     p.SetMapNameSjis("M");
