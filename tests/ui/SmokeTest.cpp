@@ -43,7 +43,9 @@ TEST(Smoke, VersionAndHelpNeedNoWindow) {
     ASSERT_TRUE(Process.waitForFinished(30000));
     EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Process.exitCode(), 0) << Process.readAllStandardError().toStdString();
-    const QString Out = QString::fromUtf8(Process.readAllStandardOutput());
+    QString Out = QString::fromUtf8(Process.readAllStandardOutput());
+    // A console program's lines end in CR LF on Windows.
+    Out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_TRUE(Out.startsWith(C.Starts)) << Out.toStdString();
   }
 }

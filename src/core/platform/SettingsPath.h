@@ -13,8 +13,9 @@ namespace orv {
 std::string PathToSettingsValue(const std::filesystem::path &path);
 std::filesystem::path SettingsValueToPath(std::string_view value);
 
-// The SRC folder the editor starts with when none is stored: the usual installation on Windows,
-// elsewhere the demo installation that comes with the program.
+// The SRC folder the editor starts with when none is stored: on Windows the usual installation
+// (or, where there is none, the demo installation that comes with the program), elsewhere the
+// demo installation.
 std::filesystem::path DefaultSRCDir();
 
 } // namespace orv

@@ -1,5 +1,6 @@
 #include "core/platform/SettingsPath.h"
 
+#include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
 
@@ -36,6 +37,17 @@ std::filesystem::path SettingsValueToPath(std::string_view value) {
   return SjisToPath(value);
 }
 
-std::filesystem::path DefaultSRCDir() { return std::filesystem::path(L"C:\\Program Files\\SRC\\"); }
+// The usual installation where there is one; otherwise the demo installation that came with
+// the program (a portable copy or a fresh install starts on it rather than on a question).
+std::filesystem::path DefaultSRCDir() {
+  const std::filesystem::path Usual(L"C:\\Program Files\\SRC\\");
+  std::error_code Error;
+  if (std::filesystem::exists(Usual / L"SRC.exe", Error))
+    return Usual;
+  const std::filesystem::path Demo = DemoDir() / L"SRC" / L"";
+  if (std::filesystem::exists(Demo / L"SRC.exe", Error))
+    return Demo;
+  return Usual;
+}
 
 } // namespace orv
