@@ -1,6 +1,7 @@
 #include "ui/FOrvUnit.h"
 
 #include "core/events/COrv.h"
+#include "core/events/COrvFields.h"
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/Errors.h"
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 
 namespace orv {
@@ -71,13 +73,18 @@ std::optional<int> SpinValue(const std::string &Text, const QSpinBox *Spin) {
 
 // Loads one number row: the spin edit when the text is a number it can show, else the
 // expression edit with its "式で定義" box checked.
+// Check null: the box is another field's (an Organize's level shares it with the unit count).
 void LoadNumber(const std::string &Text, QSpinBox *Spin, QLineEdit *Edit, QCheckBox *Check) {
   if (const std::optional<int> Value = SpinValue(Text, Spin)) {
     Spin->setValue(*Value);
     Edit->clear();
-    Check->setChecked(false);
+    if (Check) {
+      Check->setChecked(false);
+    }
   } else {
-    Check->setChecked(true);
+    if (Check) {
+      Check->setChecked(true);
+    }
     Edit->setText(SjisToQString(Text));
   }
 }
@@ -127,6 +134,7 @@ TOrvUnitForm::TOrvUnitForm(QWidget *Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("OrvUnitForm"));
   setFont(UiFont(TUiFontKind::Gothic));
   CreateControls();
+  BindFields();
   CommandRBClick();
   // Enter in a single-line field is that field's own key, never the dialog's OK.
   for (QLineEdit *Edit : findChildren<QLineEdit *>()) {
@@ -747,6 +755,140 @@ void TOrvUnitForm::SelectScene(const std::string &SceneID) {
   }
 }
 
+void TOrvUnitForm::BindFields() {
+  const auto Organize = [this] { return OrganizeRB->isChecked() || OrganizeRB2->isChecked(); };
+  const auto Number = [](QCheckBox *Check, QLineEdit *Edit, QSpinBox *Spin) {
+    return Check->isChecked() ? QStringToSjis(Edit->text())
+                              : QString::number(Spin->value()).toStdString();
+  };
+  // A name offered with a character Shift-JIS lacks is refused, naming its data message.
+  const auto Name = [this, Organize](QComboBox *Box, void (TOrvCreateCommand::*Set)(std::string)) {
+    return [this, Organize, Box, Set](TOrvCreateCommand &Result) {
+      if (Organize()) {
+        return true;
+      }
+      if (RefuseLackingName(Box->currentText(), FLackingNames)) {
+        return false;
+      }
+      (Result.*Set)(QStringToSjis(Box->currentText()));
+      return true;
+    };
+  };
+  FFields["command"] = {[this](const TOrvCreateCommand &C) {
+                          (C.Command() == ocCreate   ? CreateRB
+                           : C.Command() == ocLaunch ? LaunchRB
+                                                     : OrganizeRB)
+                              ->setChecked(true);
+                        },
+                        [this](TOrvCreateCommand &Result) {
+                          Result.SetCommand(CreateRB->isChecked()   ? ocCreate
+                                            : LaunchRB->isChecked() ? ocLaunch
+                                                                    : ocOrganize);
+                          return true;
+                        }};
+  FFields["x"] = {};
+  FFields["y"] = {};
+  FFields["camp"] = {
+      [this](const TOrvCreateCommand &C) {
+        QRadioButton *Camps[] = {RadioButton1, RadioButton2, RadioButton4, RadioButton3};
+        Camps[C.Camp() <= ocpNeutral ? C.Camp() : ocpFriend]->setChecked(true);
+      },
+      [this](TOrvCreateCommand &Result) {
+        Result.SetCamp(RadioButton2->isChecked()   ? ocpNPC
+                       : RadioButton4->isChecked() ? ocpEnemy
+                       : RadioButton3->isChecked() ? ocpNeutral
+                                                   : ocpFriend);
+        return true;
+      }};
+  FFields["anime"] = {[this](const TOrvCreateCommand &C) {
+                        QRadioButton *Animes[] = {RadioButton7, RadioButton9, RadioButton10};
+                        Animes[C.Anime() <= oaoNoReload ? C.Anime() : oaoNoting]->setChecked(true);
+                      },
+                      [this](TOrvCreateCommand &Result) {
+                        Result.SetAnime(RadioButton9->isChecked()    ? oaoNoAnimation
+                                        : RadioButton10->isChecked() ? oaoNoReload
+                                                                     : oaoNoting);
+                        return true;
+                      }};
+  // Only an Organize shows it, as its second button.
+  FFields["overcrowd"] = {[this](const TOrvCreateCommand &C) {
+                            if (C.Command() == ocOrganize) {
+                              (C.Overcrowd() ? OrganizeRB2 : OrganizeRB)->setChecked(true);
+                            }
+                          },
+                          [this, Organize](TOrvCreateCommand &Result) {
+                            if (Organize()) {
+                              Result.SetOvercrowd(OrganizeRB2->isChecked());
+                            }
+                            return true;
+                          }};
+  FFields["scene"] = {[this](const TOrvCreateCommand &C) { SelectScene(C.SceneID()); },
+                      [this](TOrvCreateCommand &Result) {
+                        Result.SetSceneID(QStringToSjis(ComboBox6->currentText()));
+                        return true;
+                      }};
+  FFields["pilot"] = {
+      [this](const TOrvCreateCommand &C) { ComboBox2->setEditText(SjisToQString(C.Pilot())); },
+      Name(ComboBox2, &TOrvCreateCommand::SetPilot)};
+  FFields["unit"] = {
+      [this](const TOrvCreateCommand &C) { ComboBox3->setEditText(SjisToQString(C.UnitName())); },
+      Name(ComboBox3, &TOrvCreateCommand::SetUnitName)};
+  FFields["unitid"] = {
+      [this](const TOrvCreateCommand &C) { Edit1->setText(SjisToQString(C.UnitID())); },
+      [this, Organize](TOrvCreateCommand &Result) {
+        if (!Organize()) {
+          Result.SetUnitID(QStringToSjis(Edit1->text()));
+        }
+        return true;
+      }};
+  // An Organize's unit count is its rank, in the box it shares with the level's check.
+  FFields["rank"] = {[this](const TOrvCreateCommand &C) {
+                       if (C.Command() == ocOrganize) {
+                         LoadNumber(C.Rank(), WSE4, Edit5, CheckBox2);
+                       } else {
+                         LoadNumber(C.Rank(), WSE2, Edit3, CheckBox3);
+                       }
+                     },
+                     [this, Organize, Number](TOrvCreateCommand &Result) {
+                       Result.SetRank(Organize() ? Number(CheckBox2, Edit5, WSE4)
+                                                 : Number(CheckBox3, Edit3, WSE2));
+                       return true;
+                     }};
+  // Every placement brings its level; an Organize's unit count then takes the shared box.
+  FFields["level"] = {[this](const TOrvCreateCommand &C) {
+                        LoadNumber(C.Level(), WSE1, Edit2,
+                                   C.Command() == ocOrganize ? nullptr : CheckBox2);
+                      },
+                      [this, Organize, Number](TOrvCreateCommand &Result) {
+                        if (!Organize()) {
+                          Result.SetLevel(Number(CheckBox2, Edit2, WSE1));
+                        }
+                        return true;
+                      }};
+  FFields["bossrank"] = {[this](const TOrvCreateCommand &C) {
+                           if (C.BossRank() == "-1") {
+                             CheckBox6->setChecked(false);
+                           } else {
+                             LoadNumber(C.BossRank(), WSE3, Edit4, CheckBox4);
+                             CheckBox6->setChecked(true);
+                           }
+                         },
+                         [this, Organize, Number](TOrvCreateCommand &Result) {
+                           if (!Organize()) {
+                             Result.SetBossRank(
+                                 CheckBox6->isChecked() ? Number(CheckBox4, Edit4, WSE3) : "-1");
+                           }
+                           return true;
+                         }};
+  // A field added to the table must be given its controls (or kept) here, not dropped.
+  for (const TOrvPlacementField &Field : PlacementFields()) {
+    if (FFields.find(Field.Name) == FFields.end()) {
+      throw std::logic_error(std::string("the placement dialog has no control for the field ") +
+                             Field.Name);
+    }
+  }
+}
+
 void TOrvUnitForm::SetPlacement(const TOrvCreateCommand *C) {
   if (!C) {
     FPlacement.reset();
@@ -756,43 +898,17 @@ void TOrvUnitForm::SetPlacement(const TOrvCreateCommand *C) {
     FPlacement = std::make_unique<TOrvCreateCommand>();
   }
   FPlacement->Assign(C);
-  SelectScene(C->SceneID());
-  switch (C->Command()) {
-  case ocCreate:
-    CreateRB->setChecked(true);
-    break;
-  case ocLaunch:
-    LaunchRB->setChecked(true);
-    break;
-  case ocOrganize:
-    (C->Overcrowd() ? OrganizeRB2 : OrganizeRB)->setChecked(true);
-    break;
-  }
-  QRadioButton *Camps[] = {RadioButton1, RadioButton2, RadioButton4, RadioButton3};
-  Camps[C->Camp() <= ocpNeutral ? C->Camp() : ocpFriend]->setChecked(true);
-  QRadioButton *Animes[] = {RadioButton7, RadioButton9, RadioButton10};
-  Animes[C->Anime() <= oaoNoReload ? C->Anime() : oaoNoting]->setChecked(true);
+  // The pilot and unit combos offer the folder that defines them.
   if (const int Folder = FolderIndexOf(C->UnitName(), C->Pilot());
       Folder >= 0 && Folder != ComboBox1->currentIndex()) {
     const QSignalBlocker Block(ComboBox1);
     ComboBox1->setCurrentIndex(Folder);
     ComboBox1Change();
   }
-  ComboBox2->setEditText(SjisToQString(C->Pilot()));
-  ComboBox3->setEditText(SjisToQString(C->UnitName()));
-  Edit1->setText(SjisToQString(C->UnitID()));
-  // Every placement brings its level; an Organize's unit count then takes the shared box.
-  LoadNumber(C->Level(), WSE1, Edit2, CheckBox2);
-  if (C->Command() == ocOrganize) {
-    LoadNumber(C->Rank(), WSE4, Edit5, CheckBox2);
-  } else {
-    LoadNumber(C->Rank(), WSE2, Edit3, CheckBox3);
-  }
-  if (C->BossRank() == "-1") {
-    CheckBox6->setChecked(false);
-  } else {
-    LoadNumber(C->BossRank(), WSE3, Edit4, CheckBox4);
-    CheckBox6->setChecked(true);
+  for (const TOrvPlacementField &Field : PlacementFields()) {
+    if (const TFieldControl &Control = FFields.find(Field.Name)->second; Control.Load) {
+      Control.Load(*C);
+    }
   }
   QStringList Equip;
   if (const TStringList *Items = C->EquipItemsOrNull()) {
@@ -825,42 +941,21 @@ bool TOrvUnitForm::Execute() {
 // dialog stays open.
 bool TOrvUnitForm::ReadControls(TOrvCreateCommand &Result) {
   try {
-    Result.SetSceneID(QStringToSjis(ComboBox6->currentText()));
-    Result.SetCommand(CreateRB->isChecked()   ? ocCreate
-                      : LaunchRB->isChecked() ? ocLaunch
-                                              : ocOrganize);
-    Result.SetCamp(RadioButton2->isChecked()   ? ocpNPC
-                   : RadioButton4->isChecked() ? ocpEnemy
-                   : RadioButton3->isChecked() ? ocpNeutral
-                                               : ocpFriend);
-    Result.SetAnime(RadioButton9->isChecked()    ? oaoNoAnimation
-                    : RadioButton10->isChecked() ? oaoNoReload
-                                                 : oaoNoting);
-    auto Number = [](QCheckBox *Check, QLineEdit *Edit, QSpinBox *Spin) {
-      return Check->isChecked() ? QStringToSjis(Edit->text())
-                                : QString::number(Spin->value()).toStdString();
-    };
+    for (const TOrvPlacementField &Field : PlacementFields()) {
+      if (const TFieldControl &Control = FFields.find(Field.Name)->second;
+          Control.Read && !Control.Read(Result)) {
+        return false;
+      }
+    }
     if (Result.Command() == ocOrganize) {
-      Result.SetOvercrowd(OrganizeRB2->isChecked());
-      Result.SetRank(Number(CheckBox2, Edit5, WSE4));
       Result.EquipItems().Clear();
       return true;
-    }
-    if (RefuseLackingName(ComboBox2->currentText(), FLackingNames) ||
-        RefuseLackingName(ComboBox3->currentText(), FLackingNames)) {
-      return false;
     }
     for (const QString &Line : Memo1->toPlainText().split(QLatin1Char('\n'))) {
       if (RefuseLackingName(Line, FLackingItems)) {
         return false;
       }
     }
-    Result.SetPilot(QStringToSjis(ComboBox2->currentText()));
-    Result.SetUnitName(QStringToSjis(ComboBox3->currentText()));
-    Result.SetUnitID(QStringToSjis(Edit1->text()));
-    Result.SetLevel(Number(CheckBox2, Edit2, WSE1));
-    Result.SetRank(Number(CheckBox3, Edit3, WSE2));
-    Result.SetBossRank(CheckBox6->isChecked() ? Number(CheckBox4, Edit4, WSE3) : "-1");
     TStringList Equip;
     for (const QString &Line : Memo1->toPlainText().split(QLatin1Char('\n'))) {
       const std::string Item = QStringToSjis(Line);

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -122,6 +123,14 @@ protected:
   bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+  // How the dialog shows one field of the placement table: Load puts the placement's value in
+  // the controls, Read puts the controls' value in the placement (false: refused, the dialog
+  // stays open). Both empty for a field it keeps as it was (the cell, which the window sets).
+  struct TFieldControl {
+    std::function<void(const TOrvCreateCommand &)> Load;
+    std::function<bool(TOrvCreateCommand &)> Read;
+  };
+  void BindFields();
   bool RefuseEmptyNames();
   int FolderIndexOf(const std::string &Unit, const std::string &Pilot);
   void CreateControls();
@@ -151,6 +160,8 @@ private:
 
   std::filesystem::path FGameDir;
   std::unique_ptr<TOrvCreateCommand> FPlacement;
+  // By the names of the placement table, which drives loading and reading.
+  std::map<std::string, TFieldControl, std::less<>> FFields;
   bool FDeleted = false;
   TSRCDataFileCache FCache;
   // The lists of the folders last chosen, and the records behind the combo items.

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "UnitLayerTestSupport.h"
 #include "core/events/COrv.h"
+#include "core/events/COrvFields.h"
 #include "core/text/StringList.h"
 
 #include <QCheckBox>
@@ -260,6 +261,50 @@ TEST_F(OrvUnitFormTest, EditedPlacementComesBackUnchangedAndIsTheNextStart) {
   // A new placement starts with the values of the last use.
   ASSERT_TRUE(Run([] {}, Form.Button2));
   EXPECT_EQ(Form.Placement()->AsText(), C.AsText());
+}
+
+// Every field of the placement table lives in the dialog's controls: a placement loaded and
+// then left (the next new one starts from the controls) comes back field by field, all but
+// the cell, which the window gives, and the boss rank, which a new placement clears.
+TEST_F(OrvUnitFormTest, EveryShownFieldOfThePlacementTableLivesInTheControls) {
+  TOrvCreateCommand Typed;
+  Typed.SetSceneID(S(u8"敵襲"));
+  Typed.SetCommand(ocCreate);
+  Typed.SetCamp(ocpNPC);
+  Typed.SetAnime(oaoNoAnimation);
+  Typed.SetPilot(S(u8"一般兵"));
+  Typed.SetUnitName(S(u8"ザコメカ"));
+  Typed.SetUnitID("z1");
+  Typed.SetLevel("Lv + 1");
+  Typed.SetRank("Rank * 2");
+  Typed.SetBossRank("2");
+  TOrvCreateCommand Spun = Typed;
+  Spun.SetCommand(ocLaunch);
+  Spun.SetCamp(ocpNeutral);
+  Spun.SetAnime(oaoNoReload);
+  Spun.SetLevel("12");
+  Spun.SetRank("3");
+  TOrvCreateCommand Organized = Typed;
+  Organized.SetCommand(ocOrganize);
+  Organized.SetOvercrowd(true);
+  Organized.SetRank("4");
+  for (const TOrvCreateCommand *C : {&Typed, &Spun, &Organized}) {
+    Form.SetPlacement(C);
+    Form.StartNewPlacement();
+    ASSERT_TRUE(Run([] {}, Form.Button2)) << C->AsText();
+    ASSERT_NE(Form.Placement(), nullptr);
+    const TOrvCreateCommand Fresh;
+    for (const TOrvPlacementField &Field : PlacementFields()) {
+      const std::string_view Name = Field.Name;
+      // An Organize shows only its command, camp, looks, scene and unit count.
+      const bool Shown =
+          Name != "x" && Name != "y" && Name != "bossrank" &&
+          (C->Command() != ocOrganize || Name == "command" || Name == "camp" || Name == "anime" ||
+           Name == "overcrowd" || Name == "scene" || Name == "rank");
+      EXPECT_EQ(Field.Get(*Form.Placement()), Shown ? Field.Get(*C) : Field.Get(Fresh))
+          << Field.Name << " of " << C->AsText();
+    }
+  }
 }
 
 TEST_F(OrvUnitFormTest, LaunchKeepsTheUnitNameOfTheHiddenCombo) {
