@@ -3,6 +3,7 @@
 
 #include "cli/OrvCommand.h"
 #include "core/chips/MMap.h"
+#include "core/document/COrvDocument.h"
 #include "core/events/COrv.h"
 #include "core/events/COrvFields.h"
 #include "core/events/COrvPrintEvent.h"
@@ -178,6 +179,42 @@ bool ReadPlacementsFile(const QString &file, TOrvCreateCommandList &commands) {
   return true;
 }
 
+// What a write did: the cells left out of the upper layer on standard error, whether it was
+// written on standard output.
+void ReportWrite(const QString &mapName, bool layersWritten, const std::string &skippedCells) {
+  if (!skippedCells.empty())
+    PrintError(mapName,
+               QStringLiteral("上部レイヤの描画から外したセル (地形名かファイル名がありません): ") +
+                   SjisToQString(skippedCells));
+  PrintOut(layersWritten ? QStringLiteral("layers written\n") : QStringLiteral("no layers\n"));
+}
+
+// Without placements only the upper layer's routine is written; the scene routines stay as
+// the file holds them.
+int WriteLayers(const QString &mapName, const std::filesystem::path &mapFile, const QString &eve,
+                TMapModule &module) {
+  std::unique_ptr<TSRCMapData> map;
+  try {
+    map = ReadMapFile(mapFile);
+  } catch (const std::exception &e) {
+    PrintError(mapName, ErrorText(e));
+    return kExitFailure;
+  }
+  TOrvEventPrinter printer;
+  try {
+    printer.SetMapName(mapFile);
+    printer.SetMap(map.get());
+    printer.SetMapModule(&module);
+    printer.SaveToFile(QStringToPath(eve));
+  } catch (const std::exception &e) {
+    PrintError(eve, ErrorText(e));
+    return kExitFailure;
+  }
+  ReportWrite(mapName, printer.LayersWritten(),
+              printer.SkippedCells().empty() ? std::string() : printer.SkippedCellsText());
+  return kExitOk;
+}
+
 int RunWrite(const QStringList &args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
@@ -208,44 +245,46 @@ int RunWrite(const QStringList &args) {
   if (std::optional<std::filesystem::path> game = FindScenarioFolder(mapFile))
     module.SetGameDir(*game);
 
-  std::unique_ptr<TSRCMapData> map;
+  if (!parser.isSet(QStringLiteral("placements")))
+    return WriteLayers(mapName, mapFile, eve, module);
+
+  // The placements go through the document, as the editor's do: the map and the event file
+  // read into it, the file's placements one step, and the document's write.
+  TOrvDocument document;
   try {
-    map = ReadMapFile(mapFile);
+    document.View().LoadFromFile(mapFile);
   } catch (const std::exception &e) {
     PrintError(mapName, ErrorText(e));
     return kExitFailure;
   }
+  document.SetFileName(mapFile);
+  document.MarkMapSaved();
 
   TOrvCreateCommandList commands;
-  if (parser.isSet(QStringLiteral("placements"))) {
-    const QString file = parser.value(QStringLiteral("placements"));
-    try {
-      if (!ReadPlacementsFile(file, commands))
-        return kExitFailure;
-    } catch (const std::exception &e) {
-      PrintError(file, ErrorText(e));
+  const QString file = parser.value(QStringLiteral("placements"));
+  try {
+    if (!ReadPlacementsFile(file, commands))
       return kExitFailure;
-    }
+  } catch (const std::exception &e) {
+    PrintError(file, ErrorText(e));
+    return kExitFailure;
   }
 
-  TOrvEventPrinter printer;
+  const std::filesystem::path eveFile = QStringToPath(eve);
+  TOrvEventWriteReport report;
   try {
-    printer.SetMapName(mapFile);
-    printer.SetMap(map.get());
-    printer.SetMapModule(&module);
-    if (parser.isSet(QStringLiteral("placements")))
-      printer.SetCommands(&commands);
-    printer.SaveToFile(QStringToPath(eve));
+    std::error_code ec;
+    if (std::filesystem::exists(eveFile, ec)) {
+      document.ResetPlacements(*document.ReadEventFile(eveFile));
+      document.SetEventFile(eveFile);
+    }
+    document.ReplacePlacements(commands, oekImport);
+    report = document.WriteEventFile(eveFile, &module);
   } catch (const std::exception &e) {
     PrintError(eve, ErrorText(e));
     return kExitFailure;
   }
-  if (!printer.SkippedCells().empty())
-    PrintError(mapName,
-               QStringLiteral("上部レイヤの描画から外したセル (地形名かファイル名がありません): ") +
-                   SjisToQString(printer.SkippedCellsText()));
-  PrintOut(printer.LayersWritten() ? QStringLiteral("layers written\n")
-                                   : QStringLiteral("no layers\n"));
+  ReportWrite(mapName, report.LayersWritten, report.SkippedCells);
   return kExitOk;
 }
 
