@@ -964,10 +964,12 @@ void TOrvMapEditForm::TakeMap(const std::filesystem::path &OldGameDir, const TRe
   }
 }
 
-void TOrvMapEditForm::FindScenarioFolder(const std::filesystem::path &Path) {
+void TOrvMapEditForm::FindScenarioFolder(const std::filesystem::path &Path, bool Keep) {
   const std::optional<std::filesystem::path> Folder = ::orv::FindScenarioFolder(Path);
-  FDocument->ResetPlacements(TOrvCreateCommandList());
-  FDocument->SetEventFile({});
+  if (!Keep) {
+    FDocument->ResetPlacements(TOrvCreateCommandList());
+    FDocument->SetEventFile({});
+  }
   UpdateUndoCommands();
   if (Folder) {
     // Set already when the map was opened: setting it again would drop the chips loaded.
@@ -1040,25 +1042,61 @@ bool TOrvMapEditForm::SaveAs1Execute() {
   const std::filesystem::path Path = QStringToPath(File);
   const bool SameFolder =
       !FDocument->FileName().empty() && Path.parent_path() == FDocument->FileName().parent_path();
-  if (!SameFolder && !AskDiscardPlacements()) {
-    return false;
-  }
-  if (!SaveTo(Path)) {
+  // Into another scenario the placements go with the map, into that scenario's event file.
+  const std::filesystem::path MovedTo =
+      SameFolder || FDocument->FileName().empty() || FDocument->Placements().Count() == 0
+          ? std::filesystem::path()
+          : TOrvDocument::ScenarioEventFile(Path);
+  if (!SameFolder && MovedTo.empty() && !AskDiscardPlacements()) {
     return false;
   }
   // The routines carry the map's name: under a new name the placements are in no file yet.
   const bool Renamed = FDocument->FileName().stem() != Path.stem();
+  const std::filesystem::path OldGameDir = FMapModule->GameDir();
+  TOrvSaveAsReport Moved;
+  if (!MovedTo.empty()) {
+    // The upper layer's routine names the new scenario's chips.
+    if (const auto Scenario = ::orv::FindScenarioFolder(Path); Scenario) {
+      FMapModule->SetGameDir(*Scenario / "");
+    }
+    try {
+      Moved = FDocument->SaveAs(Path, MovedTo, FMapModule);
+    } catch (const std::exception &E) {
+      if (FMapModule->GameDir() != OldGameDir) {
+        FMapModule->SetGameDir(OldGameDir);
+        FMapUndo->RebuildPictures();
+      }
+      Dialogs().Error(this, ErrorText(E) + DemoCopyHint(Path));
+      return false;
+    }
+    MarkSaved();
+    AddRecentFile(Path);
+    if (Moved.EventError) {
+      try {
+        std::rethrow_exception(Moved.EventError);
+      } catch (const std::exception &E) {
+        Dialogs().Error(this, ErrorText(E) + DemoCopyHint(MovedTo));
+      }
+    }
+  } else if (!SaveTo(Path)) {
+    return false;
+  }
   FDocument->SetFileName(Path);
   UpdateCaption();
   SetFileDialogFolder(PathToQString(FDocument->FileName().parent_path()));
   if (!SameFolder) {
-    const std::filesystem::path OldGameDir = FMapModule->GameDir();
-    FindScenarioFolder(FDocument->FileName());
+    FindScenarioFolder(FDocument->FileName(), !MovedTo.empty());
     // The pictures were painted with the old scenario's chips, as when opening.
     if (FMapModule->GameDir() != OldGameDir) {
       FMapUndo->RebuildPictures();
       FOverview->Rebuild();
       FEditModule->RedrawMap();
+    }
+    if (!MovedTo.empty()) {
+      if (Moved.EventsWritten) {
+        EventsWritten(MovedTo, Moved.Events);
+      }
+      KeepRecovery();
     }
   } else if (Renamed && FDocument->Placements().Count() > 0) {
     // The routines carry the map's name: Save As moves the placements with the map, into

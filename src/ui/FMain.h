@@ -48,6 +48,7 @@ class TPaintBox;
 class TScrollBox;
 class TSRCMapUndoList;
 class TOrvDocument;
+struct TOrvEventWriteReport;
 class TProblemsPanel;
 struct TScenarioProblem;
 class TUnitMarkerPainter;
@@ -82,7 +83,10 @@ public:
   // False when the map could not be read (the editor then stays on the map it had).
   bool OpenMap(const std::filesystem::path &Path);
   bool CloseQuery();
-  void FindScenarioFolder(const std::filesystem::path &Path);
+  // Keep: the placements stay (they moved with the map into the new scenario).
+  void FindScenarioFolder(const std::filesystem::path &Path, bool Keep = false);
+  // The messages after the placements were written into File.
+  void EventsWritten(const std::filesystem::path &File, const TOrvEventWriteReport &Report);
   void ApplyPenMode();
   // Whether the map counts as edited for the close query.
   bool MapEdited() const;

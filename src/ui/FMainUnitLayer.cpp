@@ -800,6 +800,12 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
     Dialogs().Error(this, ErrorText(E) + DemoCopyHint(File));
     return false;
   }
+  EventsWritten(File, Report);
+  return true;
+}
+
+void TOrvMapEditForm::EventsWritten(const std::filesystem::path &File,
+                                    const TOrvEventWriteReport &Report) {
   setWindowModified(FDocument->Modified());
   RememberEventFile(File);
   KeepRecovery();
@@ -826,7 +832,6 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
                                 U(u8"_上部レイヤ描画実行』") + kBreakTab + U(u8" ・再開時に『") +
                                 Name + U(u8"_上部レイヤ描画実行 再開』"));
   }
-  return true;
 }
 
 } // namespace orv

@@ -1,7 +1,9 @@
 #include "core/document/COrvDocument.h"
 
+#include "core/events/COrvEventFiles.h"
 #include "core/events/COrvPrintEvent.h"
 #include "core/platform/Errors.h"
+#include "core/platform/ScenarioFolder.h"
 
 namespace orv {
 
@@ -217,6 +219,40 @@ TOrvEventWriteReport TOrvDocument::WriteEventFile(const std::filesystem::path &F
                               printer.SkippedCells().empty() ? std::string()
                                                              : printer.SkippedCellsText(),
                               printer.UnknownPlacements()};
+}
+
+// --- Save As ---
+
+TOrvSaveAsReport TOrvDocument::SaveAs(const std::filesystem::path &File,
+                                      const std::filesystem::path &EventFile, TMapModule *Module) {
+  FView->SaveToFile(File);
+  SetFileName(File);
+  MarkMapSaved();
+  TOrvSaveAsReport report;
+  if (EventFile.empty())
+    return report;
+  // The routines carry the map's name: under the new one the placements are in no file yet.
+  MarkPlacementsUnwritten();
+  try {
+    report.Events = WriteEventFile(EventFile, Module);
+    report.EventsWritten = true;
+  } catch (...) {
+    SetEventFile({});
+    report.EventError = std::current_exception();
+  }
+  return report;
+}
+
+std::filesystem::path TOrvDocument::ScenarioEventFile(const std::filesystem::path &MapFile) {
+  const std::optional<std::filesystem::path> scenario = FindScenarioFolder(MapFile);
+  if (!scenario)
+    return {};
+  const std::vector<std::filesystem::path> found = FindMapEventFiles(*scenario, MapFile);
+  if (!found.empty())
+    return found.front();
+  std::filesystem::path own = MapFile.filename();
+  own.replace_extension(".eve");
+  return *scenario / own;
 }
 
 // --- Recovery ---

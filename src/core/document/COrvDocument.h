@@ -12,6 +12,7 @@
 #include "core/view/CRecovery.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -26,6 +27,13 @@ struct TOrvEventWriteReport {
   std::string MapName;           // the name the routines carry (Shift-JIS)
   std::string SkippedCells;      // the upper-layer cells left out, "X,Y X,Y ...", or empty
   int32_t UnknownPlacements = 0; // placements the file holds that were added since it was read
+};
+
+// What a Save As did beyond writing the map.
+struct TOrvSaveAsReport {
+  bool EventsWritten = false;    // the placements went into the event file
+  TOrvEventWriteReport Events;   // that write, with EventsWritten
+  std::exception_ptr EventError; // the event write failed: the placements are in no file yet
 };
 
 // What a step of the one history changed.
@@ -139,6 +147,19 @@ public:
   // nothing changes.
   TOrvEventWriteReport WriteEventFile(const std::filesystem::path &File, TMapModule *Module,
                                       bool Overwrite = false);
+
+  // --- Save As ---
+  // The map written to File, which names it from then on, and in the same step its placements
+  // with it: into the routines of File's name in EventFile (empty: the map alone). Throws as
+  // the map's write does, and then nothing changes. A failed event write is not thrown but
+  // reported: the map is saved by then, and the placements count as in no file, so that the
+  // next save asks where they go.
+  TOrvSaveAsReport SaveAs(const std::filesystem::path &File, const std::filesystem::path &EventFile,
+                          TMapModule *Module);
+  // Where a map's placements go in its scenario: the event file there that already holds the
+  // map's routines, else the one of the map's name in the scenario folder; empty for a map in
+  // no scenario.
+  static std::filesystem::path ScenarioEventFile(const std::filesystem::path &MapFile);
 
   // --- Recovery ---
   // What a copy kept against a crash holds: the whole document (the map as a save writes it,

@@ -297,6 +297,61 @@ TEST(Document, RestoredWorkWritesTheSameEventFileBytesAsTheWorkItWasKeptFrom) {
   }
 }
 
+// Save As into another scenario moves the placements with the map: their routines, the
+// author's lines among them, go into that scenario's event file under the map's new name in
+// the same step, and the file they were read from stays as it was.
+TEST(Document, SaveAsIntoAnotherScenarioWritesThePlacementsIntoItsEventFile) {
+  QTemporaryDir Dir;
+  const std::filesystem::path Root = QStringToPath(Dir.path());
+  for (const char *Scenario : {"A", "B"})
+    std::filesystem::create_directories(Root / Scenario / "Data");
+  const std::filesystem::path Read = Root / "A" / "M.eve";
+  std::filesystem::copy_file(std::filesystem::path(ORV_FIXTURES_DIR) / "events" / "guarded.eve",
+                             Read);
+  const std::string ReadBefore = ReadBytes(Read);
+
+  TOrvDocument Work;
+  Work.View().NewMap(1);
+  Work.SetFileName(Root / "A" / "M.map");
+  ReadPlacements(Work, Read);
+  ASSERT_GE(Work.Placements().Count(), 4);
+  Work.MovePlacement(0, TPoint{9, 9});
+  const std::vector<std::string> Moved = Texts(Work);
+
+  const std::filesystem::path NewMap = Root / "B" / "N.map";
+  const std::filesystem::path Target = TOrvDocument::ScenarioEventFile(NewMap);
+  EXPECT_EQ(Target, Root / "B" / "N.eve");
+  EXPECT_TRUE(TOrvDocument::ScenarioEventFile(Root / "N.map").empty()) << "in no scenario";
+  const TOrvSaveAsReport Report = Work.SaveAs(NewMap, Target, nullptr);
+  ASSERT_TRUE(Report.EventsWritten);
+  EXPECT_FALSE(Report.EventError);
+  EXPECT_EQ(Work.FileName(), NewMap);
+  EXPECT_EQ(Work.EventFile(), Target);
+  EXPECT_FALSE(Work.Modified());
+  EXPECT_TRUE(std::filesystem::exists(NewMap));
+  EXPECT_EQ(ReadBytes(Read), ReadBefore);
+  const std::string Written = ReadBytes(Target);
+  EXPECT_NE(Written.find(Sjis(u8"BossRank ガルバ 2")), std::string::npos);
+  // The map's next opening finds them there.
+  EXPECT_EQ(TOrvDocument::ScenarioEventFile(NewMap), Target);
+  TOrvDocument Reopened;
+  Reopened.View().NewMap(1);
+  Reopened.SetFileName(NewMap);
+  Reopened.ResetPlacements(*Reopened.ReadEventFile(Target));
+  EXPECT_EQ(Texts(Reopened), Moved);
+
+  // An event file that cannot be written: the map is saved, the placements wait for a file.
+  const std::filesystem::path Third = Root / "B" / "O.map";
+  const TOrvSaveAsReport Failed = Work.SaveAs(Third, Root / "B" / "none" / "O.eve", nullptr);
+  EXPECT_FALSE(Failed.EventsWritten);
+  EXPECT_TRUE(Failed.EventError);
+  EXPECT_EQ(Work.FileName(), Third);
+  EXPECT_TRUE(std::filesystem::exists(Third));
+  EXPECT_TRUE(Work.EventFile().empty());
+  EXPECT_TRUE(Work.PlacementsModified());
+  EXPECT_EQ(Texts(Work), Moved);
+}
+
 // The files are stamped when named; only a change by someone else counts, for either file.
 TEST(Document, TellsAFileChangedOnDiskSinceItWasNamedOrStamped) {
   test::TempDir Dir;
