@@ -370,6 +370,28 @@ TEST_F(UnitWork, SaveAsUnderANewNameWritesThePlacementsUnderThatName) {
   EXPECT_EQ(Form().EventFile(), Scenario() / "village.eve");
 }
 
+// Into another scenario as well: no question, the placements land in that scenario's event
+// file under the map's new name, and the map's own file stays as it was.
+TEST_F(UnitWork, SaveAsIntoAnotherScenarioTakesThePlacementsWithTheMap) {
+  OpenVillageOnUnitLayer();
+  const std::string Before = ReadBytes(Scenario() / "village.eve");
+  const fs::path Other = E.Scratch.Root / "Other";
+  fs::create_directories(Other / "Data");
+  fs::create_directories(Other / "maps");
+  E.Dialogs.Files = {Q(Other / "maps" / "far.map")};
+  ASSERT_TRUE(Form().SaveAs1Execute());
+  EXPECT_TRUE(E.Dialogs.Questions.isEmpty());
+  EXPECT_FALSE(Form().PlacementsChanged());
+  EXPECT_FALSE(Form().isWindowModified());
+  EXPECT_EQ(Form().EventFile(), Other / "far.eve");
+  EXPECT_EQ(ReadBytes(Scenario() / "village.eve"), Before);
+  EXPECT_NE(ReadBytes(Other / "far.eve").find("far"), std::string::npos);
+  Form().NewFile1->trigger();
+  ASSERT_TRUE(Form().OpenMap(Other / "maps" / "far.map"));
+  EXPECT_EQ(List().Count(), 8);
+  EXPECT_EQ(Form().EventFile(), Other / "far.eve");
+}
+
 TEST_F(UnitWork, ADraggedMarkerFollowsTheMouseAndTheRangeToolFramesSourceAndTarget) {
   OpenVillageOnUnitLayer();
   const auto Pixels = [this](TPoint Cell) {
