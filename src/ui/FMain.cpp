@@ -1040,27 +1040,21 @@ bool TOrvMapEditForm::SaveAs1Execute() {
     return false;
   }
   const std::filesystem::path Path = QStringToPath(File);
-  const bool SameFolder =
-      !FDocument->FileName().empty() && Path.parent_path() == FDocument->FileName().parent_path();
-  // Into another scenario the placements go with the map, into that scenario's event file.
-  const std::filesystem::path MovedTo =
-      SameFolder || FDocument->FileName().empty() || FDocument->Placements().Count() == 0
-          ? std::filesystem::path()
-          : TOrvDocument::ScenarioEventFile(Path);
-  if (!SameFolder && MovedTo.empty() && !AskDiscardPlacements()) {
+  // The document says what the Save As does; the window asks what it must and shows the rest.
+  const TOrvSaveAsPlan Plan = FDocument->PlanSaveAs(Path);
+  if (Plan.AskDiscard && !AskDiscardPlacements()) {
     return false;
   }
-  // The routines carry the map's name: under a new name the placements are in no file yet.
-  const bool Renamed = FDocument->FileName().stem() != Path.stem();
+  const bool Moving = Plan.Target == osaAnotherScenario;
   const std::filesystem::path OldGameDir = FMapModule->GameDir();
   TOrvSaveAsReport Moved;
-  if (!MovedTo.empty()) {
+  if (!Plan.EventFile.empty()) {
     // The upper layer's routine names the new scenario's chips.
-    if (const auto Scenario = ::orv::FindScenarioFolder(Path); Scenario) {
+    if (const auto Scenario = Moving ? ::orv::FindScenarioFolder(Path) : std::nullopt; Scenario) {
       FMapModule->SetGameDir(*Scenario / "");
     }
     try {
-      Moved = FDocument->SaveAs(Path, MovedTo, FMapModule);
+      Moved = FDocument->SaveAs(Plan, FMapModule);
     } catch (const std::exception &E) {
       if (FMapModule->GameDir() != OldGameDir) {
         FMapModule->SetGameDir(OldGameDir);
@@ -1075,7 +1069,7 @@ bool TOrvMapEditForm::SaveAs1Execute() {
       try {
         std::rethrow_exception(Moved.EventError);
       } catch (const std::exception &E) {
-        Dialogs().Error(this, ErrorText(E) + DemoCopyHint(MovedTo));
+        Dialogs().Error(this, ErrorText(E) + DemoCopyHint(Plan.EventFile));
       }
     }
   } else if (!SaveTo(Path)) {
@@ -1084,25 +1078,24 @@ bool TOrvMapEditForm::SaveAs1Execute() {
   FDocument->SetFileName(Path);
   UpdateCaption();
   SetFileDialogFolder(PathToQString(FDocument->FileName().parent_path()));
-  if (!SameFolder) {
-    FindScenarioFolder(FDocument->FileName(), !MovedTo.empty());
+  if (Plan.Target != osaSameFolder) {
+    FindScenarioFolder(FDocument->FileName(), Moving);
     // The pictures were painted with the old scenario's chips, as when opening.
     if (FMapModule->GameDir() != OldGameDir) {
       FMapUndo->RebuildPictures();
       FOverview->Rebuild();
       FEditModule->RedrawMap();
     }
-    if (!MovedTo.empty()) {
-      if (Moved.EventsWritten) {
-        EventsWritten(MovedTo, Moved.Events);
-      }
-      KeepRecovery();
+  }
+  if (!Plan.EventFile.empty()) {
+    if (Moved.EventsWritten) {
+      EventsWritten(Plan.EventFile, Moved.Events);
     }
-  } else if (Renamed && FDocument->Placements().Count() > 0) {
-    // The routines carry the map's name: Save As moves the placements with the map, into
-    // routines under the new name in the same event file.
+    KeepRecovery();
+  } else if (Plan.PickEventFile) {
+    // Under the new name the placements are in no file yet: the author picks one.
     FDocument->MarkPlacementsUnwritten();
-    WritePlacements();
+    SavePrint1Execute();
     KeepRecovery();
   }
   return true;

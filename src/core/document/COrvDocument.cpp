@@ -243,6 +243,45 @@ TOrvSaveAsReport TOrvDocument::SaveAs(const std::filesystem::path &File,
   return report;
 }
 
+TOrvSaveAsPlan TOrvDocument::PlanSaveAs(const std::filesystem::path &File) const {
+  TOrvSaveAsPlan plan;
+  plan.File = File;
+  const bool hasPlacements = FPlacements->Count() > 0;
+  if (!FFileName.empty() && File.parent_path() == FFileName.parent_path()) {
+    plan.Target = osaSameFolder;
+    // The routines carry the map's name: under a new name the placements are in no file yet.
+    if (hasPlacements && FFileName.stem() != File.stem()) {
+      plan.EventFile = FEventFile;
+      plan.PickEventFile = FEventFile.empty();
+    }
+    return plan;
+  }
+  if (!FFileName.empty() && hasPlacements)
+    plan.EventFile = ScenarioEventFile(File);
+  plan.Target = plan.EventFile.empty() ? osaLeavesPlacements : osaAnotherScenario;
+  plan.AskDiscard = plan.EventFile.empty();
+  return plan;
+}
+
+TOrvSaveAsReport TOrvDocument::SaveAs(const TOrvSaveAsPlan &Plan, TMapModule *Module) {
+  if (Plan.Target != osaSameFolder || Plan.EventFile.empty()) {
+    TOrvSaveAsReport report = SaveAs(Plan.File, Plan.EventFile, Module);
+    if (Plan.PickEventFile)
+      MarkPlacementsUnwritten();
+    return report;
+  }
+  // The event file stays the map's even when the write fails, with its stamp: a change by
+  // someone else is still told at the next write.
+  const std::filesystem::path keptFile = FEventFile;
+  const auto keptStamp = FEventStamp;
+  TOrvSaveAsReport report = SaveAs(Plan.File, Plan.EventFile, Module);
+  if (report.EventError) {
+    FEventFile = keptFile;
+    FEventStamp = keptStamp;
+  }
+  return report;
+}
+
 std::filesystem::path TOrvDocument::ScenarioEventFile(const std::filesystem::path &MapFile) {
   const std::optional<std::filesystem::path> scenario = FindScenarioFolder(MapFile);
   if (!scenario)

@@ -36,6 +36,26 @@ struct TOrvSaveAsReport {
   std::exception_ptr EventError; // the event write failed: the placements are in no file yet
 };
 
+// What a Save As to a file will do with the placements, asked before it is done.
+enum TOrvSaveAsTarget : uint8_t {
+  osaSameFolder,      // the map's own folder: its scenario and event file stay
+  osaAnotherScenario, // the placements go with the map, into that scenario's event file
+  osaLeavesPlacements // a map never saved, a folder in no scenario, or nothing to take along
+};
+
+struct TOrvSaveAsPlan {
+  std::filesystem::path File;
+  TOrvSaveAsTarget Target = osaSameFolder;
+  // Where the placements are written under the map's new name in the same step; empty: the
+  // map alone.
+  std::filesystem::path EventFile;
+  // The placements stay behind unwritten: the author is asked first whether to write them.
+  bool AskDiscard = false;
+  // Renamed in its folder with placements never written to a file: the author picks the event
+  // file for the routines under the new name.
+  bool PickEventFile = false;
+};
+
 // What a step of the one history changed.
 enum TOrvStepLayer : uint8_t { oslMap, oslUnits };
 
@@ -156,6 +176,14 @@ public:
   // next save asks where they go.
   TOrvSaveAsReport SaveAs(const std::filesystem::path &File, const std::filesystem::path &EventFile,
                           TMapModule *Module);
+  // What a Save As to File will do: the target, the event file the placements go to and the
+  // question the author must answer first. Decides nothing on disk but where the event file is.
+  TOrvSaveAsPlan PlanSaveAs(const std::filesystem::path &File) const;
+  // Carries out a plan: the map written, and the placements under the new name into the plan's
+  // event file (a failed write there in the map's own folder keeps the event file, which the
+  // next save writes again). With PickEventFile the placements count as in no file, for the
+  // author to pick one. Throws and reports as the Save As above.
+  TOrvSaveAsReport SaveAs(const TOrvSaveAsPlan &Plan, TMapModule *Module);
   // Where a map's placements go in its scenario: the event file there that already holds the
   // map's routines, else the one of the map's name in the scenario folder; empty for a map in
   // no scenario.

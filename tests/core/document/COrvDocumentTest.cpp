@@ -352,6 +352,157 @@ TEST(Document, SaveAsIntoAnotherScenarioWritesThePlacementsIntoItsEventFile) {
   EXPECT_EQ(Texts(Work), Moved);
 }
 
+// What a Save As will do is decided by where the file goes and what the work holds: the window
+// only asks the question the plan names.
+TEST(Document, PlansASaveAsByTheTargetFolderAndThePlacements) {
+  QTemporaryDir Dir;
+  const std::filesystem::path Root = QStringToPath(Dir.path());
+  for (const char *Scenario : {"A", "B"})
+    std::filesystem::create_directories(Root / Scenario / "Data");
+  const std::filesystem::path Read = Root / "A" / "M.eve";
+  std::filesystem::copy_file(std::filesystem::path(ORV_FIXTURES_DIR) / "events" / "guarded.eve",
+                             Read);
+  enum THolds { hNothing, hRead, hPlacedOnly };
+  struct TCase {
+    const char *Name;
+    bool Named;
+    THolds Holds;
+    std::filesystem::path Target;
+    TOrvSaveAsTarget Expected;
+    std::filesystem::path EventFile;
+    bool AskDiscard;
+    bool PickEventFile;
+  };
+  const TCase Cases[] = {
+      {"same folder, same name",
+       true,
+       hRead,
+       Root / "A" / "M.map",
+       osaSameFolder,
+       {},
+       false,
+       false},
+      {"same folder, new name", true, hRead, Root / "A" / "N.map", osaSameFolder, Read, false,
+       false},
+      {"same folder, new name, never written",
+       true,
+       hPlacedOnly,
+       Root / "A" / "N.map",
+       osaSameFolder,
+       {},
+       false,
+       true},
+      {"same folder, new name, no placements",
+       true,
+       hNothing,
+       Root / "A" / "N.map",
+       osaSameFolder,
+       {},
+       false,
+       false},
+      {"another scenario", true, hRead, Root / "B" / "maps" / "N.map", osaAnotherScenario,
+       Root / "B" / "N.eve", false, false},
+      {"a folder in no scenario",
+       true,
+       hRead,
+       Root / "N.map",
+       osaLeavesPlacements,
+       {},
+       true,
+       false},
+      {"another scenario, no placements",
+       true,
+       hNothing,
+       Root / "B" / "N.map",
+       osaLeavesPlacements,
+       {},
+       true,
+       false},
+      {"never saved",
+       false,
+       hPlacedOnly,
+       Root / "B" / "N.map",
+       osaLeavesPlacements,
+       {},
+       true,
+       false},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TOrvDocument Work;
+    Work.View().NewMap(1);
+    if (Case.Named)
+      Work.SetFileName(Root / "A" / "M.map");
+    if (Case.Holds == hRead)
+      ReadPlacements(Work, Read);
+    else if (Case.Holds == hPlacedOnly)
+      Work.Place(Unit("a"), TPoint{1, 1});
+    const TOrvSaveAsPlan Plan = Work.PlanSaveAs(Case.Target);
+    EXPECT_EQ(Plan.File, Case.Target);
+    EXPECT_EQ(Plan.Target, Case.Expected);
+    EXPECT_EQ(Plan.EventFile, Case.EventFile);
+    EXPECT_EQ(Plan.AskDiscard, Case.AskDiscard);
+    EXPECT_EQ(Plan.PickEventFile, Case.PickEventFile);
+  }
+}
+
+// Renamed in its folder, the map takes its placements along into the same event file under the
+// new name in the same step; the old name's routines stay. A failed write there leaves the
+// event file the map's, the placements unwritten, and the map saved.
+TEST(Document, SaveAsUnderANewNameInItsFolderWritesThePlacementsIntoTheSameEventFile) {
+  QTemporaryDir Dir;
+  const std::filesystem::path Root = QStringToPath(Dir.path());
+  std::filesystem::create_directories(Root / "A" / "Data");
+  const std::filesystem::path Read = Root / "A" / "M.eve";
+  std::filesystem::copy_file(std::filesystem::path(ORV_FIXTURES_DIR) / "events" / "guarded.eve",
+                             Read);
+  const std::string Before = ReadBytes(Read);
+  TOrvDocument Work;
+  Work.View().NewMap(1);
+  Work.SetFileName(Root / "A" / "M.map");
+  ReadPlacements(Work, Read);
+  const std::vector<std::string> Held = Texts(Work);
+
+  const TOrvSaveAsReport Report = Work.SaveAs(Work.PlanSaveAs(Root / "A" / "N.map"), nullptr);
+  ASSERT_TRUE(Report.EventsWritten);
+  EXPECT_FALSE(Work.Modified());
+  EXPECT_EQ(Work.FileName(), Root / "A" / "N.map");
+  EXPECT_EQ(Work.EventFile(), Read);
+  const std::string After = ReadBytes(Read);
+  EXPECT_EQ(After.substr(0, Before.size()), Before) << "the old name's routines stay";
+  EXPECT_NE(After.find(Sjis(u8"登場[N,")), std::string::npos);
+  TOrvDocument Reopened;
+  Reopened.View().NewMap(1);
+  Reopened.SetFileName(Root / "A" / "N.map");
+  Reopened.ResetPlacements(*Reopened.ReadEventFile(Read));
+  EXPECT_EQ(Texts(Reopened), Held);
+
+  // The event file made unwritable: the map is saved, the placements wait for the next write.
+  std::filesystem::remove(Read);
+  std::filesystem::create_directory(Read);
+  const TOrvSaveAsReport Failed = Work.SaveAs(Work.PlanSaveAs(Root / "A" / "O.map"), nullptr);
+  EXPECT_FALSE(Failed.EventsWritten);
+  EXPECT_TRUE(Failed.EventError);
+  EXPECT_TRUE(std::filesystem::exists(Root / "A" / "O.map"));
+  EXPECT_EQ(Work.FileName(), Root / "A" / "O.map");
+  EXPECT_EQ(Work.EventFile(), Read);
+  EXPECT_TRUE(Work.PlacementsModified());
+  EXPECT_EQ(Texts(Work), Held);
+
+  // Placed but never written: the map is saved and the author picks the event file.
+  TOrvDocument Fresh;
+  Fresh.View().NewMap(1);
+  Fresh.SetFileName(Root / "A" / "P.map");
+  Fresh.Place(Unit("a"), TPoint{1, 1});
+  const TOrvSaveAsPlan Pick = Fresh.PlanSaveAs(Root / "A" / "Q.map");
+  const TOrvSaveAsReport Picked = Fresh.SaveAs(Pick, nullptr);
+  EXPECT_FALSE(Picked.EventsWritten);
+  EXPECT_FALSE(Picked.EventError);
+  EXPECT_TRUE(std::filesystem::exists(Root / "A" / "Q.map"));
+  EXPECT_TRUE(Fresh.EventFile().empty());
+  EXPECT_TRUE(Fresh.PlacementsModified());
+}
+
 // The files are stamped when named; only a change by someone else counts, for either file.
 TEST(Document, TellsAFileChangedOnDiskSinceItWasNamedOrStamped) {
   test::TempDir Dir;
