@@ -3,6 +3,7 @@
 #include "core/chips/MMap.h"
 #include "core/document/COrvDocument.h"
 #include "core/events/COrv.h"
+#include "core/events/COrvPrintEvent.h"
 #include "core/platform/AppInfo.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/ScenarioFolder.h"
@@ -1068,6 +1069,9 @@ bool TOrvMapEditForm::SaveAs1Execute() {
     if (Moved.EventError) {
       try {
         std::rethrow_exception(Moved.EventError);
+      } catch (const EEventConflict &) {
+        // The author's own question on the lines both sides changed, as any write asks it.
+        Moved.EventFileChanged = true;
       } catch (const std::exception &E) {
         Dialogs().Error(this, ErrorText(E) + DemoCopyHint(Plan.EventFile));
       }
@@ -1087,7 +1091,10 @@ bool TOrvMapEditForm::SaveAs1Execute() {
       FEditModule->RedrawMap();
     }
   }
-  if (!Plan.EventFile.empty()) {
+  if (Moved.EventFileChanged) {
+    WriteEvents(Plan.EventFile);
+    KeepRecovery();
+  } else if (!Plan.EventFile.empty()) {
     if (Moved.EventsWritten) {
       EventsWritten(Plan.EventFile, Moved.Events);
     }

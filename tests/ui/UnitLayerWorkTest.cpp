@@ -370,6 +370,23 @@ TEST_F(UnitWork, SaveAsUnderANewNameWritesThePlacementsUnderThatName) {
   EXPECT_EQ(Form().EventFile(), Scenario() / "village.eve");
 }
 
+// Renamed over an event file another program changed since it was read: the map is saved, and
+// the placements are written after the same question as any write, keeping that change.
+TEST_F(UnitWork, SaveAsUnderANewNameAsksFirstWhenTheEventFileChangedOnDisk) {
+  OpenVillageOnUnitLayer();
+  const std::string Theirs = ReadBytes(Scenario() / "village.eve") + "\r\n' added elsewhere\r\n";
+  std::ofstream(Scenario() / "village.eve", std::ios::binary | std::ios::trunc) << Theirs;
+  E.Dialogs.Files = {Q(E.Scratch.Map("village2.map"))};
+  E.Dialogs.Answers = {TConfirmAnswer::Yes}; // 書き込む
+  ASSERT_TRUE(Form().SaveAs1Execute());
+  ASSERT_EQ(E.Dialogs.Questions.size(), 1);
+  EXPECT_TRUE(fs::exists(E.Scratch.Map("village2.map")));
+  const std::string After = ReadBytes(Scenario() / "village.eve");
+  EXPECT_NE(After.find("village2"), std::string::npos);
+  EXPECT_NE(After.find("' added elsewhere"), std::string::npos);
+  EXPECT_FALSE(Form().PlacementsChanged());
+}
+
 // Into another scenario as well: no question, the placements land in that scenario's event
 // file under the map's new name, and the map's own file stays as it was.
 TEST_F(UnitWork, SaveAsIntoAnotherScenarioTakesThePlacementsWithTheMap) {

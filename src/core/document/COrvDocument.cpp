@@ -270,6 +270,12 @@ TOrvSaveAsReport TOrvDocument::SaveAs(const TOrvSaveAsPlan &Plan, TMapModule *Mo
       MarkPlacementsUnwritten();
     return report;
   }
+  if (EventFileChanged()) {
+    TOrvSaveAsReport report = SaveAs(Plan.File, {}, Module);
+    MarkPlacementsUnwritten();
+    report.EventFileChanged = true;
+    return report;
+  }
   // The event file stays the map's even when the write fails, with its stamp: a change by
   // someone else is still told at the next write.
   const std::filesystem::path keptFile = FEventFile;

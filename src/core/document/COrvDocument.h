@@ -34,6 +34,9 @@ struct TOrvSaveAsReport {
   bool EventsWritten = false;    // the placements went into the event file
   TOrvEventWriteReport Events;   // that write, with EventsWritten
   std::exception_ptr EventError; // the event write failed: the placements are in no file yet
+  // Renamed in its folder over an event file someone else changed since it was read: the map
+  // is saved, the placements are not written yet, for the author to be asked first.
+  bool EventFileChanged = false;
 };
 
 // What a Save As to a file will do with the placements, asked before it is done.
@@ -181,8 +184,9 @@ public:
   TOrvSaveAsPlan PlanSaveAs(const std::filesystem::path &File) const;
   // Carries out a plan: the map written, and the placements under the new name into the plan's
   // event file (a failed write there in the map's own folder keeps the event file, which the
-  // next save writes again). With PickEventFile the placements count as in no file, for the
-  // author to pick one. Throws and reports as the Save As above.
+  // next save writes again); an event file changed on disk since it was read is left alone and
+  // reported, for the author's question. With PickEventFile the placements count as in no file, for
+  // the author to pick one. Throws and reports as the Save As above.
   TOrvSaveAsReport SaveAs(const TOrvSaveAsPlan &Plan, TMapModule *Module);
   // Where a map's placements go in its scenario: the event file there that already holds the
   // map's routines, else the one of the map's name in the scenario folder; empty for a map in

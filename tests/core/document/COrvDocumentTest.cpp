@@ -477,15 +477,29 @@ TEST(Document, SaveAsUnderANewNameInItsFolderWritesThePlacementsIntoTheSameEvent
   Reopened.ResetPlacements(*Reopened.ReadEventFile(Read));
   EXPECT_EQ(Texts(Reopened), Held);
 
-  // The event file made unwritable: the map is saved, the placements wait for the next write.
-  std::filesystem::remove(Read);
-  std::filesystem::create_directory(Read);
+  // Changed by someone else since: the map is saved and the file left alone for the question.
+  const std::string Theirs = ReadBytes(Read) + "\r\n' by another program\r\n";
+  std::ofstream(Read, std::ios::binary | std::ios::trunc) << Theirs;
+  const TOrvSaveAsReport Asks = Work.SaveAs(Work.PlanSaveAs(Root / "A" / "K.map"), nullptr);
+  EXPECT_TRUE(Asks.EventFileChanged);
+  EXPECT_FALSE(Asks.EventsWritten);
+  EXPECT_FALSE(Asks.EventError);
+  EXPECT_TRUE(std::filesystem::exists(Root / "A" / "K.map"));
+  EXPECT_EQ(ReadBytes(Read), Theirs);
+  EXPECT_EQ(Work.EventFile(), Read);
+  EXPECT_TRUE(Work.EventFileChanged());
+  EXPECT_TRUE(Work.PlacementsModified());
+
+  // An event file that cannot be written: the map is saved, the placements wait for the next
+  // write into the same file.
+  const std::filesystem::path Gone = Root / "A" / "none" / "M.eve";
+  Work.SetEventFile(Gone);
   const TOrvSaveAsReport Failed = Work.SaveAs(Work.PlanSaveAs(Root / "A" / "O.map"), nullptr);
   EXPECT_FALSE(Failed.EventsWritten);
   EXPECT_TRUE(Failed.EventError);
   EXPECT_TRUE(std::filesystem::exists(Root / "A" / "O.map"));
   EXPECT_EQ(Work.FileName(), Root / "A" / "O.map");
-  EXPECT_EQ(Work.EventFile(), Read);
+  EXPECT_EQ(Work.EventFile(), Gone);
   EXPECT_TRUE(Work.PlacementsModified());
   EXPECT_EQ(Texts(Work), Held);
 
