@@ -2,6 +2,7 @@
 // loaded ahead in parallel, the same chips loaded one by one on first use, and the map view's
 // open with the whole map then shown. The installation is made in a temporary folder at start.
 
+#include "BenchSupport.h"
 #include "core/chips/MMap.h"
 #include "core/render/ZoomedPicture.h"
 #include "core/view/CMapUndo.h"
@@ -20,46 +21,16 @@
 namespace orv {
 namespace {
 
-constexpr int32_t kGenres = 20;
-constexpr int32_t kChipsPerGenre = 500; // 10,000 in all
-constexpr int32_t kSide = 200;
-
-// g0 .. g19, each with its chips in its own folder as g<N>/g<N><4 digits>.bmp.
+// The chip installation with its map, made once.
 struct TInstallation {
   QTemporaryDir Dir;
   std::filesystem::path Root;
   std::filesystem::path Map;
 
   TInstallation() : Root(Dir.path().toStdString()) {
-    const std::filesystem::path src = Root / "SRC";
-    std::filesystem::create_directories(src / "Data" / "System");
-    std::ofstream(src / "SRC.exe") << "";
-    std::ofstream terrain(src / "Data" / "System" / "Terrain.txt", std::ios::binary);
-    QImage chip(32, 32, QImage::Format_RGB32);
-    for (int32_t g = 0; g < kGenres; ++g) {
-      const std::string name = "g" + std::to_string(g);
-      terrain << g << "\r\n" << name << ", " << name << "\r\nland, 1, 0, 0\r\n\r\n";
-      const std::filesystem::path folder = src / "Bitmap" / "Map" / name;
-      std::filesystem::create_directories(folder);
-      for (int32_t n = 0; n < kChipsPerGenre; ++n) {
-        chip.fill(QColor::fromRgb(QRgb(0x010101u * uint32_t(g) + 0x0203u * uint32_t(n))));
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%04d", n);
-        chip.save(QString::fromStdString((folder / (name + digits + ".bmp")).string()), "BMP");
-      }
-    }
-    // Both layers name every chip; the ground walks through them all.
+    bench::WriteChipInstallation(Root / "SRC");
     Map = Root / "chips.map";
-    std::ofstream map(Map, std::ios::binary);
-    map << "\"MapData\"\r\n20300\r\n" << kSide << "," << kSide << "\r\n";
-    for (int32_t layer = 0; layer < 2; ++layer) {
-      if (layer == 1)
-        map << "\"Layer\"\r\n";
-      for (int32_t i = 0; i < kSide * kSide; ++i) {
-        const int32_t k = (i * (layer ? 7 : 1)) % (kGenres * kChipsPerGenre);
-        map << k / kChipsPerGenre << "," << k % kChipsPerGenre << "\r\n";
-      }
-    }
+    bench::WriteChipMap(Map);
   }
 };
 
@@ -109,8 +80,8 @@ void BM_OpenAndShowMapOf10000Chips(benchmark::State &state) {
     view->LoadFromFile(Installation().Map);
     view->SetPictureZoom(2, false);
     TZoomedPicture screen;
-    screen.SetSource(view.get(), false, kSide * 2, kSide * 2);
-    screen.Cover(QRect(0, 0, kSide * 2, kSide * 2), QRect());
+    screen.SetSource(view.get(), false, bench::kChipMapSide * 2, bench::kChipMapSide * 2);
+    screen.Cover(QRect(0, 0, bench::kChipMapSide * 2, bench::kChipMapSide * 2), QRect());
     screen.RenderAll();
     state.PauseTiming();
     view.reset();

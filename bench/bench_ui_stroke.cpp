@@ -3,6 +3,7 @@
 // session on a 999 by 999 map. The counter
 // PeakMB is the process's peak resident memory after the case.
 
+#include "BenchSupport.h"
 #include "core/chips/MMap.h"
 #include "core/platform/AppInfo.h"
 #include "core/view/CMapUndo.h"
@@ -25,17 +26,6 @@
 namespace {
 
 using namespace orv;
-
-double PeakMegabytes() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line)) {
-    if (Line.rfind("VmHWM:", 0) == 0) {
-      return std::stod(Line.substr(6)) / 1024.0;
-    }
-  }
-  return 0;
-}
 
 struct TStrokeRig {
   QWidget Window;
@@ -123,7 +113,7 @@ void StrokeMoves(benchmark::State &State) {
   Rig.Send(QEvent::MouseButtonRelease, At(Step - 1), Qt::LeftButton, Qt::NoButton);
   State.counters["PaintsPerMove"] =
       double(Rig.Paints - PaintsBefore) / double(std::max<int64_t>(State.iterations(), 1));
-  State.counters["PeakMB"] = PeakMegabytes();
+  State.counters["PeakMB"] = bench::PeakMegabytes();
 }
 
 BENCHMARK(StrokeMoves)
@@ -146,7 +136,7 @@ void Scroll(benchmark::State &State) {
     Rig.Scroll->SetHorzScrollPos(Position);
     QApplication::processEvents();
   }
-  State.counters["PeakMB"] = PeakMegabytes();
+  State.counters["PeakMB"] = bench::PeakMegabytes();
 }
 
 BENCHMARK(Scroll)
@@ -188,7 +178,7 @@ void LargeMapSession(benchmark::State &State) {
     Rig.View.SaveToFile(File);
   }
   std::filesystem::remove(File);
-  State.counters["PeakMB"] = PeakMegabytes();
+  State.counters["PeakMB"] = bench::PeakMegabytes();
 }
 
 BENCHMARK(LargeMapSession)

@@ -3,6 +3,7 @@
 // first painted frame at the fitting zoom, and a step between two neighbouring zooms of the zoom
 // list with its repaint. PeakMB is the process's peak resident memory after the case.
 
+#include "BenchSupport.h"
 #include "core/chips/MMap.h"
 #include "core/platform/AppInfo.h"
 #include "core/view/CMapUndo.h"
@@ -27,17 +28,6 @@ namespace {
 using namespace orv;
 
 constexpr int32_t kSide = 999;
-
-double PeakMegabytes() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line)) {
-    if (Line.rfind("VmHWM:", 0) == 0) {
-      return std::stod(Line.substr(6)) / 1024.0;
-    }
-  }
-  return 0;
-}
 
 std::filesystem::path Demo() { return std::filesystem::path(BundledDemoDir()); }
 
@@ -123,7 +113,7 @@ void FirstFrame(benchmark::State &State) {
     Rig.reset();
     State.ResumeTiming();
   }
-  State.counters["PeakMB"] = PeakMegabytes();
+  State.counters["PeakMB"] = bench::PeakMegabytes();
 }
 
 BENCHMARK(FirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -144,7 +134,7 @@ void ZoomStep(benchmark::State &State) {
     Rig.Paint();
     Up = !Up;
   }
-  State.counters["PeakMB"] = PeakMegabytes();
+  State.counters["PeakMB"] = bench::PeakMegabytes();
 }
 
 BENCHMARK(ZoomStep)
