@@ -2,6 +2,7 @@
 
 #include "core/text/StringList.h"
 
+#include <chrono>
 #include <system_error>
 
 namespace orv {
@@ -17,6 +18,11 @@ uint64_t HashOf(std::string_view Bytes) {
   return h;
 }
 
+// Past the coarsest tick a file system keeps (FAT's two seconds) a later write moves the time.
+bool Recent(std::filesystem::file_time_type Time) {
+  return Time + std::chrono::seconds(3) > std::filesystem::file_time_type::clock::now();
+}
+
 } // namespace
 
 TFileStamp StampOfRead(const std::filesystem::path &File, std::string_view Bytes) {
@@ -24,6 +30,7 @@ TFileStamp StampOfRead(const std::filesystem::path &File, std::string_view Bytes
   std::error_code Error;
   Stamp.Time = std::filesystem::last_write_time(File, Error);
   Stamp.Exists = !Error;
+  Stamp.Racy = !Error && Recent(Stamp.Time);
   Stamp.Size = Bytes.size();
   Stamp.Hash = HashOf(Bytes);
   return Stamp;
@@ -63,11 +70,15 @@ bool FileChangedSince(const std::filesystem::path &File, const TFileStamp &Read)
   if (Error) {
     return true;
   }
-  if (Time == Read.Time) {
+  if (Time == Read.Time && !Read.Racy) {
     return false;
   }
   try {
-    return HashOf(ReadFileBytes(File)) != Read.Hash;
+    const bool Changed = HashOf(ReadFileBytes(File)) != Read.Hash;
+    if (!Changed && Time == Read.Time && !Recent(Time)) {
+      Read.Racy = false; // a later change now moves the time
+    }
+    return Changed;
   } catch (const std::exception &) {
     return true;
   }

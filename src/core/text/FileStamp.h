@@ -14,6 +14,10 @@ struct TFileStamp {
   uintmax_t Size = 0;
   std::filesystem::file_time_type Time{};
   uint64_t Hash = 0; // of the bytes
+  // The file's time was too close to the moment it was read to vouch for the bytes: a change
+  // within the same tick of a coarse clock (whole seconds on Windows, two on FAT) keeps it.
+  // Cleared by the first check that finds the same bytes once that tick is long past.
+  mutable bool Racy = false;
 };
 
 // The stamp of File as Bytes were just read from it (its size and time from the file system).
@@ -23,7 +27,8 @@ TFileStamp StampOfRead(const std::filesystem::path &File, std::string_view Bytes
 TFileStamp StampOfFile(const std::filesystem::path &File);
 
 // Whether File no longer holds what Read says: another size, or another time with other bytes
-// (a file touched but not changed is the same file). A file that appeared or went away has
+// (a file touched but not changed is the same file), or other bytes under the same time when
+// that time could not tell. A file that appeared or went away has
 // changed. A file that does not read counts as changed.
 bool FileChangedSince(const std::filesystem::path &File, const TFileStamp &Read);
 

@@ -33,6 +33,14 @@ TEST(FileStamp, TellsAChangedFileFromATouchedOne) {
       {"touched, same bytes", [](const fs::path &f) { Touch(f); }, false},
       {"rewritten, same bytes", [](const fs::path &f) { WriteBytes(f, "cells"), Touch(f); }, false},
       {"same size, other bytes", [](const fs::path &f) { WriteBytes(f, "CELLS"), Touch(f); }, true},
+      // What a clock of whole seconds shows of a change made just after the read.
+      {"same size, other bytes, same time",
+       [](const fs::path &f) {
+         const auto Time = fs::last_write_time(f);
+         WriteBytes(f, "CELLS");
+         fs::last_write_time(f, Time);
+       },
+       true},
       {"other size", [](const fs::path &f) { WriteBytes(f, "cells and more"); }, true},
       {"removed", [](const fs::path &f) { fs::remove(f); }, true},
   };
