@@ -18,12 +18,15 @@ bool IsInside(const fs::path &Path, const fs::path &Folder) {
 }
 
 // A path as a shell line takes it: in double quotes, with what they do not protect escaped.
+// Windows names hold no '"', and its command line treats \, $ and ` in quotes as they are.
 QString Quoted(const fs::path &Path) {
   QString Text = PathToQString(Path);
+#ifndef _WIN32
   for (const QChar Special :
        {QLatin1Char('\\'), QLatin1Char('"'), QLatin1Char('$'), QLatin1Char('`')}) {
     Text.replace(Special, QStringLiteral("\\") + Special);
   }
+#endif
   return QLatin1Char('"') + Text + QLatin1Char('"');
 }
 

@@ -298,8 +298,11 @@ TEST_F(CheckCli, FolderFindsDataFilesIgnoringCaseOneLevelDown) {
   const QJsonArray files =
       QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("files")).toArray();
   ASSERT_EQ(files.size(), 2) << r.out.toStdString();
-  EXPECT_EQ(files[0].toObject().value(QStringLiteral("path")).toString(),
-            Q(root / "data" / "ROBOT.TXT"));
+  // The same file, however a case-blind file system spells it back.
+  const QString found = files[0].toObject().value(QStringLiteral("path")).toString();
+  std::error_code error;
+  EXPECT_TRUE(fs::equivalent(QStringToPath(found), root / "data" / "ROBOT.TXT", error))
+      << found.toStdString();
   EXPECT_EQ(files[1].toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("pilot"));
   // A file of only comments holds no record: a notice, not a failure.
   EXPECT_TRUE(files[1].toObject().value(QStringLiteral("records")).toArray().isEmpty());

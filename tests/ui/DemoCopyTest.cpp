@@ -31,9 +31,14 @@ TEST(DemoCopyHint, NamesTheCopyOnlyForSavesIntoTheDemo) {
     const QString Hint = DemoCopyHint(c.target, Demo, Home);
     EXPECT_EQ(!Hint.isEmpty(), c.hinted) << c.target;
     if (c.hinted) {
-      EXPECT_TRUE(Hint.contains(QStringLiteral("\"/usr/share/tiravo-orv/demo\" "
-                                               "\"/home/author/tiravo-orv-demo\"")))
-          << Hint.toStdString();
+#ifdef _WIN32
+      const QString CopyLine = QStringLiteral(
+          "xcopy /e /i \"\\usr\\share\\tiravo-orv\\demo\" \"\\home\\author\\tiravo-orv-demo\"\n");
+#else
+      const QString CopyLine =
+          QStringLiteral("cp -r \"/usr/share/tiravo-orv/demo\" \"/home/author/tiravo-orv-demo\"\n");
+#endif
+      EXPECT_TRUE(Hint.contains(CopyLine)) << Hint.toStdString();
       const fs::path Copied =
           Home / "tiravo-orv-demo" / fs::path(c.target).lexically_normal().lexically_relative(Demo);
       EXPECT_TRUE(Hint.endsWith(PathToQString(Copied))) << Hint.toStdString();
@@ -43,10 +48,17 @@ TEST(DemoCopyHint, NamesTheCopyOnlyForSavesIntoTheDemo) {
 }
 
 // The copy line survives a home whose name the shell would otherwise read.
+// On Windows the command line takes a quoted name as it is, so nothing is escaped there.
 TEST(DemoCopyHint, QuotesWhatTheShellWouldRead) {
+#ifdef _WIN32
+  const QString Hint = DemoCopyHint("C:/orv/demo/a.map", "C:/orv/demo", "C:/Users/a b $c");
+  EXPECT_TRUE(Hint.contains(QStringLiteral("\"C:\\Users\\a b $c\\tiravo-orv-demo\"")))
+      << Hint.toStdString();
+#else
   const QString Hint = DemoCopyHint("/opt/orv/demo/a.map", "/opt/orv/demo", "/home/a \"b\" $c");
   EXPECT_TRUE(Hint.contains(QStringLiteral("\"/home/a \\\"b\\\" \\$c/tiravo-orv-demo\"")))
       << Hint.toStdString();
+#endif
 }
 
 } // namespace

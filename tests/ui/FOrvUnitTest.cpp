@@ -367,7 +367,7 @@ TEST_F(OrvUnitFormTest, TextsWithoutAShiftJisFormAreRefused) {
 // "？" in its place, is offered marked with the data message, and no placement is written
 // with it, since no data file holds that name.
 TEST_F(OrvUnitFormTest, NamesWithACharacterShiftJisLacksAreMarkedAndRefused) {
-  std::ofstream(Scenario() / "Data" / U(u8"敵").toStdString() / "Pilot.txt", std::ios::binary)
+  std::ofstream(Scenario() / "Data" / std::filesystem::path(u8"敵") / "Pilot.txt", std::ios::binary)
       << reinterpret_cast<const char *>(
              u8"𠮷田\r\n𠮷田, 男性, 汎用, AABA, 1\r\n特殊能力なし\r\n"
              u8"1, 1, 1, 1, 1, 1, 普通\r\nＳＰなし\r\na.bmp, a.mid\r\n\r\n"

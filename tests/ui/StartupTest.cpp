@@ -162,7 +162,7 @@ TEST(Startup, SrcOptionIsTakenOutAndNotStored) {
       ParseCommandLine({QStringLiteral("--src"), QStringLiteral("/opt/SRC"), QStringLiteral("a"),
                         QStringLiteral("b.map"), QStringLiteral("--src=/x")});
   EXPECT_EQ(Line.MapArgs, (QStringList{QStringLiteral("a"), QStringLiteral("b.map")}));
-  EXPECT_EQ(Line.SrcDir, std::filesystem::path("/x"));
+  EXPECT_EQ(Line.SrcDir, std::filesystem::absolute("/x")); // "Z:\\x" on Windows
 
   test::TScriptedDialogs Dialogs;
   test::TScratch Scratch;

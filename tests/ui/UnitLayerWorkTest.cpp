@@ -197,7 +197,7 @@ TEST_F(UnitWork, AMapWithoutARememberedFileReadsTheOneFileHoldingItsRoutinesOrAs
   ASSERT_TRUE(Form().OpenMap(E.Scratch.Map("village.map")));
   ASSERT_EQ(E.Dialogs.ChoiceItems.size(), 1);
   EXPECT_EQ(E.Dialogs.ChoiceItems[0],
-            (QStringList{QStringLiteral("Sub/short.eve"), QStringLiteral("village.eve")}));
+            (QStringList{Q(fs::path("Sub") / "short.eve"), QStringLiteral("village.eve")}));
   EXPECT_EQ(List().Count(), 1);
   EXPECT_EQ(Form().EventFile(), Scenario() / "Sub" / "short.eve");
 

@@ -95,7 +95,11 @@ std::filesystem::path SjisToPath(std::string_view sjis) {
 
 QString PathToQString(const std::filesystem::path &path) {
 #ifdef _WIN32
-  return QString::fromStdWString(path.native());
+  // Windows takes both separators, but a name shown with "C:/maps\a.map" looks broken and
+  // compares unequal to the same file written the usual way.
+  std::wstring native = path.native();
+  std::replace(native.begin(), native.end(), L'/', L'\\');
+  return QString::fromStdWString(native);
 #else
   // File names are UTF-8 bytes on Linux and macOS.
   return QString::fromUtf8(path.native());

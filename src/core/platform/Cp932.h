@@ -32,7 +32,8 @@ std::string QStringToSjis(const QString &text);
 // For messages only: characters CP932 cannot hold become "?". Never use it for data.
 std::string QStringToSjisForDisplay(const QString &text);
 
-// File names. PathToSjis throws EEncodingError when the name holds a character CP932 cannot.
+// File names, with the system's own separators. PathToSjis throws EEncodingError when the name
+// holds a character CP932 cannot.
 std::string PathToSjis(const std::filesystem::path &path);
 std::string PathToSjisForDisplay(const std::filesystem::path &path);
 std::filesystem::path SjisToPath(std::string_view sjis);

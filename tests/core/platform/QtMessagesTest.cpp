@@ -55,6 +55,10 @@ std::string WarningsOfALoad() {
 
 TEST(KeepQtWarningsQuiet, DropsQtWarningsUnlessAskedAndPassesCriticalMessages) {
   qunsetenv("ORV_VERBOSE");
+#ifdef _WIN32
+  // Qt on Windows writes to the debugger unless it has a console, as orv run from one has.
+  qputenv("QT_FORCE_STDERR_LOGGING", "1");
+#endif
   const QtMessageHandler before = qInstallMessageHandler(nullptr);
   qInstallMessageHandler(before);
   // Without the filter both warnings reach stderr: the check below has something to stop.
