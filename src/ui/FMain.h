@@ -261,6 +261,7 @@ private:
   void SetUnitLayerUnavailable();
   void TakeMap(const std::filesystem::path &OldGameDir, const TRecoveryWork *Work);
   bool WriteEvents(const std::filesystem::path &File);
+  void ReadPlacementsAgain(const std::filesystem::path &File);
   std::filesystem::path ChooseMapEventFile();
   void RememberEventFile(const std::filesystem::path &EventFile);
   QString EventFileDialogStart() const;

@@ -746,6 +746,26 @@ bool TOrvMapEditForm::SavePrint1Execute() {
   return !File.isEmpty() && WriteEvents(QStringToPath(File));
 }
 
+// The placements as the file holds them now, as when the map was opened: the edits made here go
+// with their steps, and the picture, the scene bar and the kept copy show the file's.
+void TOrvMapEditForm::ReadPlacementsAgain(const std::filesystem::path &File) {
+  TOrvCreateCommandList Read;
+  QString Error;
+  if (!ReadEventFile(*this, File, Read, Error)) {
+    Dialogs().Error(this, Error);
+    return;
+  }
+  statusBar()->clearMessage();
+  FDocument->ResetPlacements(Read);
+  FDocument->SetEventFile(File);
+  ShowReadMessage(*this, File);
+  RefillScenes();
+  SceneChange();
+  setWindowModified(FDocument->Modified());
+  UpdateUndoCommands();
+  KeepRecovery();
+}
+
 bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
   if (!FMapUndo) {
     return false;
@@ -764,18 +784,7 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
               u8"読み込み直すと、ここでの編集が失われます。"),
         U(u8"書き込む(&W)"), U(u8"読み込み直す(&R)"));
     if (Answer == TConfirmAnswer::No) {
-      // The placements as the file holds them now, as when the map was opened.
-      TOrvCreateCommandList Read;
-      QString Error;
-      if (!ReadEventFile(*this, File, Read, Error)) {
-        statusBar()->showMessage(Error);
-        return false;
-      }
-      FDocument->ResetPlacements(Read);
-      FDocument->SetEventFile(File);
-      ShowReadMessage(*this, File);
-      UpdateUndoCommands();
-      setWindowModified(FDocument->Modified());
+      ReadPlacementsAgain(File);
     }
     if (Answer != TConfirmAnswer::Yes) {
       return false;

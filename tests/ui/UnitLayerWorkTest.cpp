@@ -387,6 +387,140 @@ TEST_F(UnitWork, SaveAsUnderANewNameAsksFirstWhenTheEventFileChangedOnDisk) {
   EXPECT_FALSE(Form().PlacementsChanged());
 }
 
+// What an author does in a text editor while the map is open: a line of their own in a scene
+// routine, or a change to the very placement line the editor moved.
+const char8_t *const kKeiLine = u8"Create 味方 ガンファイター 0 ケイ・アサギ 5 3 12";
+const char8_t *const kKeiMoved = u8"Create 味方 ガンファイター 0 ケイ・アサギ 5 1 1";
+const char8_t *const kKeiLevelled = u8"Create 味方 ガンファイター 0 ケイ・アサギ 6 3 12";
+const char8_t *const kDocLine = u8"Create ＮＰＣ 戦闘ヘリ 0 ドク 3 2 13";
+const char8_t *const kOwnLine = u8"Set 合流 1";
+
+std::string Replaced(std::string Bytes, const char8_t *From, const std::string &To) {
+  const std::string Old = Sjis(From);
+  const size_t At = Bytes.find(Old);
+  EXPECT_NE(At, std::string::npos) << "no such line";
+  return At == std::string::npos ? Bytes : Bytes.replace(At, Old.size(), To);
+}
+
+enum TChangedOnDisk : uint8_t { cdOwnLine, cdMovedLine, cdRemoved };
+enum TWriteOutcome : uint8_t { woWritten, woReadAgain, woUntouched };
+
+struct ChangedEventFileCase {
+  const char *Name;
+  TChangedOnDisk Change;
+  bool ByMenu;           // イベントにデータを保存, else Ctrl+S
+  TConfirmAnswer Answer; // 書き込む, 読み込み直す, or cancel
+  std::deque<bool> Asks; // the question on the line both sides changed
+  TWriteOutcome Outcome;
+};
+const ChangedEventFileCase kChangedEventFile[] = {
+    {"own line, write", cdOwnLine, false, TConfirmAnswer::Yes, {}, woWritten},
+    {"own line, write from the menu", cdOwnLine, true, TConfirmAnswer::Yes, {}, woWritten},
+    {"own line, read again", cdOwnLine, false, TConfirmAnswer::No, {}, woReadAgain},
+    {"own line, cancel", cdOwnLine, false, TConfirmAnswer::Cancel, {}, woUntouched},
+    {"moved line, write over it", cdMovedLine, false, TConfirmAnswer::Yes, {true}, woWritten},
+    {"moved line, then stop", cdMovedLine, false, TConfirmAnswer::Yes, {false}, woUntouched},
+    {"moved line, read again", cdMovedLine, true, TConfirmAnswer::No, {}, woReadAgain},
+    {"moved line, cancel", cdMovedLine, true, TConfirmAnswer::Cancel, {}, woUntouched},
+};
+
+// The event file changed in a text editor after the editor read it, and the editor moved Kei:
+// writing the placements asks first. Writing keeps the author's lines and changes only the
+// moved placement's (over the author's change to it only when told so); reading again shows
+// the file and writes nothing; cancelling leaves the file as it is and the move in the editor.
+TEST_F(UnitWork, WritingOverAnEventFileChangedOnDiskAsksFirstAndKeepsWhatIsAnswered) {
+  const fs::path Eve = Scenario() / "village.eve";
+  const std::string Original = ReadBytes(Eve);
+  for (const ChangedEventFileCase &C : kChangedEventFile) {
+    SCOPED_TRACE(C.Name);
+    std::ofstream(Eve, std::ios::binary | std::ios::trunc) << Original;
+    E.Dialogs.Questions.clear();
+    E.Dialogs.Buttons.clear();
+    E.Dialogs.Errors.clear();
+    OpenVillageOnUnitLayer();
+    Drag(kKei, kFree);
+    ASSERT_EQ(At(kFree), 1);
+    std::string Disk;
+    if (C.Change == cdRemoved) {
+      fs::remove(Eve);
+    } else {
+      Disk = C.Change == cdOwnLine
+                 ? Replaced(Original, kDocLine, Sjis(kDocLine) + "\r\n" + Sjis(kOwnLine))
+                 : Replaced(Original, kKeiLine, Sjis(kKeiLevelled));
+      std::ofstream(Eve, std::ios::binary | std::ios::trunc) << Disk;
+    }
+
+    E.Dialogs.Answers = {C.Answer};
+    E.Dialogs.Asks = C.Asks;
+    if (C.ByMenu) {
+      E.Dialogs.Files = {Q(Eve)};
+      Form().SavePrint1Execute();
+    } else {
+      Form().Save1->trigger();
+    }
+    ASSERT_GE(E.Dialogs.Questions.size(), 1);
+    EXPECT_TRUE(E.Dialogs.Questions.first().contains(U(u8"ほかのプログラムで変更されています")));
+    EXPECT_EQ(E.Dialogs.Buttons.first(), U(u8"書き込む(&W)/読み込み直す(&R)"));
+    EXPECT_EQ(E.Dialogs.Questions.size(), 1 + qsizetype(C.Asks.size()));
+    EXPECT_EQ(E.Dialogs.Errors.size(), C.Change == cdRemoved ? 1 : 0);
+    EXPECT_EQ(fs::exists(Eve), C.Change != cdRemoved);
+
+    switch (C.Outcome) {
+    case woWritten:
+      EXPECT_EQ(ReadBytes(Eve),
+                Replaced(Disk, C.Change == cdOwnLine ? kKeiLine : kKeiLevelled, Sjis(kKeiMoved)));
+      EXPECT_FALSE(Form().PlacementsChanged());
+      EXPECT_EQ(At(kFree), 1);
+      break;
+    case woReadAgain: {
+      EXPECT_EQ(ReadBytes(Eve), Disk) << "nothing written";
+      EXPECT_FALSE(Form().PlacementsChanged());
+      EXPECT_FALSE(Form().isWindowModified());
+      EXPECT_EQ(At(kFree), 0);
+      ASSERT_EQ(At(kKei), 1);
+      const std::string Level = C.Change == cdOwnLine ? "5" : "6";
+      for (int32_t I = 0; I < List().Count(); ++I) {
+        if (List()[I]->X() == kKei.X && List()[I]->Y() == kKei.Y) {
+          EXPECT_EQ(List()[I]->Level(), Level) << "as the file has it";
+        }
+      }
+      EXPECT_TRUE(DrawnOver(View(), kKei)) << "the marker is where the file puts it";
+      EXPECT_FALSE(DrawnOver(View(), kFree));
+      EXPECT_FALSE(fs::exists(Form().Recovery()->OwnFile())) << "no copy of the dropped move";
+      break;
+    }
+    case woUntouched:
+      EXPECT_EQ(ReadBytes(Eve), Disk) << "byte for byte";
+      EXPECT_TRUE(Form().PlacementsChanged());
+      EXPECT_TRUE(Form().isWindowModified());
+      EXPECT_EQ(At(kFree), 1) << "the move is still here";
+      EXPECT_TRUE(DrawnOver(View(), kFree));
+      Form().KeepRecovery();
+      EXPECT_TRUE(fs::exists(Form().Recovery()->OwnFile())) << "the move is kept against a crash";
+      break;
+    }
+
+    // The next write: after a write or a read the file is known again and nothing is asked (a
+    // second move goes through over what was read); after a cancel the same question comes.
+    const qsizetype Asked = E.Dialogs.Questions.size();
+    if (C.Outcome == woUntouched) {
+      E.Dialogs.Answers = {TConfirmAnswer::Cancel};
+    } else {
+      Drag(C.Outcome == woWritten ? kFree : kKei, TPoint{1, 0});
+    }
+    Form().Save1->trigger();
+    EXPECT_EQ(E.Dialogs.Questions.size(), Asked + (C.Outcome == woUntouched ? 1 : 0));
+    if (C.Outcome != woUntouched) {
+      EXPECT_FALSE(Form().PlacementsChanged());
+      const std::string Again = ReadBytes(Eve);
+      EXPECT_NE(Again.find(Sjis(u8" 2 1\r\n")), std::string::npos) << "the second move";
+      if (C.Change == cdOwnLine) {
+        EXPECT_NE(Again.find(Sjis(kOwnLine)), std::string::npos) << "the author's line stays";
+      }
+    }
+  }
+}
+
 // Into another scenario as well: no question, the placements land in that scenario's event
 // file under the map's new name, and the map's own file stays as it was.
 TEST_F(UnitWork, SaveAsIntoAnotherScenarioTakesThePlacementsWithTheMap) {
