@@ -9,6 +9,7 @@
 #include "core/platform/ScenarioFolder.h"
 #include "core/platform/SettingsPath.h"
 #include "core/render/ABitmapFilters32.h"
+#include "core/text/FileStamp.h"
 #include "core/text/IniFile.h"
 #include "core/view/CMapUndo.h"
 #include "core/view/CRecovery.h"
@@ -1004,9 +1005,7 @@ TConfirmAnswer TOrvMapEditForm::AskChangedOnDisk(const std::filesystem::path &Fi
 }
 
 bool TOrvMapEditForm::SaveTo(const std::filesystem::path &Path) {
-  std::error_code Error;
-  const bool Over = !FDocument->FileName().empty() &&
-                    std::filesystem::equivalent(Path, FDocument->FileName(), Error);
+  const bool Over = SameFile(Path, FDocument->FileName());
   if (Over && FDocument->MapFileChanged()) {
     const TConfirmAnswer Answer = AskChangedOnDisk(Path);
     if (Answer == TConfirmAnswer::No) {

@@ -8,6 +8,7 @@
 #include "core/events/COrvPrintEvent.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/ScenarioFolder.h"
+#include "core/text/FileStamp.h"
 #include "core/text/IniFile.h"
 #include "core/text/StringList.h"
 #include "core/view/CMapUndo.h"
@@ -770,10 +771,7 @@ bool TOrvMapEditForm::WriteEvents(const std::filesystem::path &File) {
   if (!FMapUndo) {
     return false;
   }
-  std::error_code Same;
-  if (!FDocument->EventFile().empty() &&
-      std::filesystem::equivalent(File, FDocument->EventFile(), Same) &&
-      FDocument->EventFileChanged()) {
+  if (SameFile(File, FDocument->EventFile()) && FDocument->EventFileChanged()) {
     // A write keeps what the other program changed: it rewrites only the lines of the
     // placements edited here, and asks again if one of those changed there too.
     const TConfirmAnswer Answer = Dialogs().ConfirmWith(

@@ -286,6 +286,31 @@ TEST_F(MainWindow, SavingOverAMapChangedOnDiskAsksFirst) {
   EXPECT_EQ(View().Map().Width(), CastleWidth);
 }
 
+// A map removed on disk since it was read is asked for like a changed one: reading it again
+// fails and keeps the work, writing puts it back, and the next save asks nothing.
+TEST_F(MainWindow, SavingAMapRemovedOnDiskAsksFirstAndKeepsTheWork) {
+  const auto Map = E.Scratch.Map("village.map");
+  ASSERT_TRUE(Form().OpenMap(Map));
+  EditMap();
+  std::filesystem::remove(Map);
+  E.Dialogs.Answers = {TConfirmAnswer::No};
+  Form().Save1->trigger();
+  ASSERT_EQ(E.Dialogs.Questions.size(), 1);
+  EXPECT_EQ(E.Dialogs.Errors.size(), 1);
+  EXPECT_FALSE(std::filesystem::exists(Map));
+  EXPECT_TRUE(Form().MapEdited());
+
+  E.Dialogs.Answers = {TConfirmAnswer::Yes};
+  Form().Save1->trigger();
+  EXPECT_EQ(E.Dialogs.Questions.size(), 2);
+  EXPECT_TRUE(std::filesystem::exists(Map));
+  EXPECT_FALSE(Form().MapEdited());
+  EditMap();
+  Form().Save1->trigger();
+  EXPECT_EQ(E.Dialogs.Questions.size(), 2) << "what this editor wrote asks nothing";
+  EXPECT_FALSE(Form().MapEdited());
+}
+
 // Coming back to the window after another program changed the map offers to read it again,
 // once for each change.
 TEST_F(MainWindow, ComingBackAfterAnOutsideChangeOffersToReadTheMapAgain) {

@@ -422,6 +422,8 @@ const ChangedEventFileCase kChangedEventFile[] = {
     {"moved line, then stop", cdMovedLine, false, TConfirmAnswer::Yes, {false}, woUntouched},
     {"moved line, read again", cdMovedLine, true, TConfirmAnswer::No, {}, woReadAgain},
     {"moved line, cancel", cdMovedLine, true, TConfirmAnswer::Cancel, {}, woUntouched},
+    // Nothing to read again: said, and the move stays.
+    {"file removed, read again", cdRemoved, false, TConfirmAnswer::No, {}, woUntouched},
 };
 
 // The event file changed in a text editor after the editor read it, and the editor moved Kei:

@@ -84,4 +84,29 @@ bool FileChangedSince(const std::filesystem::path &File, const TFileStamp &Read)
   }
 }
 
+bool SameFile(const std::filesystem::path &A, const std::filesystem::path &B) {
+  if (A.empty() || B.empty()) {
+    return false;
+  }
+  std::error_code Error;
+  if (std::filesystem::equivalent(A, B, Error)) {
+    return true;
+  }
+  // Only a name that leads nowhere is compared by its spelling; two files that both stand
+  // are the same only when the file system says so.
+  const auto Stands = [](const std::filesystem::path &P) {
+    std::error_code E;
+    return std::filesystem::exists(P, E);
+  };
+  if (Stands(A) && Stands(B)) {
+    return false;
+  }
+  const auto Normal = [](const std::filesystem::path &P) {
+    std::error_code E;
+    const std::filesystem::path Absolute = std::filesystem::absolute(P, E);
+    return (E ? P : Absolute).lexically_normal();
+  };
+  return Normal(A) == Normal(B);
+}
+
 } // namespace orv

@@ -32,4 +32,8 @@ TFileStamp StampOfFile(const std::filesystem::path &File);
 // changed. A file that does not read counts as changed.
 bool FileChangedSince(const std::filesystem::path &File, const TFileStamp &Read);
 
+// Whether A and B name the same file, also when it is not there (removed since it was read, or
+// not written yet): the one that was read is the one a write goes over. False for an empty name.
+bool SameFile(const std::filesystem::path &A, const std::filesystem::path &B);
+
 } // namespace orv

@@ -59,5 +59,31 @@ TEST(FileStamp, TellsAChangedFileFromATouchedOne) {
   EXPECT_TRUE(FileChangedSince(dir / "new.map", none));
 }
 
+// The file a write goes over is the one that was read, also when it was removed since.
+TEST(FileStamp, SameFileHoldsForAnotherSpellingAndForAFileThatIsGone) {
+  TempDir dir;
+  fs::create_directories(dir / "sub");
+  WriteBytes(dir / "a.eve", "x");
+  WriteBytes(dir / "b.eve", "x");
+  fs::create_hard_link(dir / "a.eve", dir / "hard.eve");
+  const struct {
+    fs::path A, B;
+    bool Same;
+  } cases[] = {
+      {dir / "a.eve", dir / "a.eve", true},
+      {dir / "a.eve", dir / "sub" / ".." / "a.eve", true},
+      {dir / "a.eve", dir / "hard.eve", true},
+      {dir / "a.eve", dir / "b.eve", false},
+      {dir / "gone.eve", dir / "sub" / ".." / "gone.eve", true},
+      {dir / "gone.eve", dir / "other.eve", false},
+      {dir / "gone.eve", dir / "a.eve", false},
+      {fs::path(), fs::path(), false},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(SameFile(c.A, c.B), c.Same) << c.A << " " << c.B;
+    EXPECT_EQ(SameFile(c.B, c.A), c.Same) << c.B << " " << c.A;
+  }
+}
+
 } // namespace
 } // namespace orv
