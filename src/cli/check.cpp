@@ -357,7 +357,7 @@ std::optional<std::vector<TCheckFile>> CollectFiles(const QStringList &Paths, bo
     if (fs::is_directory(p, ec)) {
       auto found = FolderFiles(p);
       if (!found) {
-        PrintError(path, QStringLiteral("no Data folder to check"));
+        PrintError(PathToQString(p), QStringLiteral("no Data folder to check"));
         Missing = true;
         continue;
       }
@@ -366,7 +366,7 @@ std::optional<std::vector<TCheckFile>> CollectFiles(const QStringList &Paths, bo
     }
     const TDataKind *kind = KindOfFile(p);
     if (!kind && !fs::exists(p, ec)) {
-      PrintError(path, QStringLiteral("no such file or folder"));
+      PrintError(PathToQString(p), QStringLiteral("no such file or folder"));
       Missing = true;
       continue;
     }

@@ -1,6 +1,7 @@
 // The command-line convention every orv command shares: --help on stdout with exit 0, --version,
 // and a usage error on stderr with exit 2.
 
+#include "core/platform/Cp932.h"
 #include "support/OrvRun.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ TEST(OrvCommandLine, CheckOnAMissingPathExitsOne) {
   for (const char *path : {"/no/such/folder", "/no/such/Unit.txt"}) {
     const TOrvRun run = Orv({QStringLiteral("check"), QString::fromUtf8(path)});
     EXPECT_EQ(run.code, 1) << path;
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + QString::fromUtf8(path)))
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("orv: ") + orv::PathToQString(path)))
         << run.err.toStdString();
   }
 }

@@ -513,7 +513,7 @@ TEST(ReadMapFile, AReadWithoutLayersIsNotAMap) {
     } catch (const ENotMapError &e) {
       EXPECT_EQ(SjisToQString(e.what()),
                 QString::fromUtf8(u8"ファイル \"%1\" は SRCのマップファイルではありません")
-                    .arg(QString::fromStdString((kMaps / name).string())));
+                    .arg(PathToQString(kMaps / name)));
     }
   }
   EXPECT_THROW(ReadMapFile(kMaps / "letters.map"), EFileContentError);

@@ -106,13 +106,19 @@ TEST(Cp932, LongTextRoundTrips) {
   EXPECT_EQ(SjisToQString(QStringToSjis(text)), text);
 }
 
+// File names come out with the system's own separators.
 TEST(Cp932, PathsConvertThroughTheFileNameEncoding) {
+#ifdef _WIN32
+  const char *const Shown[] = {"\\tmp\\地図\\町.map", "\\tmp\\?"};
+#else
+  const char *const Shown[] = {"/tmp/地図/町.map", "/tmp/?"};
+#endif
   const std::filesystem::path p(std::u8string(u8"/tmp/地図/町.map"));
   const std::string sjis = PathToSjis(p);
-  EXPECT_EQ(SjisToQString(sjis), QStringLiteral("/tmp/地図/町.map"));
+  EXPECT_EQ(SjisToQString(sjis), QString::fromUtf8(Shown[0]));
   EXPECT_EQ(SjisToPath(sjis), p);
   EXPECT_THROW(PathToSjis(std::filesystem::path(std::u8string(u8"/tmp/\u00e9"))), EEncodingError);
-  EXPECT_EQ(PathToSjisForDisplay(std::filesystem::path(std::u8string(u8"/tmp/\u00e9"))), "/tmp/?");
+  EXPECT_EQ(PathToSjisForDisplay(std::filesystem::path(std::u8string(u8"/tmp/\u00e9"))), Shown[1]);
 }
 
 TEST(ErrorText, DecodesCoreMessagesAndPassesOthers) {

@@ -78,14 +78,14 @@ TEST(Errors, AFileMissingWithItsFolderNamesTheFirstMissingFolder) {
 }
 
 TEST(Errors, FileNamesShiftJisCannotHoldSurviveInErrorText) {
-  const std::filesystem::path file(std::u8string(u8"/tmp/caf\u00e9.map"));
+  const std::filesystem::path file(std::u8string(u8"caf\u00e9.map"));
   const EFOpenError e(file, std::error_code(ENOENT, std::generic_category()));
-  EXPECT_EQ(ErrorText(e), QStringLiteral("ファイル \"/tmp/caf\u00e9.map\" は開けません。"
+  EXPECT_EQ(ErrorText(e), QStringLiteral("ファイル \"caf\u00e9.map\" は開けません。"
                                          "指定されたファイルが見つかりません。"));
   EXPECT_EQ(std::string(e.what()),
-            J(u8"ファイル \"/tmp/caf?.map\" は開けません。指定されたファイルが見つかりません。"));
-  const EWriteError w(std::filesystem::path("/tmp/x.ini"));
-  EXPECT_EQ(ErrorText(w), QStringLiteral("/tmp/x.ini に書き込めません"));
+            J(u8"ファイル \"caf?.map\" は開けません。指定されたファイルが見つかりません。"));
+  const EWriteError w(std::filesystem::path("x.ini"));
+  EXPECT_EQ(ErrorText(w), QStringLiteral("x.ini に書き込めません"));
 }
 
 TEST(Errors, AllAreCoreErrors) {
