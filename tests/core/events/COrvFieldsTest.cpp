@@ -46,10 +46,12 @@ TEST(PlacementFields, EveryFieldIsComparedKeptAndChecked) {
 
     if (field.Kind != ofkText) {
       const std::string before = field.Get(b);
-      for (const char *bad : {"", "x", "1.5", "99999999999"})
+      for (const char *bad : {"", "x", "1.5", "99999999999"}) {
         EXPECT_FALSE(field.Set(b, bad)) << bad;
-      if (field.Kind != ofkNumber)
+      }
+      if (field.Kind != ofkNumber) {
         EXPECT_FALSE(field.Set(b, std::to_string(std::max<size_t>(field.Choices.size(), 2))));
+      }
       EXPECT_EQ(field.Get(b), before) << "a refused value sets nothing";
     }
   }
