@@ -76,7 +76,7 @@ void BM_PreprocessAndReadFields(benchmark::State &state) {
     orv::PreprocessLines(lines);
     int fields = 0;
     for (int i = 0; i < lines.Count(); ++i) {
-      std::string rest = lines[i];
+      std::string rest(lines[i]);
       while (!rest.empty()) {
         orv::ReadField(rest);
         ++fields;

@@ -405,7 +405,7 @@ bool ReadScript(const QString &Name, QStringList &Lines) {
     return false;
   }
   Lines.clear();
-  for (const std::string &line : text)
+  for (const std::string_view line : text)
     Lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
   return true;
 }

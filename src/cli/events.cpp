@@ -52,7 +52,7 @@ QJsonObject PlacementJson(const TOrvCreateCommand &c) {
   }
   QJsonArray equip;
   if (const TStringList *items = c.EquipItemsOrNull())
-    for (const std::string &item : *items)
+    for (const std::string_view item : *items)
       equip.append(SjisToQString(item));
   object.insert(QStringLiteral("equip"), equip);
   return object;
@@ -111,7 +111,7 @@ int RunRead(const QStringList &args) {
     TStringList lines;
     AllScenesText(commands, lines);
     QString out;
-    for (const std::string &line : lines)
+    for (const std::string_view line : lines)
       out += SjisToQString(line) + QLatin1Char('\n');
     PrintOut(out);
     return kExitOk;

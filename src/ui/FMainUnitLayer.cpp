@@ -308,7 +308,7 @@ void TOrvMapEditForm::RefillScenes(const TStringList *List) {
   FComboBox1->addItem(U(u8"全て表示"));
   int Selected = 0;
   for (int32_t I = 0; I < Scenes.Count(); ++I) {
-    const std::string &Scene = Scenes.Get(I);
+    const std::string_view Scene = Scenes.Get(I);
     const QByteArray Bytes(Scene.data(), qsizetype(Scene.size()));
     FComboBox1->addItem(SjisToQString(Scene), Bytes);
     if (Selected == 0 && !Remembered.isEmpty() && Bytes == Remembered) {

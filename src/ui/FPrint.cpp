@@ -272,7 +272,7 @@ void TPrintForm::FillMemo() {
   } else if (FCommands) {
     TStringList Lines;
     AllScenesText(*FCommands, Lines);
-    for (const std::string &Line : Lines) {
+    for (const std::string_view Line : Lines) {
       Text << SjisToQString(Line);
     }
   }

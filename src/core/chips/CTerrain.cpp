@@ -30,7 +30,7 @@ const std::array<std::string, 7> &LandWords() {
   return words;
 }
 
-bool IsCommentOrBlank(const std::string &line) {
+bool IsCommentOrBlank(std::string_view line) {
   const std::string_view t = TrimViewJ(line);
   return t.empty() || t[0] == '#';
 }
@@ -53,7 +53,7 @@ public:
       AddMessage(kTruncated);
       return std::string();
     }
-    return FLines[FPos];
+    return std::string(FLines[FPos]);
   }
   void Next() {
     ++FPos;

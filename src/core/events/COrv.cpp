@@ -158,7 +158,7 @@ std::string FoldedKey(std::string_view key) {
 
 TOrvPlacementLines::TOrvPlacementLines(const TStringList &lines) {
   FLines.reserve(static_cast<size_t>(lines.Count()));
-  for (const std::string &line : lines)
+  for (const std::string_view line : lines)
     FLines.push_back(Classify(line));
 }
 
@@ -275,7 +275,7 @@ uint64_t TOrvCreateCommand::NewSerial() {
 std::string TOrvCreateCommand::CommandLineText() const {
   TStringList lines;
   SaveToText(lines);
-  return lines.Count() > 0 ? lines.Get(0) : std::string();
+  return std::string(lines.Count() > 0 ? lines.Get(0) : std::string_view());
 }
 
 bool SamePlacementText(const TOrvCreateCommand &a, const TOrvCreateCommand &b) {
@@ -358,9 +358,9 @@ void TOrvCreateCommand::SaveToText(TStringList &lines) const {
     lines.Add("BossRank " + key + " " + FBossRank);
   if (FEquipItems) {
     for (int32_t i = 0; i < FEquipItems->Count(); ++i) {
-      const std::string &item = FEquipItems->Get(i);
+      const std::string_view item = FEquipItems->Get(i);
       if (!TrimJ(item).empty())
-        lines.Add("Equip " + key + " " + item);
+        lines.Add("Equip " + key + " " + std::string(item));
     }
   }
 }
@@ -714,9 +714,9 @@ std::string RewriteCommandLine(const std::string &line, const TOrvCreateCommand 
 std::vector<std::string> WrittenItems(const TOrvCreateCommand &c) {
   std::vector<std::string> items;
   if (const TStringList *list = c.EquipItemsOrNull())
-    for (const std::string &item : *list)
+    for (const std::string_view item : *list)
       if (!TrimViewJ(item).empty())
-        items.push_back(item);
+        items.emplace_back(item);
   return items;
 }
 
@@ -749,7 +749,7 @@ std::vector<std::vector<std::string>> RewritePlacementLines(const std::vector<st
   if (base.Command() != ocCreate || now.Command() != ocCreate) {
     // Another kind of command: its own lines follow the command line, and none of the old.
     for (int32_t i = 1; i < fresh.Count(); ++i)
-      out[0].push_back(indent + fresh.Get(i));
+      out[0].push_back(indent + std::string(fresh.Get(i)));
     return out;
   }
   const std::string key = NameField(now.PlacementKey());

@@ -291,7 +291,7 @@ void TOrvEventPrinter::Load(const TOrvEventText &text, const std::filesystem::pa
 
 bool TOrvEventPrinter::HoldsRoutines(const TStringList &lines) const {
   const std::string upperLabel = UpperLayerLabel(FMapName);
-  for (const std::string &line : lines)
+  for (const std::string_view line : lines)
     if (SceneLabelScene(line, FMapName) || TrimViewJ(line) == upperLabel)
       return true;
   return false;
@@ -739,8 +739,8 @@ TOrvEventText TOrvEventPrinter::Rewrite(TOrvEventText text, const std::filesyste
       for (const TOrvCreateCommand *c : plan.NewIn[r]) {
         TStringList lines;
         c->SaveToText(lines);
-        for (const std::string &line : lines)
-          edits.InsertBefore(insertAt, indent + line);
+        for (const std::string_view line : lines)
+          edits.InsertBefore(insertAt, indent + std::string(line));
         expected.push_back({routine.SceneID, c->AsText(), c->Serial()});
       }
     }
@@ -753,8 +753,8 @@ TOrvEventText TOrvEventPrinter::Rewrite(TOrvEventText text, const std::filesyste
       for (const TOrvCreateCommand *c : commands) {
         TStringList lines;
         c->SaveToText(lines);
-        for (const std::string &line : lines)
-          edits.Append(line);
+        for (const std::string_view line : lines)
+          edits.Append(std::string(line));
         expected.push_back({scene, c->AsText(), c->Serial()});
       }
       edits.Append("Return");

@@ -184,7 +184,7 @@ int BlockStep(const std::string &statement, const std::string &word) {
   return 0;
 }
 
-bool LooksLikePlacementLine(const std::string &sjis) {
+bool LooksLikePlacementLine(std::string_view sjis) {
   const std::string word = FirstWord(TrimJ(sjis));
   for (const char *placement : {"create", "launch", "organize", "bossrank", "equip"})
     if (SameWord(word, placement))
@@ -273,8 +273,8 @@ TOrvEventText TOrvEventText::FromBytes(std::string_view bytes) {
 TOrvEventText TOrvEventText::FromLines(const TStringList &lines) {
   TOrvEventText text;
   text.Reserve(static_cast<size_t>(lines.Count()));
-  for (const std::string &line : lines)
-    text.Add(line, "\r\n");
+  for (const std::string_view line : lines)
+    text.Add(std::string(line), "\r\n");
   return text;
 }
 

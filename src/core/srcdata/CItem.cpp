@@ -123,7 +123,7 @@ bool TSRCItem::LoadFromText(const TStringList &Lines, int32_t Index, std::string
   TSRCItem fresh;
   fresh.FName = TrimJ(c.Take());
 
-  std::string line = c.Take();
+  std::string line(c.Take());
   const auto commas = std::count(line.begin(), line.end(), ',');
   fresh.FOmissionName = CutTrimmedField(line);
   if (commas == 3)
@@ -173,12 +173,12 @@ void TSRCItem::SaveToText(TStringList &Lines) const {
       Lines.Add(FAbility->Items(i)->SaveToLine());
   }
   for (int32_t i = 0; i < FComment->Count(); ++i) {
-    const std::string &comment = (*FComment)[i];
+    const std::string_view comment = (*FComment)[i];
     if (i < 2) {
       if (!comment.empty())
-        Lines.Add("*" + comment);
+        Lines.Add("*" + std::string(comment));
     } else {
-      Lines.Add(comment.empty() ? std::string() : "#" + comment);
+      Lines.Add(comment.empty() ? std::string() : "#" + std::string(comment));
     }
   }
   Lines.Add(std::string());

@@ -118,7 +118,7 @@ void TSRCPilot::AssignTo(TPersistent *Dest) const {
 }
 
 void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
-  const std::string &raw = Cursor.Take();
+  const std::string_view raw = Cursor.Take();
   const auto fields = std::count(raw.begin(), raw.end(), ',') + 1;
   TFieldCursor line(raw);
   if (fields < 4 || fields > 6)
@@ -149,7 +149,7 @@ void TSRCPilot::ReadNames(TSRCRecordCursor &Cursor) {
 }
 
 void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
-  const std::string &header = Cursor.Current();
+  const std::string_view header = Cursor.Current();
   // Line is a part of the line at the cursor: a fault names the stored line that holds it.
   const auto read = [&](std::string_view Line) {
     size_t at = 0;
@@ -164,7 +164,7 @@ void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
     Cursor.Advance();
     // The entry lines end above the statistics line, the one before the special powers.
     while (Cursor.HasNext()) {
-      std::string following = Cursor.Peek(1);
+      std::string following(Cursor.Peek(1));
       const std::string first = CutTrimmedField(following);
       if (first == kSP || first == kMind || first == kNoSP || first == kNoMind)
         break;

@@ -61,7 +61,7 @@ struct TTextPiece {
 void ReadUnitAbilityBlock(TSRCRecordCursor &Cursor, TSRCUnitAbilityList &List,
                           std::string_view Summary) {
   const int32_t headerLine = Cursor.Position();
-  const std::string raw = Cursor.Take();
+  const std::string_view raw = Cursor.Take();
   const std::string_view header = TrimViewJ(raw);
   if (header == kNoAbilities)
     return;
@@ -71,7 +71,7 @@ void ReadUnitAbilityBlock(TSRCRecordCursor &Cursor, TSRCUnitAbilityList &List,
     // The block runs up to the HP line, the first whose first field is a number; the lines
     // are joined with ",".
     while (!Cursor.AtEnd()) {
-      const std::string line = Cursor.Peek();
+      const std::string_view line = Cursor.Peek();
       const std::string_view trimmed = TrimViewJ(line);
       if (SrcStrToInt(trimmed.substr(0, trimmed.find(','))))
         break;
@@ -141,7 +141,7 @@ void TSRCUnit::AssignTo(TPersistent *Dest) const {
 }
 
 void TSRCUnit::ReadClassLines(TSRCRecordCursor &Cursor) {
-  const std::string &raw = Cursor.Take();
+  const std::string_view raw = Cursor.Take();
   const auto commas = std::count(raw.begin(), raw.end(), ',');
   TFieldCursor line(raw);
   SetOmissionName(CutTrimmedField(line));
@@ -291,8 +291,8 @@ void TSRCUnit::SaveToText(TStringList &Lines) const {
   }
   Lines.Add(std::string());
   if (const TStringList comment = Comment(); comment.Count() > 0) {
-    for (const auto &line : comment)
-      Lines.Add("#" + line);
+    for (const std::string_view line : comment)
+      Lines.Add("#" + std::string(line));
     Lines.Add(std::string());
   }
 }

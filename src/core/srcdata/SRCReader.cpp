@@ -137,20 +137,19 @@ bool TSRCRecordCursor::AtEnd() const { return FPos >= FEnd; }
 
 void TSRCRecordCursor::LeaveBlock() { FEnd = FLines.Count(); }
 
-const std::string &TSRCRecordCursor::Current() {
-  static const std::string kNone;
+std::string_view TSRCRecordCursor::Current() {
   FRead = FPos;
   if (AtEnd()) {
     Error(kTruncated);
-    return kNone;
+    return {};
   }
   return FLines[FPos];
 }
 
-std::string TSRCRecordCursor::Peek(int32_t Offset) const {
+std::string_view TSRCRecordCursor::Peek(int32_t Offset) const {
   const int64_t at = int64_t{FPos} + Offset;
   if (at < 0 || at >= FEnd)
-    return std::string();
+    return {};
   return FLines[static_cast<int>(at)];
 }
 
@@ -167,8 +166,8 @@ void TSRCRecordCursor::Step() {
     ++FPos;
 }
 
-const std::string &TSRCRecordCursor::Take() {
-  const std::string &line = Current();
+std::string_view TSRCRecordCursor::Take() {
+  const std::string_view line = Current();
   Advance();
   return line;
 }
@@ -197,7 +196,7 @@ void TSRCRecordCursor::Error(std::string_view Message) {
 
 int32_t TSRCRecordCursor::LineOf(std::string_view Text) const {
   if (FRead < FLines.Count()) {
-    const std::string &line = FLines[FRead];
+    const std::string_view line = FLines[FRead];
     const std::less_equal<const char *> notAfter;
     if (notAfter(line.data(), Text.data()) && notAfter(Text.data(), line.data() + line.size()))
       return FLines.PhysicalLineAt(FRead, static_cast<size_t>(Text.data() - line.data()));
@@ -248,7 +247,7 @@ int32_t TSRCRecordCursor::PilotIntField(std::string_view Text, std::string_view 
 
 std::string JoinLines(const TStringList &Lines) {
   std::string text;
-  for (const std::string &line : Lines) {
+  for (const std::string_view line : Lines) {
     text += line;
     text += '\n';
   }

@@ -282,15 +282,15 @@ public:
   int32_t Position() const { return FPos; }
   // The line at the cursor; past the end, "項目が途切れています" and the empty text. The text
   // stays valid as long as the lines do, so fields cut from it still know where they stood.
-  const std::string &Current();
+  std::string_view Current();
   // The line at the cursor without a message when there is none (for look-ahead tests).
-  std::string Peek(int32_t Offset = 0) const;
+  std::string_view Peek(int32_t Offset = 0) const;
   // One line on, then past every comment line.
   void Advance();
   // One line on, comment lines included.
   void Step();
   // Takes the current line and advances.
-  const std::string &Take();
+  std::string_view Take();
   // Advances while the current line is blank or a comment line; the record's block starts
   // where this stops.
   void SkipBlankAndCommentLines();
@@ -319,7 +319,7 @@ public:
   // false and the offset of the fault in Line when the line reported; Summary then names the
   // stored line that holds the fault.
   template <class TRead> void ReadEntryLine(std::string_view Summary, const TRead &Read) {
-    const std::string raw = Peek();
+    const std::string_view raw = Peek();
     const std::string_view line = TrimViewJ(raw);
     size_t at = 0;
     if (!Read(line, &at))

@@ -94,7 +94,7 @@ TIniFile::Located TIniFile::Locate(std::string_view section, std::string_view id
   Located at;
   bool inSection = false;
   for (int i = 0; i < FLines.Count(); ++i) {
-    const std::string &line = FLines[i];
+    const std::string_view line = FLines[i];
     if (auto name = SectionOf(line)) {
       if (inSection) {
         break; // the first section of that name is the one that counts
@@ -161,7 +161,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident,
   }
   const Located at = Locate(section, ident);
   if (at.keyLine >= 0) {
-    const std::string &old = FLines[at.keyLine];
+    const std::string_view old = FLines[at.keyLine];
     const std::string key(TrimSpaces(old.substr(0, old.find('='))));
     FLines.Put(at.keyLine, key + "=" + std::string(value));
   } else if (at.sectionLine >= 0) {

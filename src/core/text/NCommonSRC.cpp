@@ -369,17 +369,22 @@ void PreprocessLines(TStringList &Lines) {
   // joined line from the middle of a long file would make the pass quadratic in the number of
   // "_" lines, and a second list would hold every line twice.
   int written = 0;
-  const auto put = [&Lines, &written](std::string line) { Lines[written++] = std::move(line); };
   const int count = Lines.Count();
-  std::vector<int32_t> starts;
-  starts.reserve(static_cast<size_t>(count) + 1);
+  // The stored line of each line written, kept as the shifts where it changes: one per join,
+  // not one per line.
+  std::vector<TStringList::TPhysicalShift> shifts;
+  const auto start = [&Lines, &shifts, &written](int From) {
+    const int32_t shift = Lines.PhysicalLine(From) - 1 - written;
+    if (shift != (shifts.empty() ? 0 : shifts.back().Shift))
+      shifts.push_back({written, shift});
+  };
   std::vector<TStringList::TJoinedPiece> pieces;
   int i = 0;
   while (i < count) {
     const int first = i++;
-    starts.push_back(Lines.PhysicalLine(first) - 1);
+    start(first);
     TJoinedLine line;
-    line.Append(TrimJ(Lines[first]));
+    line.Append(TrimViewJ(Lines[first]));
     bool joined = false;
     for (;;) {
       std::string tail = line.TrimRight();
@@ -392,35 +397,34 @@ void PreprocessLines(TStringList &Lines) {
         if (i < count) {
           pieces.push_back(
               {written, static_cast<uint32_t>(line.Size()), Lines.PhysicalLine(i) - 1});
-          line.Append(TrimJ(Lines[i++]));
+          line.Append(TrimViewJ(Lines[i++]));
         }
         joined = true;
         continue; // the joined text gets its own checks; each pass shortens the list or the line
       }
       // A line left as it was keeps its own bytes; a joined one keeps the blanks it ended in.
       if (!cut && !joined) {
-        if (written == first)
-          ++written;
-        else
-          put(std::move(Lines[first]));
+        if (written != first)
+          Lines.CopyLine(first, written);
+        ++written;
       } else {
-        put(cut ? line.Take() : line.Take() + tail);
+        Lines.Put(written++, cut ? line.Take() : line.Take() + tail);
       }
       break;
     }
   }
-  starts.push_back(Lines.PhysicalLine(count) - 1);
+  start(count);
   while (Lines.Count() > written)
     Lines.Delete(Lines.Count() - 1);
-  Lines.SetPhysicalStarts(std::move(starts));
+  Lines.SetPhysicalShifts(std::move(shifts));
   Lines.SetJoinedPieces(std::move(pieces));
 }
 
 void ExtractCommentLines(TStringList &Dest, const TStringList &Source, int Start) {
   Dest.Clear();
   for (int i = std::max(Start, 0); i < Source.Count(); ++i) {
-    const std::string &line = Source[i];
-    const std::string trimmed = TrimJ(line);
+    const std::string_view line = Source[i];
+    const std::string_view trimmed = TrimViewJ(line);
     if (StartsWithJ("#SRCQerl2H ", trimmed)) {
       break;
     }
@@ -438,8 +442,8 @@ void ExtractCommentLines(TStringList &Dest, const TStringList &Source, int Start
 }
 
 void AddCommentLines(TStringList &Dest, const TStringList &Lines) {
-  for (const std::string &line : Lines) {
-    Dest.Add(IsLineBlank(line) ? std::string() : "#" + line);
+  for (const std::string_view line : Lines) {
+    Dest.Add(IsLineBlank(line) ? std::string() : "#" + std::string(line));
   }
 }
 

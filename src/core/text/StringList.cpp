@@ -9,9 +9,40 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
 #include <system_error>
 
 namespace orv {
+
+namespace {
+
+// An entry holds a line's place in the list's texts above its length. A line too long for the
+// length bits keeps its length in the eight bytes before its text, in the tail.
+constexpr unsigned kLengthBits = 26;
+constexpr uint64_t kLongLength = (uint64_t(1) << kLengthBits) - 1;
+constexpr uint64_t kMaxPlace = (uint64_t(1) << (64 - kLengthBits)) - 1;
+
+uint64_t MakeEntry(uint64_t Place, uint64_t Length) {
+  if (Place > kMaxPlace)
+    throw std::length_error("TStringList");
+  return Place << kLengthBits | Length;
+}
+
+// Whether P points into the bytes of Text (its end included).
+bool PointsInto(const std::string &Text, const char *P) {
+  const std::less_equal<const char *> notAfter;
+  return notAfter(Text.data(), P) && notAfter(P, Text.data() + Text.size());
+}
+
+} // namespace
+
+TStringList::TStringList(std::initializer_list<std::string_view> lines) {
+  FEntries.reserve(lines.size());
+  for (const std::string_view line : lines)
+    FEntries.push_back(Store(line));
+}
 
 void TStringList::CheckIndex(int index, int limit) const {
   if (index < 0 || index >= limit) {
@@ -19,33 +50,116 @@ void TStringList::CheckIndex(int index, int limit) const {
   }
 }
 
-int TStringList::Add(std::string s) {
-  FStarts.clear();
+void TStringList::DropMap() {
+  FShifts.clear();
+  FMapCount = 0;
   FPieces.clear();
-  FLines.push_back(std::move(s));
+}
+
+uint64_t TStringList::Store(std::string_view s) {
+  if (s.empty())
+    return 0;
+  // The text may be a line of this list's tail, which growing the tail would move.
+  std::string copy;
+  if (!FTail.empty() && PointsInto(FTail, s.data())) {
+    copy.assign(s);
+    s = copy;
+  }
+  const uint64_t place = (FShared ? FShared->size() : 0) + FTail.size();
+  uint64_t entry = 0;
+  if (s.size() >= kLongLength) {
+    entry = MakeEntry(place, kLongLength);
+    const uint64_t length = s.size();
+    FTail.append(reinterpret_cast<const char *>(&length), sizeof length);
+    FLiveBytes += sizeof length;
+  } else {
+    entry = MakeEntry(place, s.size());
+  }
+  FTail.append(s);
+  FLiveBytes += s.size();
+  return entry;
+}
+
+std::string_view TStringList::Get(int index) const {
+  CheckIndex(index, Count());
+  return View(FEntries[static_cast<size_t>(index)]);
+}
+
+std::string_view TStringList::View(uint64_t Entry) const {
+  const uint64_t place = Entry >> kLengthBits;
+  const uint64_t length = Entry & kLongLength;
+  const size_t shared = FShared ? FShared->size() : 0;
+  const char *at = place < shared ? FShared->data() + place : FTail.data() + (place - shared);
+  if (length != kLongLength)
+    return {at, static_cast<size_t>(length)};
+  uint64_t longLength = 0;
+  std::memcpy(&longLength, at, sizeof longLength);
+  return {at + sizeof longLength, static_cast<size_t>(longLength)};
+}
+
+size_t TStringList::StoredBytes(uint64_t Entry) const {
+  const uint64_t length = Entry & kLongLength;
+  return length == kLongLength ? sizeof(uint64_t) + View(Entry).size()
+                               : static_cast<size_t>(length);
+}
+
+void TStringList::Forget(uint64_t Entry) { FLiveBytes -= std::min(FLiveBytes, StoredBytes(Entry)); }
+
+void TStringList::CompactIfWasteful() {
+  const size_t held = (FShared ? FShared->size() : 0) + FTail.size();
+  if (held <= 2 * FLiveBytes + (size_t(1) << 20))
+    return;
+  TStringList packed;
+  packed.FTail.reserve(FLiveBytes);
+  packed.FEntries.reserve(FEntries.size());
+  for (int i = 0; i < Count(); ++i)
+    packed.FEntries.push_back(packed.Store(Get(i)));
+  FShared.reset();
+  FTail = std::move(packed.FTail);
+  FEntries = std::move(packed.FEntries);
+  FLiveBytes = packed.FLiveBytes;
+}
+
+void TStringList::Clear() {
+  FShared.reset();
+  FTail.clear();
+  FEntries.clear();
+  FLiveBytes = 0;
+  DropMap();
+}
+
+int TStringList::Add(std::string_view s) {
+  DropMap();
+  FEntries.push_back(Store(s));
   return Count() - 1;
 }
 
 void TStringList::AddStrings(const TStringList &other) {
-  FLines.insert(FLines.end(), other.FLines.begin(), other.FLines.end());
+  const int count = other.Count();
+  FEntries.reserve(FEntries.size() + static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    FEntries.push_back(Store(other.Get(i)));
 }
 
 int32_t TStringList::PhysicalLine(int Index) const {
-  if (Index >= 0 && static_cast<size_t>(Index) < FStarts.size())
-    return FStarts[static_cast<size_t>(Index)] + 1;
+  if (Index >= 0 && Index < FMapCount) {
+    const auto after =
+        std::upper_bound(FShifts.begin(), FShifts.end(), Index,
+                         [](int Value, const TPhysicalShift &Shift) { return Value < Shift.Line; });
+    if (after != FShifts.begin())
+      return Index + std::prev(after)->Shift + 1;
+  }
   return Index + 1;
 }
 
-void TStringList::SetPhysicalStarts(std::vector<int32_t> Starts) {
-  if (Starts.size() == FLines.size() + 1)
-    FStarts = std::move(Starts);
-  else
-    FStarts.clear();
+void TStringList::SetPhysicalShifts(std::vector<TPhysicalShift> Shifts) {
+  FShifts = std::move(Shifts);
+  FMapCount = Count() + 1;
   FPieces.clear();
 }
 
 void TStringList::SetJoinedPieces(std::vector<TJoinedPiece> Pieces) {
-  if (!FStarts.empty())
+  if (FMapCount > 0)
     FPieces = std::move(Pieces);
 }
 
@@ -61,72 +175,102 @@ int32_t TStringList::PhysicalLineAt(int Index, size_t Offset) const {
   return PhysicalLine(Index);
 }
 
-void TStringList::Insert(int index, std::string s) {
+void TStringList::Insert(int index, std::string_view s) {
   CheckIndex(index, Count() + 1);
-  FStarts.clear();
-  FPieces.clear();
-  FLines.insert(FLines.begin() + index, std::move(s));
+  const uint64_t entry = Store(s);
+  DropMap();
+  FEntries.insert(FEntries.begin() + index, entry);
 }
 
-const std::string &TStringList::Get(int index) const {
+void TStringList::Put(int index, std::string_view s) {
   CheckIndex(index, Count());
-  return FLines[static_cast<size_t>(index)];
+  const uint64_t entry = Store(s);
+  Forget(FEntries[static_cast<size_t>(index)]);
+  FEntries[static_cast<size_t>(index)] = entry;
+  CompactIfWasteful();
 }
 
-std::string &TStringList::operator[](int index) {
-  CheckIndex(index, Count());
-  return FLines[static_cast<size_t>(index)];
-}
-
-void TStringList::Put(int index, std::string s) {
-  CheckIndex(index, Count());
-  FLines[static_cast<size_t>(index)] = std::move(s);
+void TStringList::CopyLine(int From, int To) {
+  CheckIndex(From, Count());
+  CheckIndex(To, Count());
+  const uint64_t entry = FEntries[static_cast<size_t>(From)];
+  Forget(FEntries[static_cast<size_t>(To)]);
+  FEntries[static_cast<size_t>(To)] = entry;
+  FLiveBytes += StoredBytes(entry);
 }
 
 void TStringList::Delete(int index) {
   CheckIndex(index, Count());
-  FStarts.clear();
-  FPieces.clear();
-  FLines.erase(FLines.begin() + index);
+  Forget(FEntries[static_cast<size_t>(index)]);
+  DropMap();
+  FEntries.erase(FEntries.begin() + index);
+  CompactIfWasteful();
 }
 
 void TStringList::Reserve(int count) {
   if (count > 0) {
-    FLines.reserve(static_cast<size_t>(count));
+    FEntries.reserve(static_cast<size_t>(count));
   }
 }
 
 int TStringList::IndexOf(std::string_view s) const {
-  for (size_t i = 0; i < FLines.size(); ++i) {
-    if (FLines[i] == s) {
-      return static_cast<int>(i);
+  for (int i = 0; i < Count(); ++i) {
+    if (Get(i) == s) {
+      return i;
     }
   }
   return -1;
 }
 
+std::vector<std::string> TStringList::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(FEntries.size());
+  for (int i = 0; i < Count(); ++i)
+    lines.emplace_back(Get(i));
+  return lines;
+}
+
+bool TStringList::operator==(const TStringList &Other) const {
+  if (Count() != Other.Count())
+    return false;
+  for (int i = 0; i < Count(); ++i)
+    if (Get(i) != Other.Get(i))
+      return false;
+  return true;
+}
+
 std::string TStringList::Text() const {
   size_t size = 0;
-  for (const auto &line : FLines) {
-    size += line.size() + 2;
+  for (int i = 0; i < Count(); ++i) {
+    size += Get(i).size() + 2;
   }
   std::string text;
   text.reserve(size);
-  for (const auto &line : FLines) {
-    text += line;
+  for (int i = 0; i < Count(); ++i) {
+    text += Get(i);
     text += "\r\n";
   }
   return text;
 }
 
 void TStringList::SetText(std::string_view text) {
-  FLines.clear();
-  FStarts.clear();
-  FPieces.clear();
   const size_t nul = text.find('\0');
   if (nul != std::string_view::npos) {
     text = text.substr(0, nul);
   }
+  SetText(std::make_shared<const std::string>(text));
+}
+
+void TStringList::SetText(std::shared_ptr<const std::string> shared) {
+  Clear();
+  std::string_view text = shared ? std::string_view(*shared) : std::string_view();
+  const size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) {
+    text = text.substr(0, nul);
+  }
+  if (text.empty())
+    return;
+  FShared = std::move(shared);
   // Room for every line at once: growing by doubling would hold up to twice the lines.
   size_t lines = 0;
   for (size_t at = 0; at < text.size();) {
@@ -136,15 +280,23 @@ void TStringList::SetText(std::string_view text) {
       break;
     at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
-  FLines.reserve(lines);
+  FEntries.reserve(lines);
+  const auto addLine = [this, text](size_t Start, size_t Length) {
+    if (Length >= kLongLength) {
+      FEntries.push_back(Store(text.substr(Start, Length)));
+      return;
+    }
+    FEntries.push_back(Length == 0 ? 0 : MakeEntry(Start, Length));
+    FLiveBytes += Length;
+  };
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) {
-      FLines.emplace_back(text.substr(start));
+      addLine(start, text.size() - start);
       break;
     }
-    FLines.emplace_back(text.substr(start, end - start));
+    addLine(start, end - start);
     start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
 }
@@ -228,7 +380,7 @@ std::string ReadTextFileBytes(const std::filesystem::path &file, size_t MaxLine)
 }
 
 void TStringList::LoadFromFile(const std::filesystem::path &file) {
-  SetText(ReadTextFileBytes(file));
+  SetText(std::make_shared<const std::string>(ReadTextFileBytes(file)));
 }
 
 void TStringList::SaveToFile(const std::filesystem::path &file) const {

@@ -70,7 +70,7 @@ std::vector<std::string> PlacementValues(const TOrvCreateCommandList &List) {
     const TStringList *Items = C.EquipItemsOrNull();
     Values.push_back(Items ? std::to_string(Items->Count()) : "-1");
     for (int32_t K = 0; Items && K < Items->Count(); ++K) {
-      Values.push_back(Items->Get(K));
+      Values.emplace_back(Items->Get(K));
     }
   }
   return Values;

@@ -23,7 +23,7 @@
 namespace orv {
 
 void PrintTo(const TStringList &lines, std::ostream *out) {
-  for (const std::string &line : lines)
+  for (const std::string_view line : lines)
     *out << "\n  " << SjisToUtf8(line);
 }
 
@@ -132,7 +132,7 @@ const TStringList kWorkedExample = Lines({
 std::string ExamplePart(int from, int to) {
   std::string text;
   for (int i = from - 1; i < to; ++i)
-    text += kWorkedExample.Get(i) + "\r\n";
+    text += std::string(kWorkedExample.Get(i)) + "\r\n";
   return text;
 }
 std::string ScenePart() { return ExamplePart(1, 4); }

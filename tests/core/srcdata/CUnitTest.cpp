@@ -215,7 +215,7 @@ TEST(TSRCUnit, WrittenRecordReadsBackTheSame) {
   TStringList rewritten;
   again.unit.SaveToText(rewritten);
   // Comments gain a "#" each time ("#" is kept when read and put in front when written).
-  written.Put(written.Count() - 2, "#" + written[written.Count() - 2]);
+  written.Put(written.Count() - 2, "#" + std::string(written[written.Count() - 2]));
   EXPECT_EQ(Utf8(rewritten.Text()), Utf8(written.Text()));
   EXPECT_EQ(again.unit.UnitAbility().Items(1)->Explanation(), S(u8"形が"));
 }

@@ -20,8 +20,6 @@ inline TStringList SjisLines(std::initializer_list<const char8_t *> Lines) {
 }
 
 // The message text split at CR LF, back in UTF-8 for readable failures.
-inline std::string Utf8(const std::string &SjisText) {
-  return SjisToQString(SjisText).toStdString();
-}
+inline std::string Utf8(std::string_view SjisText) { return SjisToQString(SjisText).toStdString(); }
 
 } // namespace orv::test

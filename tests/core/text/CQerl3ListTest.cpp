@@ -217,8 +217,8 @@ std::vector<std::string> Slots(const TSRCDataList &list) {
       names.push_back(record->Name);
     } else if (const TSRCErrorData *error = list.ErrorData(i)) {
       std::string text = "!";
-      for (const std::string &line : error->Lines()) {
-        text += line + "|";
+      for (const std::string_view line : error->Lines()) {
+        text += std::string(line) + "|";
       }
       names.push_back(text);
     } else {
