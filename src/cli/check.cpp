@@ -128,9 +128,48 @@ int32_t MessageLine(const QString &Message) {
   return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+// The lines of a file as stored, for quoting the line a message names: the text and where
+// every 64th line starts, so that a file of short lines costs no word per line. Lines split as
+// the line list splits them.
+class TStoredLines {
+public:
+  explicit TStoredLines(std::shared_ptr<const std::string> Text) : FText(std::move(Text)) {
+    FView = *FText;
+    FView = FView.substr(0, FView.find('\0'));
+    for (size_t at = 0; at < FView.size(); at = After(at)) {
+      if (FCount % kStep == 0)
+        FStarts.push_back(at);
+      ++FCount;
+    }
+  }
+  int32_t Count() const { return FCount; }
+  // Line Index (from 0) of 0 .. Count() - 1.
+  std::string_view operator[](int32_t Index) const {
+    size_t at = FStarts[static_cast<size_t>(Index / kStep)];
+    for (int32_t k = Index % kStep; k > 0; --k)
+      at = After(at);
+    return FView.substr(at, FView.find_first_of("\r\n", at) - at);
+  }
+
+private:
+  static constexpr int32_t kStep = 64;
+  // Where the line after the one at At starts.
+  size_t After(size_t At) const {
+    const size_t end = FView.find_first_of("\r\n", At);
+    if (end == std::string_view::npos)
+      return FView.size();
+    return end + (FView[end] == '\r' && end + 1 < FView.size() && FView[end + 1] == '\n' ? 2 : 1);
+  }
+
+  std::shared_ptr<const std::string> FText;
+  std::string_view FView;
+  std::vector<size_t> FStarts;
+  int32_t FCount = 0;
+};
+
 // Every message with the stored line it names and that line quoted (80 characters at most).
 // An entry's message names no line of its own: it takes the line of the summary after it.
-QJsonArray Faults(const QStringList &Messages, const TStringList &Raw, int32_t RecordLine) {
+QJsonArray Faults(const QStringList &Messages, const TStoredLines &Raw, int32_t RecordLine) {
   QJsonArray faults;
   int32_t line = RecordLine;
   for (qsizetype i = Messages.size() - 1; i >= 0; --i) {
@@ -183,14 +222,14 @@ struct TSlotReport {
 
 // A blank line inside a record ends it early and leaves the rest as lines of no record: one
 // message for it, on the record above when that failed too, instead of a cascade of both.
-void MarkBlankInsideRecords(std::vector<TSlotReport> &Slots, const TSRCDataList &List,
-                            const TStringList &Lines, const TStringList &Raw,
+void MarkBlankInsideRecords(std::vector<TSlotReport> &Slots, const std::vector<int32_t> &BlockLines,
+                            const TStringList &Lines, const TStoredLines &Raw,
                             const TDataKind &Kind) {
   static const std::string kBlankInside = Sjis(
       u8"データの途中に空行があります。上のデータはこの行で終わり、続く行はデータとして読めません");
   for (size_t slot = 1; slot < Slots.size(); ++slot) {
-    const int32_t first = List.BlockLine(static_cast<int32_t>(slot - 1));
-    const int32_t second = List.BlockLine(static_cast<int32_t>(slot));
+    const int32_t first = BlockLines[slot - 1];
+    const int32_t second = BlockLines[slot];
     // A record below a record whose last list is open-ended (a pilot's "===" section) would
     // read as more of that list: a block shaped like a record is a record of its own.
     if (!Slots[slot].Failed || first < 0 || second < 0 || StartsRecord(Lines, second, Kind) ||
@@ -211,36 +250,34 @@ void MarkBlankInsideRecords(std::vector<TSlotReport> &Slots, const TSRCDataList 
   }
 }
 
-// The slots of one file: slot, ok, name, line, messages and their faults.
-std::vector<TSlotReport> CheckRecords(const TStringList &Raw, const TDataKind &Kind) {
-  std::unique_ptr<TSRCDataList> list = Kind.MakeList();
-  list->LoadFromLines(Raw);
-  TStringList lines = Raw;
-  PrepareDataLines(lines);
+// The slots of one file, read from its prepared lines block by block as its list reads them:
+// slot, ok, name, line, messages and their faults.
+std::vector<TSlotReport> CheckRecords(const TStringList &Lines, const TStoredLines &Raw,
+                                      const TDataKind &Kind) {
   std::vector<TSlotReport> reports;
-  for (int32_t slot = 0; slot < list->Count(); ++slot) {
-    const int32_t at = list->BlockLine(slot);
-    // The list's messages serve the whole file; reading the block once more into a fresh
-    // record gives this block's own.
+  std::vector<int32_t> blockLines;
+  ForEachDataBlock(Lines, [&](int32_t Position, int32_t At) {
+    const int32_t slot = static_cast<int32_t>(reports.size());
     std::string msg;
-    Kind.MakeRecord()->LoadFromText(lines, std::max(at, 0), msg);
-    const TSRCData *record = list->Data(slot);
+    const std::unique_ptr<TSRCData> record = Kind.MakeRecord();
+    const bool ok = record->LoadFromText(Lines, Position, msg);
     QJsonObject object;
     object.insert(QStringLiteral("slot"), slot);
-    object.insert(QStringLiteral("ok"), record != nullptr);
+    object.insert(QStringLiteral("ok"), ok);
     // A record that failed still has the name its first line gave.
-    if (record)
+    if (ok)
       object.insert(QStringLiteral("name"), SjisToQString(Kind.RecordName(*record)));
-    else if (const auto name = BlockName(lines, at, Kind))
+    else if (const auto name = BlockName(Lines, At, Kind))
       object.insert(QStringLiteral("name"), SjisToQString(*name));
-    const int32_t line = lines.PhysicalLine(std::max(at, 0));
+    const int32_t line = Lines.PhysicalLine(At);
     object.insert(QStringLiteral("line"), line);
     const QStringList messages = MessageTexts(msg);
     object.insert(QStringLiteral("messages"), QJsonArray::fromStringList(messages));
     object.insert(QStringLiteral("faults"), Faults(messages, Raw, line));
-    reports.push_back({object, record == nullptr});
-  }
-  MarkBlankInsideRecords(reports, *list, lines, Raw, Kind);
+    reports.push_back({object, !ok});
+    blockLines.push_back(At);
+  });
+  MarkBlankInsideRecords(reports, blockLines, Lines, Raw, Kind);
   return reports;
 }
 
@@ -279,15 +316,15 @@ void CheckFile(const TCheckFile &File, TCheckResult &Result) {
   object.insert(QStringLiteral("kind"), File.Kind->Name);
   QJsonArray records;
   try {
-    TStringList raw;
     std::string msg;
-    LoadDataLines(raw, File.Path, msg);
+    const std::shared_ptr<const std::string> text = LoadDataText(File.Path, msg);
     if (msg.empty())
       object.insert(QStringLiteral("messages"), QJsonArray());
     else
       object.insert(QStringLiteral("messages"),
                     QJsonArray::fromStringList(SjisToQString(msg).split(QStringLiteral("\r\n"))));
-    TStringList prepared = raw;
+    TStringList prepared;
+    prepared.SetText(text);
     PrepareDataLines(prepared);
     // Tested after "//" comments are cut: a file of "//" lines holds no record either.
     if (SkipBlankAndCommentLines(prepared, 0) >= prepared.Count()) {
@@ -295,7 +332,7 @@ void CheckFile(const TCheckFile &File, TCheckResult &Result) {
       object.insert(QStringLiteral("notice"),
                     QStringLiteral("the file holds only comments and blank lines"));
     } else {
-      for (const TSlotReport &slot : CheckRecords(raw, *File.Kind)) {
+      for (const TSlotReport &slot : CheckRecords(prepared, TStoredLines(text), *File.Kind)) {
         records.append(slot.Object);
         ++Result.Records;
         if (slot.Failed)

@@ -141,18 +141,21 @@ void TSRCNames::AddFolder(const fs::path &Folder) {
     try {
       if (name == "pilot.txt") {
         TSRCPilotList list;
+        list.SetKeepErrorLines(false);
         list.LoadFromFile(file);
         for (int32_t i = 0; i < list.Count(); ++i)
           if (const TSRCPilot *p = list.Data(i))
             Pilots.Add(p->Name());
       } else if (name == "item.txt") {
         TSRCItemList list;
+        list.SetKeepErrorLines(false);
         list.LoadFromFile(file);
         for (int32_t i = 0; i < list.Count(); ++i)
           if (const TSRCItem *p = list.Data(i))
             Items.Add(p->Name());
       } else {
         TSRCUnitList list;
+        list.SetKeepErrorLines(false);
         list.LoadFromFile(file);
         for (int32_t i = 0; i < list.Count(); ++i)
           if (const TSRCUnit *p = list.Data(i))

@@ -98,6 +98,7 @@ public:
     return Add()->LoadFromLine(Line, Msg, FaultAt);
   }
   void Clear() { FItems.clear(); }
+  void DeleteLast() { FItems.pop_back(); }
 
   void AssignTo(TPersistent *Dest) const override {
     if (auto *list = dynamic_cast<TSRCEntryList *>(Dest)) {

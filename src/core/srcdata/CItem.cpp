@@ -72,9 +72,10 @@ void TSRCItem::ReadEntries(TSRCRecordCursor &Cursor) {
     return;
   for (std::string line = CurrentTrimmed(Cursor);
        !line.empty() && line != "===" && !StartsWithJ("*", line); line = CurrentTrimmed(Cursor)) {
-    Cursor.ReadEntryLine(kWeaponError, [&](std::string_view Line, size_t *At) {
-      return FWeapon->AddFromLine(Line, msg, At);
-    });
+    Cursor.ReadEntryLine(
+        kWeaponError,
+        [&](std::string_view Line, size_t *At) { return FWeapon->AddFromLine(Line, msg, At); },
+        [&] { FWeapon->DeleteLast(); });
     Cursor.Advance();
     if (Cursor.AtEnd())
       return;
@@ -86,9 +87,10 @@ void TSRCItem::ReadEntries(TSRCRecordCursor &Cursor) {
     const std::string line = CurrentTrimmed(Cursor);
     if (line.empty() || StartsWithJ("*", line))
       return;
-    Cursor.ReadEntryLine(kAbilityError, [&](std::string_view Line, size_t *At) {
-      return FAbility->AddFromLine(Line, msg, At);
-    });
+    Cursor.ReadEntryLine(
+        kAbilityError,
+        [&](std::string_view Line, size_t *At) { return FAbility->AddFromLine(Line, msg, At); },
+        [&] { FAbility->DeleteLast(); });
     Cursor.Advance();
   }
 }
@@ -143,6 +145,7 @@ bool TSRCItem::LoadFromText(const TStringList &Lines, int32_t Index, std::string
   fresh.ReadEntries(c);
   fresh.ReadComment(c);
 
+  c.ReportOmittedFaults();
   if (c.Result())
     fresh.AssignTo(this);
   return c.Result();

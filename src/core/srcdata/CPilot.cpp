@@ -49,15 +49,16 @@ uint8_t CharactorFromWord(std::string_view Word) {
 }
 
 // The section lines from the cursor on, up to an empty line (or "===" when StopAtSection),
-// each read with Read(Line, &FaultAt) and, when it reports, Summary after its messages.
-template <class TRead>
+// each read with Read(Line, &FaultAt) and, when it reports, Summary after its messages;
+// Forget takes back the entry of a faulty line past the shown ones.
+template <class TRead, class TForget>
 void ReadSectionLines(TSRCRecordCursor &Cursor, bool StopAtSection, std::string_view Summary,
-                      const TRead &Read) {
+                      const TRead &Read, const TForget &Forget) {
   while (!Cursor.AtEnd()) {
     const std::string line = TrimJ(Cursor.Peek());
     if (line.empty() || (StopAtSection && line == "==="))
       return;
-    Cursor.ReadEntryLine(Summary, Read);
+    Cursor.ReadEntryLine(Summary, Read, Forget);
     Cursor.Advance();
   }
 }
@@ -153,7 +154,8 @@ void TSRCPilot::ReadPilotAbilities(TSRCRecordCursor &Cursor) {
   // Line is a part of the line at the cursor: a fault names the stored line that holds it.
   const auto read = [&](std::string_view Line) {
     size_t at = 0;
-    if (!FPilotAbility.AddFromLine(Line, Cursor.Msg(), &at))
+    const size_t before = Cursor.Msg().size();
+    if (!FPilotAbility.AddFromLine(Line, Cursor.Msg(), &at) && Cursor.KeepEntryFault(before))
       Cursor.ErrorAtCursor(
           kPilotAbilityError,
           static_cast<size_t>(Line.data() - Cursor.Lines()[Cursor.Position()].data()) + at);
@@ -211,25 +213,30 @@ void TSRCPilot::ReadSections(TSRCRecordCursor &Cursor) {
   if (!AtSection(Cursor))
     return;
   Cursor.Advance();
-  ReadSectionLines(Cursor, true, kUnitAbilityError, [&](std::string_view Line, size_t *At) {
-    bool first = true;
-    return FUnitAbilities.AddFromLine(Line, msg, [&](size_t Entry) {
-      if (std::exchange(first, false))
-        *At = Entry;
-    });
-  });
+  ReadSectionLines(
+      Cursor, true, kUnitAbilityError,
+      [&](std::string_view Line, size_t *At) {
+        bool first = true;
+        return FUnitAbilities.AddFromLine(Line, msg, [&](size_t Entry) {
+          if (std::exchange(first, false))
+            *At = Entry;
+        });
+      },
+      [] {});
   if (!AtSection(Cursor))
     return;
   Cursor.Advance();
-  ReadSectionLines(Cursor, true, kWeaponError, [&](std::string_view Line, size_t *At) {
-    return FEquips.AddFromLine(Line, msg, At);
-  });
+  ReadSectionLines(
+      Cursor, true, kWeaponError,
+      [&](std::string_view Line, size_t *At) { return FEquips.AddFromLine(Line, msg, At); },
+      [&] { FEquips.DeleteLast(); });
   if (!AtSection(Cursor))
     return;
   Cursor.Advance();
-  ReadSectionLines(Cursor, false, kAbilityError, [&](std::string_view Line, size_t *At) {
-    return FAbilities.AddFromLine(Line, msg, At);
-  });
+  ReadSectionLines(
+      Cursor, false, kAbilityError,
+      [&](std::string_view Line, size_t *At) { return FAbilities.AddFromLine(Line, msg, At); },
+      [&] { FAbilities.DeleteLast(); });
 }
 
 bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::string &Msg) {
@@ -261,6 +268,7 @@ bool TSRCPilot::LoadFromText(const TStringList &Lines, int32_t Index, std::strin
   c.ReadComment(comment);
   fresh.SetComment(comment);
 
+  c.ReportOmittedFaults();
   if (c.Result())
     fresh.AssignTo(this);
   return c.Result();

@@ -195,9 +195,12 @@ void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
     return;
   std::string current = TrimJ(Cursor.Peek());
   while (!current.empty() && current != "===") {
-    Cursor.ReadEntryLine(kWeaponError, [&](std::string_view Line, size_t *At) {
-      return FWeapon.AddFromLine(Line, Cursor.Msg(), At);
-    });
+    Cursor.ReadEntryLine(
+        kWeaponError,
+        [&](std::string_view Line, size_t *At) {
+          return FWeapon.AddFromLine(Line, Cursor.Msg(), At);
+        },
+        [&] { FWeapon.DeleteLast(); });
     Cursor.Advance();
     if (Cursor.AtEnd())
       return;
@@ -211,9 +214,12 @@ void TSRCUnit::ReadEntries(TSRCRecordCursor &Cursor) {
     return;
   current = TrimJ(Cursor.Peek());
   while (!current.empty()) {
-    Cursor.ReadEntryLine(kAbilityError, [&](std::string_view Line, size_t *At) {
-      return FAbility.AddFromLine(Line, Cursor.Msg(), At);
-    });
+    Cursor.ReadEntryLine(
+        kAbilityError,
+        [&](std::string_view Line, size_t *At) {
+          return FAbility.AddFromLine(Line, Cursor.Msg(), At);
+        },
+        [&] { FAbility.DeleteLast(); });
     Cursor.Advance();
     if (Cursor.AtEnd())
       return;
@@ -237,6 +243,7 @@ bool TSRCUnit::LoadFromText(const TStringList &Lines, int32_t Index, std::string
   c.ReadComment(comment);
   fresh.SetComment(comment);
 
+  c.ReportOmittedFaults();
   if (c.Result())
     fresh.AssignTo(this);
   return c.Result();

@@ -221,6 +221,30 @@ void TSRCRecordCursor::ErrorAtLine(std::string_view Message, int32_t Index, size
   FResult = false;
 }
 
+bool TSRCRecordCursor::KeepEntryFault(size_t Before) {
+  if (FEntryFaults < kShownEntryFaults) {
+    ++FEntryFaults;
+    return true;
+  }
+  FMsg.resize(std::min(Before, FMsg.size()));
+  FResult = false;
+  if (FOmittedFaults++ == 0)
+    FFirstOmitted = FLines.PhysicalLine(std::min(FPos, FLines.Count()));
+  return false;
+}
+
+void TSRCRecordCursor::ReportOmittedFaults() {
+  if (FOmittedFaults == 0)
+    return;
+  static const std::string kMore = Sjis(u8"ほかに ");
+  static const std::string kLines = Sjis(u8" 行の項目にエラーがあります。表示は最初の ");
+  static const std::string kShown = Sjis(u8" 行までです");
+  std::string message =
+      kMore + std::to_string(FOmittedFaults) + kLines + std::to_string(kShownEntryFaults) + kShown;
+  AppendMessage(FMsg, LineMessage(message, FFirstOmitted));
+  FOmittedFaults = 0;
+}
+
 int32_t TSRCRecordCursor::IntField(std::string_view Text, std::string_view Name) {
   const TDataInt read = ReadDataFieldInt(Text);
   if (read.Status == TDataIntStatus::Ok)

@@ -168,6 +168,10 @@ public:
     std::destroy(FData, FData + FSize);
     FSize = 0;
   }
+  void pop_back() {
+    if (FSize > 0)
+      std::destroy_at(FData + --FSize);
+  }
 
 private:
   size_t Checked(size_t Index) const {
@@ -317,14 +321,32 @@ public:
 
   // Reads the entry line at the cursor, trimmed, with Read(Line, &FaultAt), which returns
   // false and the offset of the fault in Line when the line reported; Summary then names the
-  // stored line that holds the fault.
-  template <class TRead> void ReadEntryLine(std::string_view Summary, const TRead &Read) {
+  // stored line that holds the fault. A faulty line past the shown ones calls Forget, which
+  // takes back the entry it added: the record fails, so no entry of it is ever used.
+  template <class TRead, class TForget>
+  void ReadEntryLine(std::string_view Summary, const TRead &Read, const TForget &Forget) {
     const std::string_view raw = Peek();
     const std::string_view line = TrimViewJ(raw);
     size_t at = 0;
-    if (!Read(line, &at))
+    const size_t before = FMsg.size();
+    if (Read(line, &at))
+      return;
+    if (KeepEntryFault(before))
       ErrorAtCursor(Summary, static_cast<size_t>(line.data() - raw.data()) + at);
+    else
+      Forget();
   }
+  template <class TRead> void ReadEntryLine(std::string_view Summary, const TRead &Read) {
+    ReadEntryLine(Summary, Read, [] {});
+  }
+  // Whether the messages of a faulty entry line at the cursor stay. Past the first
+  // kShownEntryFaults such lines of a record, what the line appended to Msg since Before is
+  // taken back and only counted: a file of a million faulty lines must not make a message of
+  // a gigabyte. The record fails either way.
+  bool KeepEntryFault(size_t Before);
+  // After the record's entries: how many faulty lines went uncounted, naming the first.
+  void ReportOmittedFaults();
+  static constexpr int32_t kShownEntryFaults = 100;
 
   bool Result() const { return FResult; }
   void SetResult(bool Value) { FResult = Value; }
@@ -341,6 +363,9 @@ private:
   int32_t FRead; // the line last read
   std::string &FMsg;
   bool FResult = true;
+  int32_t FEntryFaults = 0;
+  int64_t FOmittedFaults = 0;
+  int32_t FFirstOmitted = 0; // the stored line of the first line not shown
 };
 
 } // namespace orv

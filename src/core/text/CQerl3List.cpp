@@ -205,23 +205,21 @@ void TSRCErrorData::SaveToText(TStringList &Target) const {
 }
 
 bool TSRCErrorData::LoadFromText(const TStringList &Source, int32_t Index, std::string & /*Msg*/) {
-  // Source may be this record's own lines (an error record assigned to itself).
-  TStringList copy;
-  int32_t i = std::max(Index, 0);
+  const int32_t first = std::max(Index, 0);
+  int32_t i = first;
   const int32_t count = Source.Count();
-  while (i < count && IsBlankOrComment(Source.Get(i))) {
-    copy.Add(Source.Get(i++));
-  }
-  while (i < count && !IsBlankLine(Source.Get(i))) {
-    copy.Add(Source.Get(i++));
-  }
-  while (i < count && IsBlankOrComment(Source.Get(i)) && !IsRecordHeader(Source.Get(i))) {
-    copy.Add(Source.Get(i++));
-  }
-  FLines->Clear();
-  for (int32_t k = 0; k < copy.Count(); ++k) {
-    FLines->Add(copy.Get(k));
-  }
+  while (i < count && IsBlankOrComment(Source.Get(i)))
+    ++i;
+  while (i < count && !IsBlankLine(Source.Get(i)))
+    ++i;
+  while (i < count && IsBlankOrComment(Source.Get(i)) && !IsRecordHeader(Source.Get(i)))
+    ++i;
+  // Source may be this record's own lines (an error record assigned to itself).
+  TStringList lines;
+  lines.Reserve(std::max(i - first, 0));
+  for (int32_t k = first; k < i; ++k)
+    lines.Add(Source.Get(k));
+  *FLines = std::move(lines);
   return true;
 }
 
@@ -299,8 +297,7 @@ void TSRCDataList::LoadFromFile(const std::filesystem::path &FileName) {
   Clear();
   TStringList lines;
   TDecodedText decoded = DecodeDataText(ReadFileBytes(FileName));
-  lines.SetText(decoded.Text);
-  decoded.Text = std::string();
+  lines.SetText(std::make_shared<const std::string>(std::move(decoded.Text)));
   ReadBlocks(lines);
   // The characters that became "？" on a record's first line, by slot: both run in line order.
   size_t next = 0;
@@ -330,23 +327,33 @@ void TSRCDataList::LoadFromLines(const TStringList &Source) {
   ReadBlocks(lines);
 }
 
+void ForEachDataBlock(const TStringList &Lines,
+                      const std::function<void(int32_t Position, int32_t First)> &Read) {
+  int32_t position = 0;
+  while (position < Lines.Count()) {
+    const int32_t first = SkipBlankAndCommentLines(Lines, position);
+    Read(position, first);
+    position = SkipNonBlank(Lines, first);
+    position = SkipBlankAndCommentLines(Lines, position);
+  }
+}
+
 void TSRCDataList::ReadBlocks(TStringList &Lines) {
   Clear();
   std::string msg;
   PrepareDataLines(Lines);
-  int32_t position = 0;
-  while (position < Lines.Count()) {
+  ForEachDataBlock(Lines, [&](int32_t Position, int32_t First) {
     int32_t slot = 0;
     TSRCData *record = NewData(slot);
-    FBlockLines[static_cast<size_t>(slot)] = SkipBlankAndCommentLines(Lines, position);
-    if (!record->LoadFromText(Lines, position, msg)) {
+    FBlockLines[static_cast<size_t>(slot)] = First;
+    if (!record->LoadFromText(Lines, Position, msg)) {
       FSlots[static_cast<size_t>(slot)] = std::make_unique<TSRCErrorData>();
-      FSlots[static_cast<size_t>(slot)]->LoadFromText(Lines, position, msg);
+      if (FKeepErrorLines)
+        FSlots[static_cast<size_t>(slot)]->LoadFromText(Lines, Position, msg);
     }
-    position = SkipBlankAndCommentLines(Lines, position);
-    position = SkipNonBlank(Lines, position);
-    position = SkipBlankAndCommentLines(Lines, position);
-  }
+    // A list keeps no messages: a file of many faulty blocks must not pile them up.
+    msg.clear();
+  });
   // The slots of a large file stay as long as the list: no room left over from growing.
   FSlots.shrink_to_fit();
   FBlockLines.shrink_to_fit();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -156,6 +157,9 @@ public:
 
   // Reads a data file block by block; a block that does not read becomes an error record.
   void LoadFromFile(const std::filesystem::path &FileName);
+  // Whether an error record read from a file keeps the block's lines (the default); a reader
+  // that wants only the records that read saves holding a broken file a second time.
+  void SetKeepErrorLines(bool Value) { FKeepErrorLines = Value; }
   // The same over lines already loaded (comments are cut and "_" lines joined here).
   void LoadFromLines(const TStringList &Lines);
 
@@ -171,11 +175,18 @@ private:
   std::vector<int32_t> FBlockLines;                         // parallel to FSlots
   std::vector<std::pair<int32_t, std::string>> FNameFaults; // by slot
   size_t FFirstEmpty = 0;                                   // no empty slot lies below it
+  bool FKeepErrorLines = true;
 };
 
 // What a data file's lines go through before their blocks are read: "//" comments cut, "_"
 // lines joined (keeping the stored line of each), "，" read as ", ".
 void PrepareDataLines(TStringList &Lines);
+
+// The blocks of prepared data lines in the order a data list reads them into its slots:
+// Read(Position, First) for each, Position the line its record is read from and First the
+// block's first line past blank and comment lines.
+void ForEachDataBlock(const TStringList &Lines,
+                      const std::function<void(int32_t Position, int32_t First)> &Read);
 
 // A line that TrimJ turns into the empty text.
 bool IsBlankLine(std::string_view Line);

@@ -93,6 +93,16 @@ TDecodedText DecodeDataText(std::string_view Bytes) {
   return decoded;
 }
 
+TDecodedText DecodeDataText(std::string &&Bytes) {
+  if (IsUtf8Text(BeforeNul(Bytes)))
+    return DecodeDataText(std::string_view(Bytes));
+  // Shift-JIS is kept as it was read: a copy would hold the file twice.
+  Bytes.resize(BeforeNul(Bytes).size());
+  TDecodedText decoded;
+  decoded.Text = std::move(Bytes);
+  return decoded;
+}
+
 std::string UnmappableMessage(const TUnmappable &Char) {
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(Char.Code));
@@ -101,18 +111,21 @@ std::string UnmappableMessage(const TUnmappable &Char) {
   return LineMessage(kBefore + code + kAfter, Char.Line);
 }
 
-void LoadDataLines(TStringList &Lines, const std::filesystem::path &File, std::string &Msg) {
+std::shared_ptr<const std::string> LoadDataText(const std::filesystem::path &File,
+                                                std::string &Msg) {
   std::string bytes = ReadTextFileBytes(File);
-  // Shift-JIS is split where it stands: a copy would hold the file twice.
-  if (!IsUtf8Text(BeforeNul(bytes))) {
-    Lines.SetText(bytes);
-    return;
-  }
+  // Shift-JIS is kept as it was read: a copy would hold the file twice.
+  if (!IsUtf8Text(BeforeNul(bytes)))
+    return std::make_shared<const std::string>(std::move(bytes));
   TDecodedText decoded = DecodeDataText(bytes);
   std::string().swap(bytes);
   for (const TUnmappable &c : decoded.Unmapped)
     AppendMessage(Msg, UnmappableMessage(c));
-  Lines.SetText(decoded.Text);
+  return std::make_shared<const std::string>(std::move(decoded.Text));
+}
+
+void LoadDataLines(TStringList &Lines, const std::filesystem::path &File, std::string &Msg) {
+  Lines.SetText(LoadDataText(File, Msg));
 }
 
 } // namespace orv

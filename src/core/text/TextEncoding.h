@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,10 +40,17 @@ struct TDecodedText {
   std::vector<TUnmappable> Unmapped;
 };
 TDecodedText DecodeDataText(std::string_view Bytes);
+// The same taking over bytes that need no conversion.
+TDecodedText DecodeDataText(std::string &&Bytes);
 
 // "Shift-JIS で表せない文字 U+1F600 を「？」として読みました(N行目)".
 std::string UnmappableMessage(const TUnmappable &Char);
 
+// The text of a data file through DecodeDataText, appending one UnmappableMessage per
+// unmappable character to Msg; the line list can share it (TStringList::SetText). Throws
+// EFOpenError as TStringList::LoadFromFile does.
+std::shared_ptr<const std::string> LoadDataText(const std::filesystem::path &File,
+                                                std::string &Msg);
 // Loads a data file into Lines through DecodeDataText, appending one UnmappableMessage per
 // unmappable character to Msg. Throws EFOpenError as TStringList::LoadFromFile does.
 void LoadDataLines(TStringList &Lines, const std::filesystem::path &File, std::string &Msg);
