@@ -137,21 +137,20 @@ BENCHMARK(BM_ResolveSrcPathMissing);
 
 namespace {
 
-// A data file of one-field lines ("a", then CR LF): the most lines, and so the most line
-// overhead, per input byte. Its peak memory, with the program's own, is what /usr/bin/time -v
-// reports for "orv check"; this counts what the read lines hold per input byte.
+// A data file of one-field lines ("a" or "0,0", then CR LF): the most lines, and so the most
+// line overhead, per input byte. What the read and prepared lines hold per input byte, and in
+// all for 50 MB, which with the program's own must stay within 300 MB (/usr/bin/time -v on
+// "orv check" gives the whole peak).
 void BM_DataLinesMemoryPerInputByte(benchmark::State &state) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("orv-bench-lines-" + std::to_string(::getpid()) + ".txt");
   const size_t bytes = size_t(state.range(0)) << 20;
+  const std::string line = state.range(1) == 0 ? "a\r\n" : "0,0\r\n";
   {
     std::ofstream out(file, std::ios::binary);
-    const std::string piece = [] {
-      std::string p;
-      for (int i = 0; i < 4096; ++i)
-        p += "a\r\n";
-      return p;
-    }();
+    std::string piece;
+    for (int i = 0; i < 4096; ++i)
+      piece += line;
     for (size_t written = 0; written < bytes; written += piece.size())
       out << piece;
   }
@@ -168,9 +167,17 @@ void BM_DataLinesMemoryPerInputByte(benchmark::State &state) {
     benchmark::DoNotOptimize(lines.Count());
   }
   std::filesystem::remove(file);
+  state.SetLabel(state.range(1) == 0 ? "a lines" : "0,0 lines");
   state.counters["held_bytes_per_input_byte"] = held / double(bytes);
+  state.counters["held_MB"] = held / double(1 << 20);
+  state.counters["goal_MB"] = 300;
 }
-BENCHMARK(BM_DataLinesMemoryPerInputByte)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataLinesMemoryPerInputByte)
+    ->ArgNames({"MB", "kind"})
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A file of one line far beyond the longest a reader keeps (a sparse file: its bytes are NULs,
 // no line break): refused once the limit is read, not after the whole file.

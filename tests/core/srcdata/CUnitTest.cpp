@@ -1,6 +1,7 @@
 #include "core/srcdata/CUnit.h"
 
 #include "core/platform/Errors.h"
+#include "core/srcdata/SRCReader.h"
 #include "core/srcdata/SrcDataTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,37 @@ TEST(TSRCUnit, WeaponsAbilitiesAndTheirMessages) {
   Read badAbility(lines);
   EXPECT_EQ(Utf8(badAbility.msg),
             "◎使用回数(x)が整数ではありません\r\nアビリティで以上のエラーが発生しました(9行目)");
+}
+
+// A file of a million faulty weapon lines must not make a message of a gigabyte: the first
+// hundred are listed in full, then their number and where the rest begins, as compilers do.
+TEST(TSRCUnit, FaultyEntryLinesPastTheFirstHundredAreCountedNotListed) {
+  const std::string summary = "●武器の項目に過不足があります\r\n武器で以上のエラーが発生しました";
+  for (const int faulty : {100, 101, 150}) {
+    TStringList lines = UnitLines();
+    lines.Add(S(u8"剣, 1400, 1, 1, +20, -, -, -, AAAA, +10, 武")); // line 7 reads
+    for (int i = 0; i < faulty; ++i)
+      lines.Add(i == 20 ? "# a comment between entries" : "0,0");
+    lines.Add(S(u8"剣, 1400, 1, 1, +20, -, -, -, AAAA, +10, 武"));
+    const int comments = faulty > 20 ? 1 : 0;
+    Read r(lines);
+    EXPECT_FALSE(r.ok);
+    std::string expected;
+    int listed = 0;
+    for (int i = 0; i < faulty && listed < TSRCRecordCursor::kShownEntryFaults; ++i) {
+      if (i == 20)
+        continue;
+      expected +=
+          (expected.empty() ? "" : "\r\n") + summary + "(" + std::to_string(8 + i) + "行目)";
+      ++listed;
+    }
+    const int omitted = faulty - comments - listed;
+    if (omitted > 0)
+      expected += "\r\nほかに " + std::to_string(omitted) +
+                  " 行の項目にエラーがあります。表示は最初の 100 行までです(" +
+                  std::to_string(8 + listed + comments) + "行目)";
+    EXPECT_EQ(Utf8(r.msg), expected) << faulty;
+  }
 }
 
 TEST(TSRCUnit, RecordThatEndsAfterItsSixthLineReadsClean) {

@@ -74,6 +74,88 @@ TEST(TStringList, EditsAndRefusesBadIndices) {
   EXPECT_EQ(list.Count(), 2); // failed edits changed nothing
 }
 
+// The packed lines against a plain vector of strings through every kind of edit, with enough
+// replaced text to make the list pack itself afresh several times, a line put from a line of
+// its own, and a copy taken on the way that must keep what it had.
+TEST(TStringList, PackedLinesFollowEveryEditAndCopiesKeepTheirOwn) {
+  TStringList list;
+  list.SetText("one\r\ntwo\rthree\n\r\nfive");
+  std::vector<std::string> mirror{"one", "two", "three", "", "five"};
+  TStringList copy;
+  std::vector<std::string> copied;
+  uint32_t seed = 7;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const int count = static_cast<int>(mirror.size());
+    const int at = count > 0 ? static_cast<int>(next(static_cast<uint32_t>(count))) : 0;
+    std::string text(next(3) == 0 ? 0 : next(40000), static_cast<char>('a' + step % 26));
+    switch (next(6)) {
+    case 0:
+      list.Add(text);
+      mirror.push_back(text);
+      break;
+    case 1:
+      list.Insert(at, text);
+      mirror.insert(mirror.begin() + at, text);
+      break;
+    case 2:
+    case 3:
+      if (count == 0)
+        break;
+      list.Put(at, text);
+      mirror[static_cast<size_t>(at)] = text;
+      break;
+    case 4:
+      if (count < 3)
+        break;
+      list.Delete(at);
+      mirror.erase(mirror.begin() + at);
+      break;
+    default:
+      if (count == 0)
+        break;
+      const int from = static_cast<int>(next(static_cast<uint32_t>(count)));
+      if (next(2) == 0) {
+        list.CopyLine(from, at);
+        mirror[static_cast<size_t>(at)] = mirror[static_cast<size_t>(from)];
+      } else {
+        const size_t skip = mirror[static_cast<size_t>(from)].empty() ? 0 : 1;
+        list.Put(at, list[from].substr(skip)); // a part of a line of its own
+        mirror[static_cast<size_t>(at)] = mirror[static_cast<size_t>(from)].substr(skip);
+      }
+    }
+    if (step == 1000) {
+      copy = list;
+      copied = mirror;
+    }
+  }
+  EXPECT_EQ(list.Lines(), mirror);
+  EXPECT_EQ(copy.Lines(), copied);
+  TStringList again;
+  again.SetText(list.Text());
+  EXPECT_EQ(again, list);
+}
+
+// A line too long for the length an entry holds keeps its length beside its text.
+TEST(TStringList, KeepsALineLongerThanSixtyFourMegabytes) {
+  const std::string huge((size_t(64) << 20) + 3, 'x');
+  TStringList list;
+  list.SetText("a\r\n" + huge + "\r\nb");
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list[1].size(), huge.size());
+  EXPECT_EQ(list[1], huge);
+  EXPECT_EQ(list[2], "b");
+  list.Put(0, huge);
+  list.Put(1, "c");
+  list.Add(huge);
+  EXPECT_EQ(list[0], huge);
+  EXPECT_EQ(list[1], "c");
+  EXPECT_EQ(list[3], huge);
+}
+
 TEST(TStringList, LoadsAndSavesFileBytes) {
   TempDir dir;
   const auto file = dir / "lines.txt";
