@@ -21,11 +21,11 @@ std::vector<std::string> HeadingNames(std::string_view bytes) {
   TStringList lines;
   lines.SetText(bytes);
   std::vector<std::string> names;
-  for (const std::string &line : lines) {
+  for (const std::string_view line : lines) {
     const size_t open = line.find('[');
     if (open == std::string::npos)
       continue;
-    const std::string rest = line.substr(open + 1);
+    const std::string rest(line.substr(open + 1));
     const int close = PosJ("]", rest);
     std::string name = close > 0 ? rest.substr(0, static_cast<size_t>(close - 1)) : rest;
     const size_t b = name.find_first_not_of(" \t");
