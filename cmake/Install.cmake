@@ -82,10 +82,21 @@ if(ORV_BUILD_UI)
     set(ORV_MAKE_ICONS_DEPENDS orv_make_icons)
   endif()
   set(ORV_ICON_STAMP "${ORV_GENERATED}/icons/hicolor/scalable/apps/tiravo-orv.svg")
-  add_custom_command(OUTPUT "${ORV_ICON_STAMP}"
+  set(ORV_ICON_ICO "${ORV_GENERATED}/icons/tiravo-orv.ico")
+  add_custom_command(OUTPUT "${ORV_ICON_STAMP}" "${ORV_ICON_ICO}"
                      COMMAND ${ORV_MAKE_ICONS} "${ORV_GENERATED}/icons" tiravo-orv
                      DEPENDS ${ORV_MAKE_ICONS_DEPENDS} COMMENT "Drawing the program's icons")
-  add_custom_target(orv_icons ALL DEPENDS "${ORV_ICON_STAMP}")
+  add_custom_target(orv_icons ALL DEPENDS "${ORV_ICON_STAMP}" "${ORV_ICON_ICO}")
+
+  if(WIN32)
+    # Explorer, the taskbar and shortcuts show the icon a program carries in its resources.
+    set(ORV_APP_RC "${ORV_GENERATED}/tiravo-orv.rc")
+    file(WRITE "${ORV_APP_RC}" "1 ICON \"${ORV_ICON_ICO}\"\n")
+    target_sources(tiravo-orv PRIVATE "${ORV_APP_RC}")
+    set_source_files_properties("${ORV_APP_RC}" TARGET_DIRECTORY tiravo-orv
+                                PROPERTIES OBJECT_DEPENDS "${ORV_ICON_ICO}")
+    add_dependencies(tiravo-orv orv_icons)
+  endif()
 
   if(UNIX AND NOT APPLE)
     install(DIRECTORY "${ORV_GENERATED}/icons/hicolor" DESTINATION ${ORV_INSTALL_SHARE}/icons)

@@ -1,5 +1,6 @@
 // Writes the program's icons for the hicolor theme: OUTDIR/hicolor/NxN/apps/NAME.png for the
-// usual sizes and OUTDIR/hicolor/scalable/apps/NAME.svg. Run by the build.
+// usual sizes and OUTDIR/hicolor/scalable/apps/NAME.svg; and OUTDIR/NAME.ico, the one Windows
+// programs carry. Run by the build.
 
 #include "ui/AppIcon.h"
 
@@ -28,6 +29,11 @@ int main(int argc, char *argv[]) {
   if (!QDir().mkpath(Scalable) || !Svg.open(QIODevice::WriteOnly) ||
       Svg.write(orv::AppIconSvg()) < 0) {
     std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(Svg.fileName()));
+    return 1;
+  }
+  QFile Ico(QString::fromLocal8Bit(argv[1]) + QLatin1Char('/') + Name + QStringLiteral(".ico"));
+  if (!Ico.open(QIODevice::WriteOnly) || Ico.write(orv::AppIconIco()) < 0) {
+    std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(Ico.fileName()));
     return 1;
   }
   return 0;

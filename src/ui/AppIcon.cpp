@@ -1,5 +1,6 @@
 #include "ui/AppIcon.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,6 +95,43 @@ QByteArray AppIconSvg() {
     }
   }
   return Svg + "</svg>\n";
+}
+
+QByteArray AppIconIco() {
+  const int Sizes[] = {16, 24, 32, 48, 64, 128, 256};
+  std::vector<QByteArray> Images;
+  for (const int Size : Sizes) {
+    QByteArray Png;
+    QBuffer Out(&Png);
+    Out.open(QIODevice::WriteOnly);
+    AppIconImage(Size).save(&Out, "PNG");
+    Images.push_back(Png);
+  }
+  // Little-endian throughout: a header, one 16-byte entry per image, then the images.
+  QByteArray Ico;
+  const auto U8 = [&Ico](uint32_t V) { Ico += char(V & 0xFF); };
+  const auto U16 = [&U8](uint32_t V) { U8(V), U8(V >> 8); };
+  const auto U32 = [&U16](uint32_t V) { U16(V & 0xFFFF), U16(V >> 16); };
+  U16(0); // reserved
+  U16(1); // an icon, not a cursor
+  U16(uint32_t(Images.size()));
+  uint32_t Offset = uint32_t(6 + 16 * Images.size());
+  for (size_t I = 0; I < Images.size(); ++I) {
+    const uint32_t Side = Sizes[I] >= 256 ? 0 : uint32_t(Sizes[I]); // 0 stands for 256
+    U8(Side);
+    U8(Side);
+    U8(0);   // no palette
+    U8(0);   // reserved
+    U16(1);  // planes
+    U16(32); // bits per pixel
+    U32(uint32_t(Images[I].size()));
+    U32(Offset);
+    Offset += uint32_t(Images[I].size());
+  }
+  for (const QByteArray &Png : Images) {
+    Ico += Png;
+  }
+  return Ico;
 }
 
 QIcon AppIcon() {

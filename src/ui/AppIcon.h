@@ -13,6 +13,8 @@ namespace orv {
 QImage AppIconImage(int Size);
 // The picture as an SVG document.
 QByteArray AppIconSvg();
+// The picture as a Windows icon file: one PNG image for each size Windows shows, 16 to 256.
+QByteArray AppIconIco();
 // The window icon, at the sizes desktops ask for.
 QIcon AppIcon();
 
