@@ -424,7 +424,20 @@ const ChangedEventFileCase kChangedEventFile[] = {
     {"moved line, cancel", cdMovedLine, true, TConfirmAnswer::Cancel, {}, woUntouched},
     // Nothing to read again: said, and the move stays.
     {"file removed, read again", cdRemoved, false, TConfirmAnswer::No, {}, woUntouched},
+    // Nothing to keep: a new file with every placement, as the editor lists them.
+    {"file removed, write", cdRemoved, false, TConfirmAnswer::Yes, {}, woWritten},
+    {"file removed, write from the menu", cdRemoved, true, TConfirmAnswer::Yes, {}, woWritten},
 };
+
+// The placements as the file holds them, against the editor's, in any order.
+std::multiset<std::string> PlacementTexts(const TOrvCreateCommandList &List) {
+  std::multiset<std::string> Texts;
+  for (int32_t I = 0; I < List.Count(); ++I) {
+    const TOrvCreateCommand &C = *List[I];
+    Texts.insert(C.SceneID() + " " + C.AsText());
+  }
+  return Texts;
+}
 
 // The event file changed in a text editor after the editor read it, and the editor moved Kei:
 // writing the placements asks first. Writing keeps the author's lines and changes only the
@@ -464,14 +477,20 @@ TEST_F(UnitWork, WritingOverAnEventFileChangedOnDiskAsksFirstAndKeepsWhatIsAnswe
     EXPECT_TRUE(E.Dialogs.Questions.first().contains(U(u8"ほかのプログラムで変更されています")));
     EXPECT_EQ(E.Dialogs.Buttons.first(), U(u8"書き込む(&W)/読み込み直す(&R)"));
     EXPECT_EQ(E.Dialogs.Questions.size(), 1 + qsizetype(C.Asks.size()));
-    EXPECT_EQ(E.Dialogs.Errors.size(), C.Change == cdRemoved ? 1 : 0);
-    EXPECT_EQ(fs::exists(Eve), C.Change != cdRemoved);
+    EXPECT_EQ(E.Dialogs.Errors.size(), C.Change == cdRemoved && C.Outcome != woWritten ? 1 : 0);
+    EXPECT_EQ(fs::exists(Eve), C.Change != cdRemoved || C.Outcome == woWritten);
 
     switch (C.Outcome) {
     case woWritten:
-      EXPECT_EQ(ReadBytes(Eve),
-                Replaced(Disk, C.Change == cdOwnLine ? kKeiLine : kKeiLevelled, Sjis(kKeiMoved)));
+      if (C.Change == cdRemoved) {
+        EXPECT_EQ(PlacementTexts(*Form().Document()->ReadEventFile(Eve)), PlacementTexts(List()))
+            << "every placement, the ones not edited here too";
+      } else {
+        EXPECT_EQ(ReadBytes(Eve),
+                  Replaced(Disk, C.Change == cdOwnLine ? kKeiLine : kKeiLevelled, Sjis(kKeiMoved)));
+      }
       EXPECT_FALSE(Form().PlacementsChanged());
+      EXPECT_EQ(List().Count(), 8);
       EXPECT_EQ(At(kFree), 1);
       break;
     case woReadAgain: {

@@ -662,7 +662,7 @@ std::vector<std::string> TOrvEventPrinter::UpperLayerLines() {
 }
 
 TOrvEventText TOrvEventPrinter::Rewrite(TOrvEventText text, const std::filesystem::path &fileName,
-                                        std::shared_ptr<TOrvEventSource> &newSource) {
+                                        bool stands, std::shared_ptr<TOrvEventSource> &newSource) {
   FLayersWritten = false;
   FSkippedCells.clear();
   FUnknownPlacements = 0;
@@ -679,7 +679,9 @@ TOrvEventText TOrvEventPrinter::Rewrite(TOrvEventText text, const std::filesyste
     }
     TPlan plan(text, routines);
     const std::shared_ptr<TOrvEventSource> &source = FCommands->Source();
-    const bool known = source && source->MapName == FMapName && SamePath(source->File, fileName);
+    // Against a removed file the source would read as every placement removed by the author.
+    const bool known =
+        stands && source && source->MapName == FMapName && SamePath(source->File, fileName);
     if (known)
       plan.MatchBySource(*FCommands, *source, FOverwriteConflicts);
     else
@@ -836,7 +838,8 @@ void TOrvEventPrinter::SaveToFile(const std::filesystem::path &fileName) {
     throw EFOpenError(fileName, ec);
   const std::string bytes = exists ? ReadTextFileBytes(fileName) : std::string();
   std::shared_ptr<TOrvEventSource> source;
-  const std::string written = Rewrite(TOrvEventText::FromBytes(bytes), fileName, source).ToBytes();
+  const std::string written =
+      Rewrite(TOrvEventText::FromBytes(bytes), fileName, exists, source).ToBytes();
   if (!exists || written != bytes)
     WriteFileAtomically(fileName, written);
   CommitSource(std::move(source));
@@ -845,14 +848,14 @@ void TOrvEventPrinter::SaveToFile(const std::filesystem::path &fileName) {
 std::string TOrvEventPrinter::WriteToBytes(std::string_view bytes,
                                            const std::filesystem::path &fileName) {
   std::shared_ptr<TOrvEventSource> source;
-  std::string written = Rewrite(TOrvEventText::FromBytes(bytes), fileName, source).ToBytes();
+  std::string written = Rewrite(TOrvEventText::FromBytes(bytes), fileName, true, source).ToBytes();
   CommitSource(std::move(source));
   return written;
 }
 
 void TOrvEventPrinter::WriteToLines(TStringList &lines) {
   std::shared_ptr<TOrvEventSource> source;
-  const TOrvEventText out = Rewrite(TOrvEventText::FromLines(lines), {}, source);
+  const TOrvEventText out = Rewrite(TOrvEventText::FromLines(lines), {}, true, source);
   lines = out.SjisLines();
   CommitSource(std::move(source));
 }

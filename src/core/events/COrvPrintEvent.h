@@ -126,7 +126,8 @@ public:
   bool HoldsRoutines(const TStringList &lines) const;
   bool FileHoldsRoutines(const std::filesystem::path &fileName) const;
   // Rewrites the file atomically (not at all when nothing changes); lines the editor does not
-  // own keep their bytes and their place.
+  // own keep their bytes and their place. A file that is not there (removed since it was read)
+  // is written new with every placement: nothing of it is left to tell what the author removed.
   void SaveToFile(const std::filesystem::path &fileName);
   // A file's bytes as a rewrite leaves them. When the list's source names `fileName` (not
   // empty), it is taken as what the file held when it was read; otherwise the placements of the
@@ -138,7 +139,8 @@ public:
 private:
   struct TPlan;
   void Load(const TOrvEventText &text, const std::filesystem::path &fileName);
-  TOrvEventText Rewrite(TOrvEventText text, const std::filesystem::path &fileName,
+  // `stands`: the file is there to merge with; a file gone since it was read is written anew.
+  TOrvEventText Rewrite(TOrvEventText text, const std::filesystem::path &fileName, bool stands,
                         std::shared_ptr<TOrvEventSource> &source);
   void CommitSource(std::shared_ptr<TOrvEventSource> source);
   std::vector<std::string> UpperLayerLines();

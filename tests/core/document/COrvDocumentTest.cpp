@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -294,6 +295,53 @@ TEST(Document, RestoredWorkWritesTheSameEventFileBytesAsTheWorkItWasKeptFrom) {
     EXPECT_EQ(ReadBytes(File), Expected);
     EXPECT_NE(Expected.find(Sjis(u8"BossRank ガルバ 2")), std::string::npos);
     EXPECT_NE(Expected.find(Sjis(u8"If Args(1) = \"ハード\" Then")), std::string::npos);
+  }
+}
+
+// An event file removed on disk since it was read leaves nothing to merge with: a write (as
+// the window's 書き込む and orv's --force make it) puts every placement into a new file, and
+// what the document counts as written is what the file holds.
+TEST(Document, AWriteOverARemovedEventFileWritesEveryPlacement) {
+  for (const bool Overwrite : {false, true}) {
+    SCOPED_TRACE(Overwrite ? "overwriting conflicts" : "plain write");
+    QTemporaryDir Dir;
+    const std::filesystem::path Root = QStringToPath(Dir.path());
+    const std::filesystem::path Eve = Root / "M.eve";
+    std::filesystem::copy_file(std::filesystem::path(ORV_FIXTURES_DIR) / "events" / "guarded.eve",
+                               Eve);
+    TOrvDocument Work;
+    Work.View().NewMap(1);
+    Work.SetFileName(Root / "M.map");
+    ReadPlacements(Work, Eve);
+    const int32_t Count = Work.Placements().Count();
+    ASSERT_GE(Count, 4);
+    Work.MovePlacement(1, TPoint{9, 9});
+    std::filesystem::remove(Eve);
+    EXPECT_TRUE(Work.EventFileChanged());
+
+    // The file orders placements by scene: compared as sets.
+    const auto Sorted = [](const TOrvDocument &D) {
+      std::vector<std::string> All = Texts(D);
+      std::sort(All.begin(), All.end());
+      return All;
+    };
+    const auto OnDisk = [&] {
+      TOrvDocument Back;
+      Back.SetFileName(Root / "M.map");
+      ReadPlacements(Back, Eve);
+      return Sorted(Back);
+    };
+    const auto Held = [&] { return Sorted(Work); };
+    Work.WriteEventFile(Eve, nullptr, Overwrite);
+    EXPECT_EQ(Work.Placements().Count(), Count);
+    EXPECT_EQ(OnDisk(), Held()) << "every placement, the unchanged ones too";
+    EXPECT_FALSE(Work.PlacementsModified());
+    EXPECT_FALSE(Work.EventFileChanged());
+
+    // The new file is the one read from now: the next write changes what changed since.
+    Work.MovePlacement(0, TPoint{8, 8});
+    Work.WriteEventFile(Eve, nullptr);
+    EXPECT_EQ(OnDisk(), Held());
   }
 }
 
