@@ -349,10 +349,17 @@ void TEditScript::Write(const QStringList &w) {
 void TEditScript::Save(const QStringList &w) {
   const QString name = FileAfter(w, 0);
   const std::filesystem::path file = QStringToPath(name);
-  std::error_code error;
-  const bool over = !FRead.empty() && std::filesystem::equivalent(file, FRead, error);
-  if (over && !FForce && FileChangedSince(FRead, FReadStamp))
-    Fail(QStringLiteral("%1 changed on disk since it was loaded; --force saves over it").arg(name));
+  // The map loaded is the one a save goes over even when it was removed meanwhile (a change on
+  // disk like any other); once saved, it counts as loaded again, so a later save goes through.
+  const bool over = SameFile(file, FRead);
+  if (over && !FForce && FileChangedSince(FRead, FReadStamp)) {
+    std::error_code error;
+    Fail(std::filesystem::exists(FRead, error)
+             ? QStringLiteral("%1 changed on disk since it was loaded; --force saves over it")
+                   .arg(name)
+             : QStringLiteral("%1 was removed on disk since it was loaded; --force saves it again")
+                   .arg(name));
+  }
   FView.SaveToFile(file);
   if (over)
     Loaded(file);

@@ -395,43 +395,63 @@ TEST(OrvEdit, PastesABlockFileWithAnyLineEnds) {
 }
 
 #ifndef _WIN32
-// A map changed on disk while the script ran (another program saved it) is not saved over
-// unless --force says so. The script waits on a FIFO so that the test can change the map.
+// A map changed or removed on disk while the script ran (another program saved or deleted it)
+// is not saved over unless --force says so, and a forced save leaves the map as the script made
+// it through its later saves. The script waits on a FIFO so that the test can change the map.
 TEST(OrvEdit, ASaveOverAMapChangedOnDiskIsRefusedUnlessForced) {
-  for (const bool force : {false, true}) {
+  const struct {
+    bool removed;
+    bool force;
+    const char *message;
+  } cases[] = {
+      {false, false, "changed on disk since it was loaded"},
+      {false, true, nullptr},
+      {true, false, "was removed on disk since it was loaded"},
+      {true, true, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.removed ? "removed" : "changed") + (c.force ? ", forced" : ""));
     TScript s;
     const fs::path map = s.Root() / "m.map";
     const fs::path fifo = s.Root() / "block.fifo";
     fs::copy_file(fs::path(ORV_FIXTURES_DIR) / "maps" / "layered.map", map);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const QString script =
-        s.Write("pen 7,7 0 0\npaste 0 0 " + fifo.string() + "\nsave " + map.string() + "\n");
+    const QString script = s.Write("pen 7,7 0 0\npaste 0 0 " + fifo.string() + "\nsave " +
+                                   map.string() + "\npen 6,6 1 1\nsave " + map.string() + "\n");
     QProcess orv;
     QStringList args{QStringLiteral("edit")};
-    if (force)
+    if (c.force)
       args << QStringLiteral("--force");
     orv.start(QStringLiteral(ORV_CLI_PATH), args << Q(map) << script);
     ASSERT_TRUE(orv.waitForStarted());
     // Opening the FIFO waits until the script, past its load, opens it for the block: then
-    // another program saves the map.
+    // another program saves or removes the map.
     const std::string outside = "\"MapData\"\r\n20100\r\n1,1\r\n9,9\r\n";
     {
       std::ofstream block(fifo, std::ios::binary);
-      WriteFile(map, outside);
+      if (c.removed)
+        fs::remove(map);
+      else
+        WriteFile(map, outside);
       block << "1,1\r\n2,2\r\n";
     }
     ASSERT_TRUE(orv.waitForFinished(60000));
     const QString err = QString::fromUtf8(orv.readAllStandardError());
     std::ifstream in(map, std::ios::binary);
     const std::string now((std::istreambuf_iterator<char>(in)), {});
-    if (force) {
+    if (c.force) {
       EXPECT_EQ(orv.exitCode(), 0) << err.toStdString();
       EXPECT_NE(now, outside);
+      TSRCMapUndoList saved;
+      saved.LoadFromFile(map);
+      EXPECT_EQ(saved.Map().Layers(0)->Cells(1, 1), (TPoint{6, 6})) << "the second save";
     } else {
       EXPECT_EQ(orv.exitCode(), 1);
-      EXPECT_TRUE(err.contains(QStringLiteral("changed on disk since it was loaded")))
-          << err.toStdString();
-      EXPECT_EQ(now, outside);
+      EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << err.toStdString();
+      EXPECT_EQ(fs::exists(map), !c.removed);
+      if (!c.removed) {
+        EXPECT_EQ(now, outside);
+      }
     }
   }
 }
