@@ -1116,32 +1116,52 @@ void TOrvMapEditForm::Close1Execute() {
   close();
 }
 
-// Coming back to the window after another program changed the map: offered, once per change.
+// Coming back to the window after another program changed the map or the event file: each is
+// offered to read again, once per change.
 void TOrvMapEditForm::changeEvent(QEvent *Event) {
   QMainWindow::changeEvent(Event);
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && FStarted) {
-    QTimer::singleShot(0, this, [this] { OfferReloadOfChangedMap(); });
+    QTimer::singleShot(0, this, [this] { OfferReloadOfChangedFiles(); });
   }
 }
 
-void TOrvMapEditForm::OfferReloadOfChangedMap() {
-  if (FAskingReload || !FDocument || !FDocument->MapFileChanged() ||
-      (FDeclinedStamp.Exists && !FileChangedSince(FDocument->FileName(), FDeclinedStamp))) {
+// The map first: reading it again reads its placements with it, and then the event file has
+// nothing more to offer.
+void TOrvMapEditForm::OfferReloadOfChangedFiles() {
+  if (FAskingReload || !FDocument) {
     return;
   }
   FAskingReload = true;
-  const QString Name = PathToQString(FDocument->FileName().filename());
-  const QString Text =
-      U(u8"「") + Name +
-      (FDocument->Modified() ? U(u8"」がほかのプログラムで変更されました。読み込み直しますか? "
-                                 u8"ここでの編集は失われます。")
-                             : U(u8"」がほかのプログラムで変更されました。読み込み直しますか?"));
-  const bool Reload = Dialogs().Ask(this, U(u8"確認"), Text);
-  if (Reload) {
-    OpenMap(FDocument->FileName());
-  } else {
-    // Not asked again for this change; a save still asks before writing over it.
-    FDeclinedStamp = StampOfFile(FDocument->FileName());
+  if (FDocument->MapReloadOffered()) {
+    const QString Name = PathToQString(FDocument->FileName().filename());
+    const QString Text =
+        U(u8"「") + Name +
+        (FDocument->Modified() ? U(u8"」がほかのプログラムで変更されました。読み込み直しますか? "
+                                   u8"ここでの編集は失われます。")
+                               : U(u8"」がほかのプログラムで変更されました。読み込み直しますか?"));
+    if (Dialogs().Ask(this, U(u8"確認"), Text)) {
+      OpenMap(FDocument->FileName());
+    }
+    // Declined, or failed to read (said): not asked again for this change; a save still asks
+    // before writing over it.
+    if (FDocument->MapReloadOffered()) {
+      FDocument->DeclineMapReload();
+    }
+  }
+  if (FDocument->EventReloadOffered()) {
+    const QString Name = PathToQString(FDocument->EventFile().filename());
+    const QString Text =
+        U(u8"「") + Name +
+        (FDocument->PlacementsModified()
+             ? U(u8"」がほかのプログラムで変更されました。ユニットの配置を読み込み直しますか? "
+                 u8"ここでの配置の編集は失われます。")
+             : U(u8"」がほかのプログラムで変更されました。ユニットの配置を読み込み直しますか?"));
+    if (Dialogs().Ask(this, U(u8"確認"), Text)) {
+      ReadPlacementsAgain(FDocument->EventFile());
+    }
+    if (FDocument->EventReloadOffered()) {
+      FDocument->DeclineEventReload();
+    }
   }
   FAskingReload = false;
 }

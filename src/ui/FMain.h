@@ -8,7 +8,6 @@
 #include "core/events/COrvEventFiles.h"
 #include "core/events/COrvHistory.h"
 #include "core/map/CMap.h"
-#include "core/text/FileStamp.h"
 #include "ui/DialogService.h"
 
 #include <QMainWindow>
@@ -254,7 +253,7 @@ private:
   // File changed on disk since it was read: Yes writes over it, No reads it again (the edits
   // made since are lost), Cancel does neither.
   TConfirmAnswer AskChangedOnDisk(const std::filesystem::path &File);
-  void OfferReloadOfChangedMap();
+  void OfferReloadOfChangedFiles();
   void MarkSaved();
   bool AskDiscardPlacements();
   void ReadMapPlacements();
@@ -309,7 +308,6 @@ private:
   bool FRecoveryPending = false;
   bool FStarted = false;
   bool FAskingReload = false;
-  TFileStamp FDeclinedStamp; // the map file as it stood when a reload was declined
   bool FClosing = false;
   bool FClipboardHasBlock = false;
   QStringList FRecentFiles;

@@ -542,6 +542,116 @@ TEST_F(UnitWork, WritingOverAnEventFileChangedOnDiskAsksFirstAndKeepsWhatIsAnswe
   }
 }
 
+// The window made active again, as when the author comes back from another program; what it
+// offers then is asked at once.
+void Activate(QWidget &Window) {
+  Window.show();
+  Window.activateWindow();
+  QApplication::setActiveWindow(&Window);
+  QEvent Change(QEvent::ActivationChange);
+  QApplication::sendEvent(&Window, &Change);
+  QApplication::processEvents();
+}
+
+void PutBytes(const fs::path &File, const std::string &Bytes) {
+  std::ofstream(File, std::ios::binary | std::ios::trunc) << Bytes;
+}
+
+// Coming back to the window after a text editor changed the event file offers to read the
+// placements again, once for each change: declined, the edits made here stay; accepted, the
+// placements are the file's. A file touched but not changed, or removed, offers nothing.
+TEST_F(UnitWork, ComingBackAfterAnOutsideChangeOffersToReadThePlacementsAgain) {
+  const fs::path Eve = Scenario() / "village.eve";
+  const std::string Original = ReadBytes(Eve);
+  OpenVillageOnUnitLayer();
+  Activate(Form());
+  if (!Form().isActiveWindow()) {
+    GTEST_SKIP() << "this platform activates no window";
+  }
+  Drag(kKei, kFree);
+  PutBytes(Eve, Original); // saved again unchanged
+  Activate(Form());
+  EXPECT_TRUE(E.Dialogs.Questions.isEmpty());
+
+  const std::string Levelled = Replaced(Original, kKeiLine, Sjis(kKeiLevelled));
+  PutBytes(Eve, Levelled);
+  E.Dialogs.Asks = {false};
+  Activate(Form());
+  ASSERT_EQ(E.Dialogs.Questions.size(), 1);
+  EXPECT_TRUE(E.Dialogs.Questions[0].contains(U(u8"「village.eve」がほかのプログラムで変更")));
+  EXPECT_TRUE(E.Dialogs.Questions[0].contains(U(u8"ここでの配置の編集は失われます")));
+  EXPECT_EQ(At(kFree), 1) << "declined: the move stays";
+  EXPECT_TRUE(Form().PlacementsChanged());
+  Activate(Form());
+  EXPECT_EQ(E.Dialogs.Questions.size(), 1) << "the same change is not offered again";
+
+  const std::string Later = Replaced(Levelled, kDocLine, Sjis(kDocLine) + "\r\n" + Sjis(kOwnLine));
+  PutBytes(Eve, Later);
+  E.Dialogs.Asks = {true};
+  Activate(Form());
+  ASSERT_EQ(E.Dialogs.Questions.size(), 2) << "a later change is offered";
+  EXPECT_EQ(At(kFree), 0);
+  ASSERT_EQ(At(kKei), 1);
+  for (int32_t I = 0; I < List().Count(); ++I) {
+    if (List()[I]->X() == kKei.X && List()[I]->Y() == kKei.Y) {
+      EXPECT_EQ(List()[I]->Level(), "6") << "as the file has it";
+    }
+  }
+  EXPECT_EQ(PlacementTexts(List()), PlacementTexts(*Form().Document()->ReadEventFile(Eve)));
+  EXPECT_FALSE(Form().PlacementsChanged());
+  EXPECT_FALSE(Form().isWindowModified());
+  EXPECT_TRUE(DrawnOver(View(), kKei));
+  EXPECT_FALSE(DrawnOver(View(), kFree));
+  Activate(Form());
+  EXPECT_EQ(E.Dialogs.Questions.size(), 2) << "what was read asks nothing";
+  EXPECT_EQ(ReadBytes(Eve), Later) << "nothing written";
+
+  fs::remove(Eve);
+  Activate(Form());
+  EXPECT_EQ(E.Dialogs.Questions.size(), 2) << "nothing to read again";
+}
+
+// Both files changed: the map is offered first and the event file after it, one question each;
+// when the map is read again, its placements are read with it and nothing more is asked.
+TEST_F(UnitWork, ComingBackAfterBothFilesChangedOffersTheMapFirstThenThePlacements) {
+  const fs::path Map = E.Scratch.Map("village.map");
+  const fs::path Eve = Scenario() / "village.eve";
+  const std::string Levelled = Replaced(ReadBytes(Eve), kKeiLine, Sjis(kKeiLevelled));
+  OpenVillageOnUnitLayer();
+  Activate(Form());
+  if (!Form().isActiveWindow()) {
+    GTEST_SKIP() << "this platform activates no window";
+  }
+  for (const bool ReadMap : {false, true}) {
+    SCOPED_TRACE(ReadMap ? "map read again" : "map declined");
+    E.Dialogs.Questions.clear();
+    PaintGround(TPoint{5, 5}, TPoint{1, 2});
+    Drag(kKei, kFree);
+    {
+      // Another program paints a cell of the map.
+      TSRCMapUndoList Outside;
+      Outside.LoadFromFile(Map);
+      Outside.BeginPen(ReadMap ? 7 : 6, 6, TPoint{1, 1});
+      Outside.EndPen();
+      Outside.SaveToFile(Map);
+    }
+    PutBytes(Eve, Levelled + (ReadMap ? "\r\n' later\r\n" : ""));
+    E.Dialogs.Asks = ReadMap ? std::deque<bool>{true} : std::deque<bool>{false, true};
+    Activate(Form());
+    ASSERT_EQ(E.Dialogs.Questions.size(), ReadMap ? 1 : 2);
+    EXPECT_TRUE(E.Dialogs.Questions[0].contains(U(u8"「village.map」")));
+    if (!ReadMap) {
+      EXPECT_TRUE(E.Dialogs.Questions[1].contains(U(u8"「village.eve」")));
+    }
+    EXPECT_EQ(Form().MapEdited(), !ReadMap);
+    EXPECT_EQ(At(kFree), 0) << "the placements as the file has them";
+    EXPECT_EQ(PlacementTexts(List()), PlacementTexts(*Form().Document()->ReadEventFile(Eve)));
+    EXPECT_FALSE(Form().PlacementsChanged());
+    Activate(Form());
+    EXPECT_EQ(E.Dialogs.Questions.size(), ReadMap ? 1 : 2) << "each change asked once";
+  }
+}
+
 // Into another scenario as well: no question, the placements land in that scenario's event
 // file under the map's new name, and the map's own file stays as it was.
 TEST_F(UnitWork, SaveAsIntoAnotherScenarioTakesThePlacementsWithTheMap) {

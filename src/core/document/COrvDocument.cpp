@@ -188,6 +188,16 @@ void TOrvDocument::ShowUnitState(int32_t Pointer) {
   FUnitPointer = Pointer;
 }
 
+// --- The files as they were read ---
+
+bool TOrvDocument::ReloadOffered(const std::filesystem::path &File, const TFileStamp &Read,
+                                 const TFileStamp &Declined) {
+  std::error_code error;
+  if (File.empty() || !std::filesystem::exists(File, error) || !FileChangedSince(File, Read))
+    return false;
+  return !Declined.Exists || FileChangedSince(File, Declined);
+}
+
 // --- The event file ---
 
 std::unique_ptr<TOrvCreateCommandList>

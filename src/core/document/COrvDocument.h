@@ -94,8 +94,14 @@ public:
   // --- The files as they were read: a save over a file that someone changed on disk since
   // (another program, orv, a checkout) is a question, not a silent overwrite.
   // Takes what the map file (the event file) holds now as what was read or written.
-  void StampMapFile() { FMapStamp = StampOfFile(FFileName); }
-  void StampEventFile() { FEventStamp = StampOfFile(FEventFile); }
+  void StampMapFile() {
+    FMapStamp = StampOfFile(FFileName);
+    FMapDeclined = {};
+  }
+  void StampEventFile() {
+    FEventStamp = StampOfFile(FEventFile);
+    FEventDeclined = {};
+  }
   // Whether the file changed on disk since it was stamped; false for an unnamed map.
   bool MapFileChanged() const {
     return !FFileName.empty() && FileChangedSince(FFileName, FMapStamp);
@@ -103,6 +109,14 @@ public:
   bool EventFileChanged() const {
     return !FEventFile.empty() && FileChangedSince(FEventFile, FEventStamp);
   }
+  // Coming back to the work after another program changed a file: whether to offer to read it
+  // again. Once for each change: a change the author declined is not offered again, a later
+  // one is. A file removed has nothing to read; a save asks before writing it anew.
+  bool MapReloadOffered() const { return ReloadOffered(FFileName, FMapStamp, FMapDeclined); }
+  bool EventReloadOffered() const { return ReloadOffered(FEventFile, FEventStamp, FEventDeclined); }
+  // The author keeps the work over the file as it stands now (or it did not read).
+  void DeclineMapReload() { FMapDeclined = StampOfFile(FFileName); }
+  void DeclineEventReload() { FEventDeclined = StampOfFile(FEventFile); }
 
   // --- Placement commands: each builds the new list aside and then takes it as one step, so a
   // command that fails (out of memory) leaves the document as it was. Each answers whether
@@ -209,6 +223,8 @@ private:
     uint64_t State = 0; // the number of the state it leads to
   };
 
+  static bool ReloadOffered(const std::filesystem::path &File, const TFileStamp &Read,
+                            const TFileStamp &Declined);
   bool Apply(std::unique_ptr<TOrvCreateCommandList> Next, TOrvEditKind Kind);
   std::unique_ptr<TOrvCreateCommandList> Copy() const;
   void MapRecorded(bool Added);
@@ -232,6 +248,8 @@ private:
   std::filesystem::path FEventFile;
   TFileStamp FMapStamp;
   TFileStamp FEventStamp;
+  TFileStamp FMapDeclined; // the map file as it stood when the author kept the work over it
+  TFileStamp FEventDeclined;
   bool FSavedOldFormat = false;
 };
 

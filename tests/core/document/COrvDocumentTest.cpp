@@ -589,5 +589,43 @@ TEST(Document, TellsAFileChangedOnDiskSinceItWasNamedOrStamped) {
   EXPECT_FALSE(Doc.EventFileChanged());
 }
 
+// Coming back to the work offers a changed file to read again once per change, for either file:
+// a declined change is not offered again, a later one is; a file read again, or removed, offers
+// nothing.
+TEST(Document, OffersToReadAChangedFileAgainOncePerChange) {
+  for (const bool Map : {true, false}) {
+    SCOPED_TRACE(Map ? "map" : "event file");
+    test::TempDir Dir;
+    const auto File = Dir / (Map ? "a.map" : "a.eve");
+    test::WriteBytes(File, "read");
+    TOrvDocument Doc;
+    if (Map)
+      Doc.SetFileName(File);
+    else
+      Doc.SetEventFile(File);
+    const auto Offered = [&] { return Map ? Doc.MapReloadOffered() : Doc.EventReloadOffered(); };
+    const auto Decline = [&] { Map ? Doc.DeclineMapReload() : Doc.DeclineEventReload(); };
+    EXPECT_FALSE(Offered());
+    test::WriteBytes(File, "read"); // saved again unchanged
+    EXPECT_FALSE(Offered());
+    test::WriteBytes(File, "changed");
+    EXPECT_TRUE(Offered());
+    Decline();
+    EXPECT_FALSE(Offered()) << "declined";
+    EXPECT_TRUE(Map ? Doc.MapFileChanged() : Doc.EventFileChanged()) << "a save still asks";
+    test::WriteBytes(File, "changed again");
+    EXPECT_TRUE(Offered()) << "a later change";
+    Decline();
+    if (Map)
+      Doc.StampMapFile(); // read again, or saved
+    else
+      Doc.StampEventFile();
+    test::WriteBytes(File, "changed"); // what was declined once comes back: a change of its own
+    EXPECT_TRUE(Offered());
+    std::filesystem::remove(File);
+    EXPECT_FALSE(Offered()) << "nothing to read";
+  }
+}
+
 } // namespace
 } // namespace orv
