@@ -31,6 +31,8 @@ TSRCDataFileCache::Get(std::map<std::filesystem::path, TEntry<TList>> &Entries,
   }
   auto List = std::make_shared<TList>();
   ++FReads;
+  // The lists offer only the records that read, for as long as the editor runs.
+  List->SetKeepErrorLines(false);
   try {
     List->LoadFromFile(File);
   } catch (const EOrvError &) {

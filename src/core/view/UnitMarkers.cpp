@@ -76,6 +76,7 @@ private:
         if (!std::filesystem::is_regular_file(path, ec))
           continue;
         TSRCUnitList units;
+        units.SetKeepErrorLines(false); // only the names and graphics that read are wanted
         try {
           units.LoadFromFile(path);
         } catch (const EOrvError &) {

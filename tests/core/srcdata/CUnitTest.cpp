@@ -264,8 +264,7 @@ TEST(TSRCUnit, CopiesIntoUnitsAndErrorRecordsOnly) {
   EXPECT_NO_THROW(r.unit.AssignTo(&other));
 }
 
-TEST(TSRCUnitList, RejectedBlockKeepsItsSlot) {
-  TSRCUnitList list;
+TEST(TSRCUnitList, RejectedBlockKeepsItsSlotWithOrWithoutItsLines) {
   TStringList lines = UnitLines();
   lines.Add("");
   TStringList bad = UnitLines(4, u8"x, 1, 1, 1");
@@ -274,12 +273,18 @@ TEST(TSRCUnitList, RejectedBlockKeepsItsSlot) {
   lines.Add("");
   for (const auto &line : UnitLines(0, u8"三番目"))
     lines.Add(line);
-  list.LoadFromLines(lines);
-  ASSERT_EQ(list.Count(), 3);
-  EXPECT_NE(list.Data(0), nullptr);
-  EXPECT_EQ(list.Data(1), nullptr);
-  ASSERT_NE(list.Data(2), nullptr);
-  EXPECT_EQ(list.Data(2)->Name(), S(u8"三番目"));
+  for (const bool keep : {true, false}) {
+    TSRCUnitList list;
+    list.SetKeepErrorLines(keep);
+    list.LoadFromLines(lines);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_NE(list.Data(0), nullptr);
+    EXPECT_EQ(list.Data(1), nullptr);
+    ASSERT_NE(list.ErrorData(1), nullptr);
+    EXPECT_EQ(list.ErrorData(1)->Lines().Count(), keep ? bad.Count() + 1 : 0);
+    ASSERT_NE(list.Data(2), nullptr);
+    EXPECT_EQ(list.Data(2)->Name(), S(u8"三番目"));
+  }
 }
 
 } // namespace
