@@ -359,7 +359,7 @@ void TOrvCreateCommand::SaveToText(TStringList &lines) const {
   if (FEquipItems) {
     for (int32_t i = 0; i < FEquipItems->Count(); ++i) {
       const std::string_view item = FEquipItems->Get(i);
-      if (!TrimJ(item).empty())
+      if (!TrimViewJ(item).empty())
         lines.Add("Equip " + key + " " + std::string(item));
     }
   }

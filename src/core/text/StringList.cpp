@@ -65,6 +65,9 @@ uint64_t TStringList::Store(std::string_view s) {
     copy.assign(s);
     s = copy;
   }
+  // A short list grows its tail in one step or two rather than from the string's own room.
+  if (FTail.capacity() < 128)
+    FTail.reserve(128);
   const uint64_t place = (FShared ? FShared->size() : 0) + FTail.size();
   uint64_t entry = 0;
   if (s.size() >= kLongLength) {
@@ -130,6 +133,8 @@ void TStringList::Clear() {
 
 int TStringList::Add(std::string_view s) {
   DropMap();
+  if (FEntries.capacity() < 8)
+    FEntries.reserve(8);
   FEntries.push_back(Store(s));
   return Count() - 1;
 }
