@@ -222,16 +222,16 @@ std::string TOrvEventPrinter::SkippedCellsText() const {
 namespace {
 
 std::vector<std::string> SlotLines(const TOrvEventText &text, const TOrvPlacementSlot &slot) {
-  std::vector<std::string> lines{text.Line(slot.Line).Text};
+  std::vector<std::string> lines{std::string(text.Text(slot.Line))};
   for (const int32_t i : slot.Attached)
-    lines.push_back(text.Line(i).Text);
+    lines.emplace_back(text.Text(i));
   return lines;
 }
 
 std::vector<std::string> SlotSjisLines(const TOrvEventText &text, const TOrvPlacementSlot &slot) {
-  std::vector<std::string> lines{text.Sjis(slot.Line)};
+  std::vector<std::string> lines{std::string(text.Sjis(slot.Line))};
   for (const int32_t i : slot.Attached)
-    lines.push_back(text.Sjis(i));
+    lines.emplace_back(text.Sjis(i));
   return lines;
 }
 
@@ -244,8 +244,8 @@ void AddKeptLines(const TOrvEventText &text, const TOrvRoutine &routine,
   static const std::string kNoSjis = Sjis(u8"Shift-JIS で表せない文字 ");
   static const std::string kNotRead = Sjis(u8" があるため配置としては読みません");
   for (const int32_t i : routine.Unread) {
-    TOrvKeptLine line{routine.SceneID, i + 1, text.Line(i).Text, text.Unicode(), {}};
-    if (const char32_t lost = text.Line(i).Unmapped) {
+    TOrvKeptLine line{routine.SceneID, i + 1, std::string(text.Text(i)), text.Unicode(), {}};
+    if (const char32_t lost = text.Unmapped(i)) {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(lost));
       line.Message = kNoSjis + code + kNotRead;
@@ -501,25 +501,23 @@ namespace {
 class TLineEdits {
 public:
   explicit TLineEdits(TOrvEventText &text)
-      : FText(text), FLineBreak(text.LineBreak()), FDrop(static_cast<size_t>(text.Count()), false),
-        FBefore(static_cast<size_t>(text.Count()) + 1) {}
+      : FText(text), FLineBreak(text.LineBreak()), FDrop(static_cast<size_t>(text.Count()), false) {
+  }
 
   void Drop(int32_t line) { FDrop[static_cast<size_t>(line)] = true; }
   bool Dropped(int32_t line) const { return FDrop[static_cast<size_t>(line)]; }
   void Replace(int32_t line, std::vector<std::string> sjis) { FReplace[line] = std::move(sjis); }
-  void InsertBefore(int32_t line, std::string sjis) {
-    FBefore[static_cast<size_t>(line)].push_back(std::move(sjis));
-  }
+  void InsertBefore(int32_t line, std::string sjis) { FBefore[line].push_back(std::move(sjis)); }
   void Append(std::string sjis) { FAppend.push_back(std::move(sjis)); }
   // Whether the file as rewritten so far ends with an empty line (or is empty).
   bool EndsEmpty() const {
     if (!FAppend.empty())
       return FAppend.back().empty();
-    if (!FBefore.back().empty())
-      return FBefore.back().back().empty();
+    if (!Before(FText.Count()).empty())
+      return Before(FText.Count()).back().empty();
     for (int32_t i = FText.Count(); i-- > 0;) {
-      if (!FBefore[static_cast<size_t>(i) + 1].empty())
-        return FBefore[static_cast<size_t>(i) + 1].back().empty();
+      if (!Before(i + 1).empty())
+        return Before(i + 1).back().empty();
       if (const auto r = FReplace.find(i); r != FReplace.end()) {
         if (!r->second.empty())
           return r->second.back().empty();
@@ -527,15 +525,12 @@ public:
         return FText.Sjis(i).empty();
       }
     }
-    return FBefore.front().empty() || FBefore.front().back().empty();
+    return Before(0).empty() || Before(0).back().empty();
   }
   bool Changed() const {
-    if (!FReplace.empty() || !FAppend.empty())
+    if (!FReplace.empty() || !FAppend.empty() || !FBefore.empty())
       return true;
-    for (size_t i = 0; i < FDrop.size(); ++i)
-      if (FDrop[i] || !FBefore[i].empty())
-        return true;
-    return !FBefore.back().empty();
+    return std::find(FDrop.begin(), FDrop.end(), true) != FDrop.end();
   }
 
   // The rewritten text; the lines kept are moved out of the old one, which is done with then.
@@ -543,43 +538,48 @@ public:
     TOrvEventText out = FText.EmptyLike();
     out.Reserve(static_cast<size_t>(FText.Count()));
     const std::string &lineBreak = FLineBreak;
-    const bool endedWithBreak = FText.Count() > 0 && !FText.Line(FText.Count() - 1).Break.empty();
-    auto addNew = [&](const std::string &sjis, const std::string &own) {
-      Push(out, TOrvEventLine{FText.FromSjis(sjis), own, {}, 0}, sjis);
+    const bool endedWithBreak = FText.Count() > 0 && !FText.Break(FText.Count() - 1).empty();
+    auto addNew = [&](const std::string &sjis, std::string_view own) {
+      Push(out, TOrvEventLine{FText.FromSjis(sjis), std::string(own), {}, 0}, sjis);
     };
     static const std::string kNone;
     for (int32_t i = 0; i < FText.Count(); ++i) {
-      for (const std::string &line : FBefore[static_cast<size_t>(i)])
+      for (const std::string &line : Before(i))
         addNew(line, lineBreak);
       if (Dropped(i))
         continue;
       const auto r = FReplace.find(i);
       if (r == FReplace.end()) {
-        Push(out, FText.TakeLine(i), kNone);
+        Push(out, FText.Line(i), kNone);
         continue;
       }
       for (size_t k = 0; k < r->second.size(); ++k)
-        addNew(r->second[k], k + 1 == r->second.size() ? FText.Line(i).Break : lineBreak);
+        addNew(r->second[k], k + 1 == r->second.size() ? FText.Break(i) : lineBreak);
     }
-    for (const std::string &line : FBefore.back())
+    for (const std::string &line : Before(FText.Count()))
       addNew(line, lineBreak);
     for (const std::string &line : FAppend)
       addNew(line, lineBreak);
-    if (out.Count() > 0 && out.Last().Break.empty() && endedWithBreak)
-      out.Last().Break = lineBreak; // the file ended with a break and still does
+    if (out.Count() > 0 && out.Break(out.Count() - 1).empty() && endedWithBreak)
+      out.SetBreak(out.Count() - 1, lineBreak); // the file ended with a break and still does
     return out;
   }
 
 private:
+  const std::vector<std::string> &Before(int32_t line) const {
+    static const std::vector<std::string> kNone;
+    const auto found = FBefore.find(line);
+    return found != FBefore.end() ? found->second : kNone;
+  }
   void Push(TOrvEventText &out, TOrvEventLine line, const std::string &sjis) const {
     if (out.Count() > 0) {
-      TOrvEventLine &last = out.Last();
+      const int32_t last = out.Count() - 1;
       // Only a last line lacks a break; one that lines follow now gets one.
-      if (last.Break.empty())
-        last.Break = FLineBreak;
+      if (out.Break(last).empty())
+        out.SetBreak(last, FLineBreak);
       // An empty line ended by LF right after a lone CR would read as one CR LF: the empty line
       // would be gone and the line before it would change its break.
-      if (line.Text.empty() && line.Break == "\n" && last.Break == "\r")
+      if (line.Text.empty() && line.Break == "\n" && out.Break(last) == "\r")
         line.Break = "\r\n";
     }
     if (FText.Unicode() && line.SjisText.empty() && !sjis.empty()) {
@@ -588,14 +588,16 @@ private:
       if (Utf8ToSjis(line.Text, &lost) != sjis || !lost.empty())
         line.SjisText = Utf8ToSjis(line.Text);
     }
-    out.Add(std::move(line));
+    out.Add(line);
   }
 
   TOrvEventText &FText;
   std::string FLineBreak;
   std::vector<bool> FDrop;
   std::unordered_map<int32_t, std::vector<std::string>> FReplace;
-  std::vector<std::vector<std::string>> FBefore;
+  // The lines inserted before each line (Count() for the end), only where there are any: a
+  // list for every line of a large file would cost more than its lines.
+  std::unordered_map<int32_t, std::vector<std::string>> FBefore;
   std::vector<std::string> FAppend;
 };
 
@@ -772,7 +774,7 @@ TOrvEventText TOrvEventPrinter::Rewrite(TOrvEventText text, const std::filesyste
     for (const TOrvRoutine &routine : routines.UpperLayers) {
       std::vector<std::string> old;
       for (int32_t i = routine.Label; i < routine.Stop(); ++i)
-        old.push_back(text.Sjis(i));
+        old.emplace_back(text.Sjis(i));
       if (!placed && !upper.empty()) {
         placed = true;
         if (old == upper)

@@ -7,6 +7,9 @@
 #include "core/text/TextEncoding.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
+#include <stdexcept>
 
 namespace orv {
 
@@ -194,7 +197,7 @@ bool LooksLikePlacementLine(std::string_view sjis) {
 
 // Any label of the event language: its statement ends with ":" (a byte no trail byte of
 // Shift-JIS can be); a comment line or a placement line whose last field ends so is none.
-bool IsLabelStatement(const std::string &line) {
+bool IsLabelStatement(std::string_view line) {
   const std::string t = Statement(line);
   if (t.empty() || t[0] == '#' || t.back() != ':')
     return false;
@@ -250,10 +253,13 @@ TOrvEventText TOrvEventText::FromBytes(std::string_view bytes) {
     if (text.FBom)
       bytes.remove_prefix(kUtf8Bom.size());
   }
-  // Sized once: a vector that grows by doubling holds half as much again at its peak.
-  text.Reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n') +
-                                   std::count(bytes.begin(), bytes.end(), '\r')) +
-               1);
+  // Sized once: a vector that grows by doubling holds half as much again at its peak. A CR LF
+  // is one break.
+  size_t breaks = 0;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+      ++breaks;
+  text.Reserve(breaks + 1);
   size_t start = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != '\r' && bytes[i] != '\n')
@@ -261,12 +267,11 @@ TOrvEventText TOrvEventText::FromBytes(std::string_view bytes) {
     const size_t breakAt = i;
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
       ++i;
-    text.Add(std::string(bytes.substr(start, breakAt - start)),
-             std::string(bytes.substr(breakAt, i + 1 - breakAt)));
+    text.Add(bytes.substr(start, breakAt - start), bytes.substr(breakAt, i + 1 - breakAt));
     start = i + 1;
   }
   if (start < bytes.size())
-    text.Add(std::string(bytes.substr(start)), {});
+    text.Add(bytes.substr(start), {});
   return text;
 }
 
@@ -274,34 +279,83 @@ TOrvEventText TOrvEventText::FromLines(const TStringList &lines) {
   TOrvEventText text;
   text.Reserve(static_cast<size_t>(lines.Count()));
   for (const std::string_view line : lines)
-    text.Add(std::string(line), "\r\n");
+    text.Add(line, "\r\n");
   return text;
 }
 
-void TOrvEventText::Add(std::string lineText, std::string lineBreak) {
-  TOrvEventLine line;
-  line.Text = std::move(lineText);
-  line.Break = std::move(lineBreak);
+namespace {
+
+const std::string_view kBreaks[] = {"", "\r\n", "\n", "\r"};
+
+uint8_t BreakCode(std::string_view lineBreak) {
+  for (uint8_t code = 0; code < std::size(kBreaks); ++code)
+    if (lineBreak == kBreaks[code])
+      return code;
+  throw std::invalid_argument("line break");
+}
+
+} // namespace
+
+std::string_view TOrvEventText::Break(int32_t i) const {
+  return kBreaks[FBreaks.at(static_cast<size_t>(i))];
+}
+
+void TOrvEventText::SetBreak(int32_t i, std::string_view lineBreak) {
+  FBreaks.at(static_cast<size_t>(i)) = BreakCode(lineBreak);
+}
+
+char32_t TOrvEventText::Unmapped(int32_t i) const {
+  const auto at = std::lower_bound(
+      FUnmapped.begin(), FUnmapped.end(), i,
+      [](const std::pair<int32_t, char32_t> &Lost, int32_t Line) { return Lost.first < Line; });
+  return at != FUnmapped.end() && at->first == i ? at->second : 0;
+}
+
+TOrvEventLine TOrvEventText::Line(int32_t i) const {
+  return {std::string(Text(i)), std::string(Break(i)),
+          Unicode() ? std::string(FSjis[i]) : std::string(), Unmapped(i)};
+}
+
+void TOrvEventText::Add(std::string_view lineText, std::string_view lineBreak) {
+  const uint8_t code = BreakCode(lineBreak);
   if (Unicode()) {
     std::vector<TUnmappable> lost;
-    line.SjisText = Utf8ToSjis(line.Text, &lost);
+    FSjis.Add(Utf8ToSjis(lineText, &lost));
     if (!lost.empty())
-      line.Unmapped = lost.front().Code;
+      FUnmapped.emplace_back(Count(), lost.front().Code);
   }
-  FLines.push_back(std::move(line));
+  FText.Add(lineText);
+  FBreaks.push_back(code);
+}
+
+void TOrvEventText::Add(const TOrvEventLine &line) {
+  const uint8_t code = BreakCode(line.Break);
+  if (Unicode())
+    FSjis.Add(line.SjisText);
+  if (line.Unmapped != 0)
+    FUnmapped.emplace_back(Count(), line.Unmapped);
+  FText.Add(line.Text);
+  FBreaks.push_back(code);
+}
+
+void TOrvEventText::Reserve(size_t count) {
+  FText.Reserve(static_cast<int>(std::min<size_t>(count, INT32_MAX)));
+  FBreaks.reserve(count);
+  if (Unicode())
+    FSjis.Reserve(static_cast<int>(std::min<size_t>(count, INT32_MAX)));
 }
 
 std::string TOrvEventText::ToBytes() const {
   std::string text;
   size_t size = 0;
-  for (const TOrvEventLine &line : FLines)
-    size += line.Text.size() + line.Break.size();
+  for (int32_t i = 0; i < Count(); ++i)
+    size += Text(i).size() + Break(i).size();
   text.reserve(size + kUtf8Bom.size());
   if (FEncoding == oeeUtf8 && FBom)
     text += kUtf8Bom;
-  for (const TOrvEventLine &line : FLines) {
-    text += line.Text;
-    text += line.Break;
+  for (int32_t i = 0; i < Count(); ++i) {
+    text += Text(i);
+    text += Break(i);
   }
   if (FEncoding != oeeUtf16LE && FEncoding != oeeUtf16BE)
     return text;
@@ -319,9 +373,9 @@ TStringList TOrvEventText::SjisLines() const {
 }
 
 std::string_view TOrvEventText::LineBreak() const {
-  for (const TOrvEventLine &line : FLines)
-    if (!line.Break.empty())
-      return line.Break;
+  for (const uint8_t code : FBreaks)
+    if (code != 0)
+      return kBreaks[code];
   return "\r\n";
 }
 
@@ -379,7 +433,7 @@ int32_t RoutineEnd(const TOrvEventText &text, int32_t label, bool &hasReturn,
   std::string logical; // a statement continued over lines ending with "_"
   bool continued = false;
   for (int32_t i = label + 1; i < text.Count(); ++i) {
-    const std::string &line = text.Sjis(i);
+    const std::string_view line = text.Sjis(i);
     if (IsEditorLabel(line))
       return i;
     std::string statement = Statement(line);
@@ -450,7 +504,7 @@ void ReadRoutinePlacements(const TOrvEventText &text, TOrvRoutine &routine) {
       continue;
     lines.Add(text.Sjis(i));
     at.push_back(i);
-    unreadable.push_back(text.Line(i).Unmapped != 0);
+    unreadable.push_back(text.Unmapped(i) != 0);
   }
   const std::vector<int32_t> unread = ReadPlacementSlots(
       lines,
@@ -495,7 +549,7 @@ TOrvMapRoutines FindMapRoutines(const TOrvEventText &text, std::string_view mapN
   TOrvMapRoutines found;
   const std::string upperLabel = UpperLayerLabel(mapName);
   for (int32_t i = 0; i < text.Count(); ++i) {
-    const std::string &line = text.Sjis(i);
+    const std::string_view line = text.Sjis(i);
     std::optional<std::string> scene = SceneLabelScene(line, mapName);
     const bool upper = !scene && TrimViewJ(line) == upperLabel;
     if (!scene && !upper)

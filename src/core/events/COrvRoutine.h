@@ -20,16 +20,16 @@
 
 #include "core/events/COrv.h"
 #include "core/platform/Errors.h"
+#include "core/text/StringList.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orv {
-
-class TStringList;
 
 enum TOrvEventEncoding : uint8_t { oeeShiftJis, oeeUtf8, oeeUtf16LE, oeeUtf16BE };
 
@@ -40,7 +40,7 @@ public:
   explicit EEventEncodingError(const std::string &sjisMessage) : EOrvError(sjisMessage) {}
 };
 
-// One physical line of an event file.
+// One physical line of an event file, as a rewrite builds it.
 struct TOrvEventLine {
   std::string Text;      // as the file holds it (UTF-16 files: as UTF-8)
   std::string Break;     // "\r\n", "\n", "\r", or empty for a last line without one
@@ -49,7 +49,8 @@ struct TOrvEventLine {
 };
 
 // An event file as its lines. Bytes read and written back without a change are the same bytes:
-// every byte of a line (a NUL, a lone lead byte) and every line break stays.
+// every byte of a line (a NUL, a lone lead byte) and every line break stays. The lines are held
+// packed, with a byte for each break: a file of short lines costs a few times its size.
 class TOrvEventText {
 public:
   // Shift-JIS, UTF-8 (by IsUtf8Text, a byte-order mark kept) or UTF-16 (a byte-order mark, or
@@ -61,13 +62,17 @@ public:
   std::string ToBytes() const;
   TStringList SjisLines() const;
 
-  int32_t Count() const { return static_cast<int32_t>(FLines.size()); }
-  const TOrvEventLine &Line(int32_t i) const { return FLines[static_cast<size_t>(i)]; }
+  int32_t Count() const { return FText.Count(); }
+  // Line i as the file holds it (UTF-16 files: as UTF-8).
+  std::string_view Text(int32_t i) const { return FText[i]; }
+  // "\r\n", "\n", "\r", or empty for a last line without one.
+  std::string_view Break(int32_t i) const;
   // The line as Shift-JIS: what routines are read from.
-  const std::string &Sjis(int32_t i) const {
-    const TOrvEventLine &line = Line(i);
-    return FEncoding == oeeShiftJis ? line.Text : line.SjisText;
-  }
+  std::string_view Sjis(int32_t i) const { return Unicode() ? FSjis[i] : FText[i]; }
+  // The first character of line i that Shift-JIS cannot hold, or 0.
+  char32_t Unmapped(int32_t i) const;
+  // A copy of line i.
+  TOrvEventLine Line(int32_t i) const;
   TOrvEventEncoding Encoding() const { return FEncoding; }
   bool Unicode() const { return FEncoding != oeeShiftJis; }
   bool Bom() const { return FBom; }
@@ -79,16 +84,17 @@ public:
   // An empty text of the same encoding, for building a rewrite.
   TOrvEventText EmptyLike() const;
   // Appends a line as the file holds it (Text, Break); a Unicode file's Shift-JIS form is made.
-  void Add(std::string text, std::string lineBreak);
+  void Add(std::string_view text, std::string_view lineBreak);
   // Appends a line of a text of the same encoding.
-  void Add(TOrvEventLine line) { FLines.push_back(std::move(line)); }
-  // Moves line i out, for a rewrite that is done with this text (the line is left empty).
-  TOrvEventLine TakeLine(int32_t i) { return std::move(FLines[static_cast<size_t>(i)]); }
-  TOrvEventLine &Last() { return FLines.back(); }
-  void Reserve(size_t count) { FLines.reserve(count); }
+  void Add(const TOrvEventLine &line);
+  void SetBreak(int32_t i, std::string_view lineBreak);
+  void Reserve(size_t count);
 
 private:
-  std::vector<TOrvEventLine> FLines;
+  TStringList FText;
+  TStringList FSjis; // a Unicode file's lines as Shift-JIS
+  std::vector<uint8_t> FBreaks;
+  std::vector<std::pair<int32_t, char32_t>> FUnmapped; // by line
   TOrvEventEncoding FEncoding = oeeShiftJis;
   bool FBom = false;
 };
