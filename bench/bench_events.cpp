@@ -3,9 +3,14 @@
 
 #include "core/events/COrv.h"
 #include "core/events/COrvPrintEvent.h"
+#include "core/events/COrvRoutine.h"
+#include "core/platform/Cp932.h"
 #include "core/text/StringList.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <string>
 
 namespace {
 
@@ -110,5 +115,29 @@ BENCHMARK(BM_WriteRoutineWithKeptLines)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+
+// A scene routine of the map made of one-field lines ("a", then CR LF): what the event file's
+// lines and the routines found in it hold per input byte once read, and in all for 50 MB.
+void BM_EventFileMemoryPerInputByte(benchmark::State &state) {
+  const size_t bytes = size_t(state.range(0)) << 20;
+  std::string file = orv::Sjis(u8"登場[M,S]:") + "\r\n";
+  file.reserve(bytes + 64);
+  while (file.size() < bytes)
+    file += "a\r\n";
+  file += "Return\r\n";
+  double held = 0;
+  for (auto _ : state) {
+    // Large blocks are mapped on their own (hblkhd), the rest comes from the heap (uordblks).
+    const auto inUse = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    const size_t before = inUse();
+    const orv::TOrvEventText text = orv::TOrvEventText::FromBytes(file);
+    const orv::TOrvMapRoutines routines = orv::FindMapRoutines(text, "M");
+    held = double(inUse() - before);
+    benchmark::DoNotOptimize(routines.Scenes.size());
+  }
+  state.counters["held_bytes_per_input_byte"] = held / double(bytes);
+  state.counters["held_MB"] = held / double(1 << 20);
+}
+BENCHMARK(BM_EventFileMemoryPerInputByte)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
