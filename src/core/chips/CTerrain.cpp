@@ -203,7 +203,9 @@ bool TSRCTerrain::LoadFromText(const TStringList &Lines, int32_t Index, std::str
   FHitBonus = r.ReadInt(TrimJ(CutToken(values, ",")), kItemHit);
   FDamageBonus = r.ReadInt(TrimJ(CutToken(values, ",")), kItemDamage);
 
-  if (!r.AtEnd()) {
+  // A record that failed is put back as it was: a broken table of a million lines must not be
+  // gathered into its effects first.
+  if (ok && !r.AtEnd()) {
     FLandEffect->Clear();
     int32_t unused = 0;
     std::string line = TrimJ(Lines[r.Pos()]);
