@@ -296,7 +296,8 @@ void TSRCDataList::Clear() {
 void TSRCDataList::LoadFromFile(const std::filesystem::path &FileName) {
   Clear();
   TStringList lines;
-  TDecodedText decoded = DecodeDataText(ReadFileBytes(FileName));
+  // A line over the limit stops the read there, as in every text reader.
+  TDecodedText decoded = DecodeDataText(ReadTextFileBytes(FileName));
   lines.SetText(std::make_shared<const std::string>(std::move(decoded.Text)));
   ReadBlocks(lines);
   // The characters that became "？" on a record's first line, by slot: both run in line order.

@@ -155,7 +155,8 @@ public:
   void SetError(int32_t Index, const TSRCData *Source);
   void Clear();
 
-  // Reads a data file block by block; a block that does not read becomes an error record.
+  // Reads a data file block by block; a block that does not read becomes an error record. A
+  // line longer than kMaxTextLine throws EFileContentError, as ReadTextFileBytes does.
   void LoadFromFile(const std::filesystem::path &FileName);
   // Whether an error record read from a file keeps the block's lines (the default); a reader
   // that wants only the records that read saves holding a broken file a second time.

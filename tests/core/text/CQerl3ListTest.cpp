@@ -281,6 +281,24 @@ TEST(TSRCDataList, LoadFromFileEmptiesTheListFirst) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+// The editor's data lists and the scenario check read through this: a file of one huge line
+// is refused at the limit, naming its line, not read whole.
+TEST(TSRCDataList, LoadFromFileStopsAtALineOverTheLimit) {
+  namespace fs = std::filesystem;
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const fs::path file = fs::path(temp.path().toStdString()) / "list.txt";
+  std::ofstream(file, std::ios::binary) << "a\r\n\r\n" << std::string(kMaxTextLine + 1, 'x');
+  TTestList list;
+  try {
+    list.LoadFromFile(file);
+    FAIL() << "the huge line was read";
+  } catch (const EFileContentError &e) {
+    EXPECT_EQ(e.Line(), 3);
+  }
+  EXPECT_EQ(list.Count(), 0);
+}
+
 TEST(TSRCDataList, Utf8FileReadsAsItsShiftJisTwin) {
   namespace fs = std::filesystem;
   QTemporaryDir temp;
