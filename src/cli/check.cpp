@@ -215,71 +215,130 @@ bool ReadsJoined(const TStringList &Lines, int32_t First, int32_t Second, bool F
   return first->AsText() != whole->AsText();
 }
 
-struct TSlotReport {
-  QJsonObject Object;
+// One slot as read, before it is listed: what its report needs, and no more.
+struct TSlot {
+  int32_t Slot = 0;
+  int32_t At = 0; // the block's first line in the prepared lines
+  bool Ok = false;
   bool Failed = false;
+  int32_t PartOf = -1; // the slot above it reports its fault
+  std::string Name;    // of a record that read
+  std::string Msg;     // its messages, separated by CR LF
 };
 
-// A blank line inside a record ends it early and leaves the rest as lines of no record: one
-// message for it, on the record above when that failed too, instead of a cascade of both.
-void MarkBlankInsideRecords(std::vector<TSlotReport> &Slots, const std::vector<int32_t> &BlockLines,
-                            const TStringList &Lines, const TStoredLines &Raw,
-                            const TDataKind &Kind) {
-  static const std::string kBlankInside = Sjis(
-      u8"データの途中に空行があります。上のデータはこの行で終わり、続く行はデータとして読めません");
-  for (size_t slot = 1; slot < Slots.size(); ++slot) {
-    const int32_t first = BlockLines[slot - 1];
-    const int32_t second = BlockLines[slot];
-    // A record below a record whose last list is open-ended (a pilot's "===" section) would
-    // read as more of that list: a block shaped like a record is a record of its own.
-    if (!Slots[slot].Failed || first < 0 || second < 0 || StartsRecord(Lines, second, Kind) ||
-        !ReadsJoined(Lines, first, second, Slots[slot - 1].Failed, Kind))
-      continue;
-    const int32_t blank = Lines.PhysicalLine(BlockEnd(Lines, first));
-    const QStringList message{SjisToQString(LineMessage(kBlankInside, blank))};
-    TSlotReport &above = Slots[slot - 1];
-    TSlotReport &target = above.Failed ? above : Slots[slot];
-    target.Object.insert(QStringLiteral("messages"), QJsonArray::fromStringList(message));
-    target.Object.insert(QStringLiteral("faults"), Faults(message, Raw, blank));
-    if (above.Failed) {
-      Slots[slot].Failed = false; // reported with the record above
-      Slots[slot].Object.insert(QStringLiteral("partOf"), static_cast<int>(slot - 1));
-      Slots[slot].Object.insert(QStringLiteral("messages"), QJsonArray());
-      Slots[slot].Object.insert(QStringLiteral("faults"), QJsonArray());
-    }
-  }
+int32_t MessageCount(const std::string &Msg) {
+  if (Msg.empty())
+    return 0;
+  int32_t count = 1;
+  for (size_t at = Msg.find("\r\n"); at != std::string::npos; at = Msg.find("\r\n", at + 2))
+    ++count;
+  return count;
 }
 
-// The slots of one file, read from its prepared lines block by block as its list reads them:
-// slot, ok, name, line, messages and their faults.
-std::vector<TSlotReport> CheckRecords(const TStringList &Lines, const TStoredLines &Raw,
-                                      const TDataKind &Kind) {
-  std::vector<TSlotReport> reports;
-  std::vector<int32_t> blockLines;
-  ForEachDataBlock(Lines, [&](int32_t Position, int32_t At) {
-    const int32_t slot = static_cast<int32_t>(reports.size());
-    std::string msg;
-    const std::unique_ptr<TSRCData> record = Kind.MakeRecord();
-    const bool ok = record->LoadFromText(Lines, Position, msg);
+// The slots of one file, read from its prepared lines block by block as its list reads them.
+// A file lists its slots with their messages up to kFileMessageLimit messages, as a compiler
+// stops listing errors; the slots with messages past that are only counted, so that a file of
+// many broken records costs no more than its first ones.
+class TRecordCheck {
+public:
+  TRecordCheck(const TStringList &Lines, const TStoredLines &Raw, const TDataKind &Kind,
+               bool KeepOk)
+      : FLines(Lines), FRaw(Raw), FKind(Kind), FKeepOk(KeepOk) {}
+
+  void Run() {
+    ForEachDataBlock(FLines, [&](int32_t Position, int32_t At) {
+      TSlot slot;
+      slot.Slot = FCount;
+      slot.At = At;
+      const std::unique_ptr<TSRCData> record = FKind.MakeRecord();
+      slot.Ok = record->LoadFromText(FLines, Position, slot.Msg);
+      slot.Failed = !slot.Ok;
+      if (slot.Ok)
+        slot.Name = FKind.RecordName(*record);
+      ++FCount;
+      if (FPending) {
+        MarkBlankInside(*FPending, slot);
+        List(*FPending);
+      }
+      FPending = std::move(slot);
+    });
+    if (FPending)
+      List(*FPending);
+    FPending.reset();
+  }
+
+  QJsonArray Records;
+  int Count() const { return FCount; }
+  int Failed() const { return FFailed; }
+  // The slots with messages past the limit, their messages, and the line of the first.
+  int OmittedSlots = 0;
+  int64_t OmittedMessages = 0;
+  int32_t OmittedLine = 0;
+
+private:
+  // A blank line inside a record ends it early and leaves the rest as lines of no record: one
+  // message for it, on the record above when that failed too, instead of a cascade of both.
+  void MarkBlankInside(TSlot &Above, TSlot &Slot) const {
+    static const std::string kBlankInside =
+        Sjis(u8"データの途中に空行があります。上のデータはこの行で終わり、続く行はデータとして読め"
+             u8"ません");
+    // A record below a record whose last list is open-ended (a pilot's "===" section) would
+    // read as more of that list: a block shaped like a record is a record of its own.
+    if (!Slot.Failed || Above.At < 0 || Slot.At < 0 || StartsRecord(FLines, Slot.At, FKind) ||
+        !ReadsJoined(FLines, Above.At, Slot.At, Above.Failed, FKind))
+      return;
+    const int32_t blank = FLines.PhysicalLine(BlockEnd(FLines, Above.At));
+    TSlot &target = Above.Failed ? Above : Slot;
+    target.Msg = LineMessage(kBlankInside, blank);
+    if (Above.Failed) {
+      Slot.Failed = false; // reported with the record above
+      Slot.PartOf = Above.Slot;
+      Slot.Msg.clear();
+    }
+  }
+
+  // Counts the slot and keeps its report while the file's messages are under the limit.
+  void List(const TSlot &Slot) {
+    if (Slot.Failed)
+      ++FFailed;
+    // A failed slot without a message still takes a line of its own.
+    const int32_t messages = std::max(MessageCount(Slot.Msg), Slot.Failed ? 1 : 0);
+    if (messages > 0 && FListedMessages >= kFileMessageLimit) {
+      if (OmittedSlots++ == 0)
+        OmittedLine = FLines.PhysicalLine(Slot.At);
+      OmittedMessages += messages;
+      return;
+    }
+    FListedMessages += messages;
+    if (!Slot.Failed && !FKeepOk)
+      return;
     QJsonObject object;
-    object.insert(QStringLiteral("slot"), slot);
-    object.insert(QStringLiteral("ok"), ok);
+    object.insert(QStringLiteral("slot"), Slot.Slot);
+    object.insert(QStringLiteral("ok"), Slot.Ok);
     // A record that failed still has the name its first line gave.
-    if (ok)
-      object.insert(QStringLiteral("name"), SjisToQString(Kind.RecordName(*record)));
-    else if (const auto name = BlockName(Lines, At, Kind))
+    if (Slot.Ok)
+      object.insert(QStringLiteral("name"), SjisToQString(Slot.Name));
+    else if (const auto name = BlockName(FLines, Slot.At, FKind))
       object.insert(QStringLiteral("name"), SjisToQString(*name));
-    const int32_t line = Lines.PhysicalLine(At);
+    const int32_t line = FLines.PhysicalLine(Slot.At);
     object.insert(QStringLiteral("line"), line);
-    const QStringList messages = MessageTexts(msg);
-    object.insert(QStringLiteral("messages"), QJsonArray::fromStringList(messages));
-    object.insert(QStringLiteral("faults"), Faults(messages, Raw, line));
-    reports.push_back({object, !ok});
-    blockLines.push_back(At);
-  });
-  MarkBlankInsideRecords(reports, blockLines, Lines, Raw, Kind);
-  return reports;
-}
+    const QStringList texts = MessageTexts(Slot.Msg);
+    object.insert(QStringLiteral("messages"), QJsonArray::fromStringList(texts));
+    object.insert(QStringLiteral("faults"), Faults(texts, FRaw, line));
+    if (Slot.PartOf >= 0)
+      object.insert(QStringLiteral("partOf"), Slot.PartOf);
+    Records.append(object);
+  }
+
+  const TStringList &FLines;
+  const TStoredLines &FRaw;
+  const TDataKind &FKind;
+  const bool FKeepOk;
+  std::optional<TSlot> FPending;
+  int FCount = 0;
+  int FFailed = 0;
+  int32_t FListedMessages = 0;
+};
 
 // The data files of an installation or scenario folder: its terrain table, then the unit,
 // pilot and item files of Data itself and of its direct sub-folders, as the placement dialog
@@ -310,7 +369,8 @@ struct TCheckResult {
   bool Unreadable = false;
 };
 
-void CheckFile(const TCheckFile &File, TCheckResult &Result) {
+// KeepOk: list the records that read too (the JSON report gives every slot it lists).
+void CheckFile(const TCheckFile &File, bool KeepOk, TCheckResult &Result) {
   QJsonObject object;
   object.insert(QStringLiteral("path"), PathToQString(File.Path));
   object.insert(QStringLiteral("kind"), File.Kind->Name);
@@ -332,12 +392,18 @@ void CheckFile(const TCheckFile &File, TCheckResult &Result) {
       object.insert(QStringLiteral("notice"),
                     QStringLiteral("the file holds only comments and blank lines"));
     } else {
-      for (const TSlotReport &slot : CheckRecords(prepared, TStoredLines(text), *File.Kind)) {
-        records.append(slot.Object);
-        ++Result.Records;
-        if (slot.Failed)
-          ++Result.Failed;
-      }
+      const TStoredLines raw(text);
+      TRecordCheck check(prepared, raw, *File.Kind, KeepOk);
+      check.Run();
+      records = std::move(check.Records);
+      Result.Records += check.Count();
+      Result.Failed += check.Failed();
+      if (check.OmittedSlots > 0)
+        object.insert(
+            QStringLiteral("omitted"),
+            QJsonObject{{QStringLiteral("records"), check.OmittedSlots},
+                        {QStringLiteral("messages"), static_cast<qint64>(check.OmittedMessages)},
+                        {QStringLiteral("line"), check.OmittedLine}});
     }
   } catch (const std::exception &e) {
     PrintError(PathToQString(File.Path), ErrorText(e));
@@ -379,6 +445,16 @@ QString PlainReport(const TCheckResult &Result) {
                     .arg(o.value(QStringLiteral("message")).toString(),
                          o.value(QStringLiteral("text")).toString());
       }
+    }
+    if (f.contains(QStringLiteral("omitted"))) {
+      const QJsonObject o = f.value(QStringLiteral("omitted")).toObject();
+      text += QStringLiteral("%1:%2: %3 more records with faults (%4 messages) not shown: a "
+                             "file lists only its first %5 messages\n")
+                  .arg(path)
+                  .arg(o.value(QStringLiteral("line")).toInt())
+                  .arg(o.value(QStringLiteral("records")).toInt())
+                  .arg(o.value(QStringLiteral("messages")).toInteger())
+                  .arg(kFileMessageLimit);
     }
   }
   return text + QStringLiteral("%1 records, %2 failed\n").arg(Result.Records).arg(Result.Failed);
@@ -520,7 +596,7 @@ int RunCheck(const QStringList &args) {
     return kExitUsage;
   TCheckResult result;
   for (const TCheckFile &file : *files)
-    CheckFile(file, result);
+    CheckFile(file, parser.isSet(json), result);
   const auto problems =
       CheckScenarios(parser.positionalArguments(),
                      parser.isSet(src) ? parser.value(src) : PathToQString(DemoDir() / "SRC"));

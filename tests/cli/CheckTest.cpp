@@ -314,6 +314,91 @@ TEST_F(CheckCli, FolderFindsDataFilesIgnoringCaseOneLevelDown) {
                                              "lines\n0 records, 0 failed\n"));
 }
 
+// A file lists its first thousand messages, whole records at a time, and then one line that
+// counts the rest; the totals and the exit code still count every record.
+TEST_F(CheckCli, AFileListsItsFirstThousandMessagesAndCountsTheRest) {
+  // Each shield has one fault (its armour is no number); a good one ends the file.
+  struct Case {
+    int faulty;
+    int listed;
+  };
+  const Case cases[] = {{999, 999}, {1000, 1000}, {1001, 1000}, {5000, 1000}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.faulty);
+    const fs::path file = root / std::to_string(c.faulty) / "Item.txt";
+    std::u8string text;
+    for (int i = 0; i < c.faulty; ++i)
+      text += u8"盾\n盾, 防具, 盾\n特殊能力なし\n0, 0, 百, 0, 0\n\n";
+    text += u8"鎧\n鎧, 防具, 体\n特殊能力なし\n0, 0, 100, 0, 0\n";
+    WriteDataFile(file, text);
+    const int omitted = c.faulty - c.listed;
+    const QString totals = QStringLiteral("%1 records, %2 failed").arg(c.faulty + 1).arg(c.faulty);
+
+    const TOrvRun plain = Orv({QStringLiteral("check"), Q(file)});
+    EXPECT_EQ(plain.code, 1);
+    const QStringList lines = plain.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const qsizetype expected = 2 * c.listed + (omitted > 0 ? 1 : 0) + 1;
+    ASSERT_EQ(lines.size(), expected);
+    const int lastLine = 5 * c.listed - 1;
+    EXPECT_EQ(lines[2 * c.listed - 2],
+              Q(file) + QStringLiteral(":%1: slot %2: 装甲修正値が数値ではありません。(%1行目)")
+                            .arg(lastLine)
+                            .arg(c.listed - 1));
+    if (omitted > 0) {
+      EXPECT_EQ(lines[2 * c.listed],
+                Q(file) + QStringLiteral(":%1: %2 more records with faults (%2 messages) not "
+                                         "shown: a file lists only its first 1000 messages")
+                              .arg(5 * c.listed + 1)
+                              .arg(omitted));
+    }
+    EXPECT_EQ(lines.back(), totals);
+
+    const TOrvRun json = Orv({QStringLiteral("check"), QStringLiteral("--json"), Q(file)});
+    EXPECT_EQ(json.code, 1);
+    const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(report.value(QStringLiteral("records")).toInt(), c.faulty + 1);
+    EXPECT_EQ(report.value(QStringLiteral("failed")).toInt(), c.faulty);
+    const QJsonObject f = report.value(QStringLiteral("files")).toArray()[0].toObject();
+    // The listed faulty slots, then the good record, which has no message to count.
+    const QJsonArray records = f.value(QStringLiteral("records")).toArray();
+    ASSERT_EQ(records.size(), c.listed + 1);
+    EXPECT_EQ(records[c.listed - 1].toObject().value(QStringLiteral("slot")).toInt(), c.listed - 1);
+    EXPECT_EQ(records[c.listed].toObject().value(QStringLiteral("slot")).toInt(), c.faulty);
+    EXPECT_TRUE(records[c.listed].toObject().value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(f.contains(QStringLiteral("omitted")), omitted > 0);
+    if (omitted > 0) {
+      EXPECT_EQ(f.value(QStringLiteral("omitted")).toObject(),
+                QJsonObject({{QStringLiteral("records"), omitted},
+                             {QStringLiteral("messages"), omitted},
+                             {QStringLiteral("line"), 5 * c.listed + 1}}));
+    }
+  }
+}
+
+// A record is listed whole: one that starts under the limit gives all its messages.
+TEST_F(CheckCli, TheLastListedRecordGivesAllItsMessages) {
+  const fs::path file = root / "Item.txt";
+  std::u8string text;
+  for (int i = 0; i < 999; ++i)
+    text += u8"盾\n盾, 防具, 盾\n特殊能力なし\n0, 0, 百, 0, 0\n\n";
+  // Two messages: the weapon's own and the summary naming its line.
+  text += u8"銃\n銃, 武器, 手\n特殊能力なし\n0, 0, 0, 0, 0\n銃, 強い, 1, 3, +10, 12, -, -, AAAA, "
+          u8"+0, B\n\n";
+  text += u8"盾\n盾, 防具, 盾\n特殊能力なし\n0, 0, 百, 0, 0\n";
+  WriteDataFile(file, text);
+  const TOrvRun r = Orv({QStringLiteral("check"), QStringLiteral("--json"), Q(file)});
+  const QJsonObject f = QJsonDocument::fromJson(r.out.toUtf8())
+                            .object()
+                            .value(QStringLiteral("files"))
+                            .toArray()[0]
+                            .toObject();
+  const QJsonArray records = f.value(QStringLiteral("records")).toArray();
+  ASSERT_EQ(records.size(), 1000);
+  EXPECT_EQ(records.last().toObject().value(QStringLiteral("messages")).toArray().size(), 2);
+  EXPECT_EQ(f.value(QStringLiteral("omitted")).toObject().value(QStringLiteral("records")).toInt(),
+            1);
+}
+
 TEST_F(CheckCli, UsageErrorsAndUnreadableFiles) {
   EXPECT_EQ(Orv({QStringLiteral("check")}).code, 2);
   EXPECT_EQ(Orv({QStringLiteral("check"), QStringLiteral("--bogus"), Q(root)}).code, 2);

@@ -22,6 +22,11 @@ namespace orv {
 
 class TOrvCreateCommandList;
 
+// How many messages a check lists for one file, as a compiler stops listing errors: past it,
+// one summary says how many more there are, so that a file of countless faults is reported
+// in the time and memory of its first ones.
+constexpr int32_t kFileMessageLimit = 1000;
+
 enum TProblemSeverity : uint8_t { psError, psWarning, psNotice };
 
 enum TProblemKind : uint8_t {
