@@ -12,6 +12,7 @@
 #include "core/srcdata/SRCDataCache.h"
 #include "core/text/NCommonSRC.h"
 #include "core/text/StringList.h"
+#include "core/text/TextEncoding.h"
 #include "core/text/TextReader.h"
 
 #include <algorithm>
@@ -135,32 +136,35 @@ std::vector<fs::path> TSRCNames::DataFiles(const fs::path &Folder) {
   return files;
 }
 
+namespace {
+
+// The names of a data file's records that read, block by block as its list reads them but
+// holding no list: a broken file of countless blocks costs no slot for each.
+template <class TRecord> void AddNames(const fs::path &File, TSRCNameIndex &Names) {
+  std::string msg;
+  TStringList lines;
+  lines.SetText(LoadDataText(File, msg));
+  PrepareDataLines(lines);
+  ForEachDataBlock(lines, [&](int32_t Position, int32_t) {
+    TRecord record;
+    msg.clear();
+    if (record.LoadFromText(lines, Position, msg))
+      Names.Add(record.Name());
+  });
+}
+
+} // namespace
+
 void TSRCNames::AddFolder(const fs::path &Folder) {
   for (const fs::path &file : DataFiles(Folder)) {
     const std::string name = LowerAscii(file.filename().string());
     try {
-      if (name == "pilot.txt") {
-        TSRCPilotList list;
-        list.SetKeepErrorLines(false);
-        list.LoadFromFile(file);
-        for (int32_t i = 0; i < list.Count(); ++i)
-          if (const TSRCPilot *p = list.Data(i))
-            Pilots.Add(p->Name());
-      } else if (name == "item.txt") {
-        TSRCItemList list;
-        list.SetKeepErrorLines(false);
-        list.LoadFromFile(file);
-        for (int32_t i = 0; i < list.Count(); ++i)
-          if (const TSRCItem *p = list.Data(i))
-            Items.Add(p->Name());
-      } else {
-        TSRCUnitList list;
-        list.SetKeepErrorLines(false);
-        list.LoadFromFile(file);
-        for (int32_t i = 0; i < list.Count(); ++i)
-          if (const TSRCUnit *p = list.Data(i))
-            Units.Add(p->Name());
-      }
+      if (name == "pilot.txt")
+        AddNames<TSRCPilot>(file, Pilots);
+      else if (name == "item.txt")
+        AddNames<TSRCItem>(file, Items);
+      else
+        AddNames<TSRCUnit>(file, Units);
     } catch (const std::exception &) {
       // Named by the data-file check, which reads every file on its own.
     }

@@ -193,13 +193,25 @@ int32_t SkipBlankAndCommentLines(const TStringList &Lines, int32_t Index) {
 
 // ---- TSRCErrorData ----
 
-TSRCErrorData::TSRCErrorData() : FLines(std::make_unique<TStringList>()) {}
+TSRCErrorData::TSRCErrorData() = default;
 
 TSRCErrorData::~TSRCErrorData() = default;
 
+TStringList &TSRCErrorData::Lines() {
+  if (!FLines)
+    FLines = std::make_unique<TStringList>();
+  return *FLines;
+}
+
+const TStringList &TSRCErrorData::Lines() const {
+  static const TStringList kNone;
+  return FLines ? *FLines : kNone;
+}
+
 void TSRCErrorData::SaveToText(TStringList &Target) const {
-  for (int32_t i = 0; i < FLines->Count(); ++i) {
-    Target.Add(FLines->Get(i));
+  const TStringList &lines = Lines();
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    Target.Add(lines.Get(i));
   }
   Target.Add("");
 }
@@ -219,7 +231,7 @@ bool TSRCErrorData::LoadFromText(const TStringList &Source, int32_t Index, std::
   lines.Reserve(std::max(i - first, 0));
   for (int32_t k = first; k < i; ++k)
     lines.Add(Source.Get(k));
-  *FLines = std::move(lines);
+  Lines() = std::move(lines);
   return true;
 }
 

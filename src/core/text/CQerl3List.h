@@ -102,8 +102,8 @@ public:
 
   const char *ClassName() const override { return "TSRCErrorData"; }
 
-  TStringList &Lines() { return *FLines; }
-  const TStringList &Lines() const { return *FLines; }
+  TStringList &Lines();
+  const TStringList &Lines() const;
 
   // Every line of the block, then one empty line.
   void SaveToText(TStringList &Target) const override;
@@ -112,6 +112,7 @@ public:
   bool LoadFromText(const TStringList &Source, int32_t Index, std::string &Msg) override;
 
 private:
+  // Made only for lines to keep: a list that keeps none holds a word per broken slot.
   std::unique_ptr<TStringList> FLines;
 };
 
