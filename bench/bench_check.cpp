@@ -9,6 +9,7 @@
 #include "core/platform/Cp932.h"
 #include "core/text/StringList.h"
 
+#include "BenchSupport.h"
 #include "SrcPack.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -136,5 +139,32 @@ void BM_WorkCheckAfterEdit(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_WorkCheckAfterEdit)->Arg(999)->Unit(benchmark::kMillisecond);
+
+// The names of a 10 MB unit file of broken records ("a", then a blank line: no record reads),
+// as the scenario check reads them when the editor opens a map beside it: what the read holds
+// at its peak per input byte.
+void BM_NamesOfBrokenDataFile(benchmark::State &state) {
+  QTemporaryDir dir;
+  const fs::path root = fs::path(dir.path().toStdString());
+  fs::create_directories(root / "Data");
+  const size_t bytes = size_t(state.range(0)) << 20;
+  {
+    std::ofstream out(root / "Data" / "Unit.txt", std::ios::binary);
+    std::string piece;
+    for (int i = 0; i < 4096; ++i)
+      piece += "a\r\n\r\n";
+    for (size_t written = 0; written < bytes; written += piece.size())
+      out << piece;
+  }
+  const double before = bench::PeakMegabytes();
+  for (auto _ : state) {
+    TSRCNames names;
+    names.AddFolder(root);
+    benchmark::DoNotOptimize(names.Units.Count());
+  }
+  state.counters["peak_MB_over_start"] = bench::PeakMegabytes() - before;
+  state.counters["input_MB"] = double(state.range(0));
+}
+BENCHMARK(BM_NamesOfBrokenDataFile)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -507,6 +507,11 @@ QJsonArray ProblemsJson(const std::vector<TScenarioProblem> &Problems) {
     o.insert(QStringLiteral("cell"), p.X > 0 ? QJsonValue(QJsonArray{p.X, p.Y}) : QJsonValue());
     o.insert(QStringLiteral("message"), SjisToQString(p.Message));
     o.insert(QStringLiteral("text"), SjisToQString(p.Text));
+    if (p.Kind == pkOmitted)
+      o.insert(QStringLiteral("omitted"),
+               QJsonObject{{QStringLiteral("errors"), p.Omitted[psError]},
+                           {QStringLiteral("warnings"), p.Omitted[psWarning]},
+                           {QStringLiteral("notices"), p.Omitted[psNotice]}});
     array.append(o);
   }
   return array;
@@ -515,7 +520,8 @@ QJsonArray ProblemsJson(const std::vector<TScenarioProblem> &Problems) {
 // Grouped by file: the file once, then each problem at its line and cell, the line quoted.
 QString PlainProblems(const std::vector<TScenarioProblem> &Problems) {
   QString text;
-  int counts[3] = {0, 0, 0};
+  int32_t counts[3] = {0, 0, 0};
+  CountProblems(Problems, counts);
   const fs::path *file = nullptr;
   for (const TScenarioProblem &p : Problems) {
     if (file == nullptr || *file != p.File)
@@ -532,7 +538,6 @@ QString PlainProblems(const std::vector<TScenarioProblem> &Problems) {
                      QString::fromLatin1(SeverityName(p.Severity)), SjisToQString(p.Message));
     if (!p.Text.empty())
       text += QStringLiteral("    | ") + SjisToQString(p.Text) + QLatin1Char('\n');
-    ++counts[p.Severity];
   }
   if (!Problems.empty())
     text += QStringLiteral("%1 errors, %2 warnings, %3 notices\n")
@@ -564,6 +569,7 @@ std::optional<std::vector<TScenarioProblem>> CheckScenarios(const QStringList &P
       return std::nullopt;
     }
     std::vector<TScenarioProblem> found = check.Problems();
+    LimitProblems(found);
     problems.insert(problems.end(), found.begin(), found.end());
   }
   return problems;

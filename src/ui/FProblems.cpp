@@ -103,10 +103,10 @@ void TProblemsPanel::Refresh() {
 void TProblemsPanel::Fill() {
   FList->setUpdatesEnabled(false);
   FList->clear();
-  int Counts[3] = {0, 0, 0};
+  int32_t Counts[3] = {0, 0, 0};
+  CountProblems(FProblems, Counts);
   QList<QTreeWidgetItem *> Items;
   for (const TScenarioProblem &P : FProblems) {
-    ++Counts[P.Severity];
     auto *Item = new QTreeWidgetItem({SeverityText(P.Severity), PathToQString(P.File.filename()),
                                       Where(P), SjisToQString(P.Message)});
     Item->setToolTip(1, PathToQString(P.File));

@@ -8,10 +8,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace orv {
 namespace {
@@ -119,6 +121,68 @@ TEST(CheckScenario, FixtureGivesEachProblemOnceInPlainTextGroupedByFile) {
   }
   expected += QStringLiteral("6 errors, 3 warnings, 2 notices\n");
   EXPECT_EQ(r.out.toStdString(), expected.toStdString());
+}
+
+// An event file of more faulty placements than a file lists: its first thousand problems, then
+// one that counts the rest, and the totals and exit code as if all were listed.
+TEST(CheckScenario, AFileListsItsFirstThousandProblemsAndCountsTheRest) {
+  QTemporaryDir dir;
+  const fs::path scenario = fs::path(dir.path().toStdString()) / "scenario";
+  fs::copy(kScenario, scenario, fs::copy_options::recursive);
+  {
+    // 60 scenes of 20 placements on the 5 by 4 map, each pilot one no data file defines.
+    std::ofstream out(scenario / "events" / "big.eve", std::ios::binary);
+    for (int scene = 0; scene < 60; ++scene) {
+      out << Sjis(u8"登場[stage,波") << scene << "]:\r\n";
+      for (int i = 0; i < 20; ++i)
+        out << Sjis(u8"Create 敵 ガンファイター 0 謎の男 3 ") << i % 5 + 1 << " " << i / 5 + 1
+            << "\r\n";
+      out << "Return\r\n";
+    }
+  }
+  const fs::path big = scenario / "events" / "big.eve";
+  // The file's notice (no map of its name) comes first, then 999 of the 1200 errors.
+  const QString more =
+      U(u8"ほかに 201 件の問題があります。一覧はファイルごとに最初の 1000 件までです");
+  const int firstLeftOut = 49 * 22 + 2 + 19;
+
+  const TOrvRun plain =
+      Orv({QStringLiteral("check"), QStringLiteral("--src"), Src(), PathToQString(scenario)});
+  EXPECT_EQ(plain.code, 1);
+  const QStringList lines = plain.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.back(), QStringLiteral("1206 errors, 3 warnings, 3 notices"));
+  const qsizetype at = lines.indexOf(PathToQString(big) + QStringLiteral(":"));
+  ASSERT_GE(at, 0);
+  // Each problem and its quoted line, then the count.
+  ASSERT_GT(lines.size(), at + 1 + 1 + 2 * 999 + 1);
+  EXPECT_EQ(lines[at + 1 + 1 + 2 * 999], QStringLiteral("  %1: error: ").arg(firstLeftOut) + more);
+  EXPECT_FALSE(lines[at + 1 + 1 + 2 * 999 + 1].startsWith(QStringLiteral("    |")));
+
+  const TOrvRun json = Orv({QStringLiteral("check"), QStringLiteral("--json"),
+                            QStringLiteral("--src"), Src(), PathToQString(scenario)});
+  EXPECT_EQ(json.code, 1);
+  const QJsonArray problems = QJsonDocument::fromJson(json.out.toUtf8())
+                                  .object()
+                                  .value(QStringLiteral("problems"))
+                                  .toArray();
+  QJsonArray ofBig;
+  for (const QJsonValue p : problems)
+    if (p.toObject().value(QStringLiteral("file")).toString() == PathToQString(big))
+      ofBig.append(p);
+  ASSERT_EQ(ofBig.size(), 1001);
+  const QJsonObject last = ofBig.last().toObject();
+  EXPECT_EQ(last.value(QStringLiteral("severity")).toString(), QStringLiteral("error"));
+  EXPECT_EQ(last.value(QStringLiteral("line")).toInt(), firstLeftOut);
+  EXPECT_EQ(last.value(QStringLiteral("message")).toString(), more);
+  EXPECT_EQ(last.value(QStringLiteral("omitted")).toObject(),
+            QJsonObject({{QStringLiteral("errors"), 201},
+                         {QStringLiteral("warnings"), 0},
+                         {QStringLiteral("notices"), 0}}));
+  // The problems listed keep their keys, and only the count has one more.
+  EXPECT_EQ(
+      ofBig[1].toObject().keys(),
+      QStringList({QStringLiteral("cell"), QStringLiteral("file"), QStringLiteral("line"),
+                   QStringLiteral("message"), QStringLiteral("severity"), QStringLiteral("text")}));
 }
 
 TEST(CheckScenario, DemoScenarioHasNoProblems) {

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace orv {
@@ -139,6 +140,55 @@ TEST_F(ProblemsPanel, ADataFileChangedOnDiskIsReadAgain) {
     QTest::qWait(100);
   }
   EXPECT_TRUE(Panel().Problems().empty());
+}
+
+// An event file of more faulty placements than a file lists: its first ones, then one row that
+// counts the rest, with the status bar counting every problem.
+TEST_F(ProblemsPanel, AFileOfCountlessProblemsListsItsFirstAndCountsTheRest) {
+  const std::filesystem::path Scenario = E.Scratch.Root / "Scenario";
+  {
+    std::ofstream Out(Scenario / "extra.eve", std::ios::binary);
+    // A unit no data file defines, each on a cell of its own within one of eight scenes.
+    for (int Scene = 0; Scene < 8; ++Scene) {
+      Out << Sjis(u8"登場[village,波") << Scene << "]:\r\n";
+      for (int I = 0; I < 300; ++I)
+        Out << Sjis(u8"Create 敵 ナゾ 0 ナナシ 3 ") << I % 20 + 1 << " " << I / 20 + 1 << "\r\n";
+      Out << "Return\r\n";
+    }
+  }
+  for (int I = 0; I < 50 && Panel().Problems().size() < 1000; ++I) {
+    QTest::qWait(100);
+  }
+  // What the check finds in all, as orv reads it.
+  TScenarioCheck Check;
+  Check.Module().SetOnLoadError([](const std::filesystem::path &, const std::string &) {});
+  Check.Load(Scenario, DemoDir() / "SRC");
+  std::vector<TScenarioProblem> All = Check.Problems();
+  int32_t Counts[3] = {0, 0, 0};
+  CountProblems(All, Counts);
+  size_t OfExtra = 0;
+  for (const TScenarioProblem &P : All)
+    OfExtra += P.File == Scenario / "extra.eve" ? 1 : 0;
+  ASSERT_GT(OfExtra, static_cast<size_t>(kFileMessageLimit));
+
+  const auto &Shown = Panel().Problems();
+  ASSERT_EQ(Shown.size(), All.size() - OfExtra + kFileMessageLimit + 1);
+  const auto More = std::find_if(Shown.begin(), Shown.end(),
+                                 [](const TScenarioProblem &P) { return P.Kind == pkOmitted; });
+  ASSERT_NE(More, Shown.end());
+  EXPECT_EQ(More->File, Scenario / "extra.eve");
+  EXPECT_EQ(More->Omitted[psError] + More->Omitted[psWarning] + More->Omitted[psNotice],
+            static_cast<int32_t>(OfExtra) - kFileMessageLimit);
+  EXPECT_EQ(Panel().List()->topLevelItemCount(), static_cast<int>(Shown.size()));
+  const QTreeWidgetItem *Row = Panel().List()->topLevelItem(static_cast<int>(More - Shown.begin()));
+  EXPECT_EQ(Row->text(1), QStringLiteral("extra.eve"));
+  EXPECT_TRUE(Row->text(3).startsWith(
+      U(u8"ほかに %1 件の問題があります").arg(static_cast<int>(OfExtra) - kFileMessageLimit)));
+  EXPECT_EQ(Panel().Count()->text(),
+            U(u8"エラー %1  警告 %2").arg(Counts[psError]).arg(Counts[psWarning]));
+  // A double click on it goes nowhere and changes nothing.
+  DoubleClickRow(static_cast<int>(More - Shown.begin()));
+  EXPECT_EQ(Panel().Problems().size(), Shown.size());
 }
 
 } // namespace

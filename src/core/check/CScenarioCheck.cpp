@@ -121,6 +121,57 @@ void SortProblems(std::vector<TScenarioProblem> &Problems) {
                    });
 }
 
+void LimitProblems(std::vector<TScenarioProblem> &Problems) {
+  static const std::string kMore = Sjis(u8"ほかに ");
+  static const std::string kMoreTail = Sjis(u8" 件の問題があります。一覧はファイルごとに最初の ");
+  static const std::string kLimitTail = Sjis(u8" 件までです");
+  const auto limit = static_cast<size_t>(kFileMessageLimit);
+  // The end of the problems of the file the problem at From belongs to.
+  const auto fileEnd = [&](size_t From) {
+    size_t to = From;
+    while (to < Problems.size() && Problems[to].File == Problems[From].File)
+      ++to;
+    return to;
+  };
+  bool over = false;
+  for (size_t from = 0; from < Problems.size() && !over; from = fileEnd(from))
+    over = fileEnd(from) - from > limit;
+  if (!over)
+    return;
+  std::vector<TScenarioProblem> kept;
+  for (size_t from = 0, to = 0; from < Problems.size(); from = to) {
+    to = fileEnd(from);
+    const size_t listed = std::min(to - from, limit);
+    for (size_t i = from; i < from + listed; ++i)
+      kept.push_back(std::move(Problems[i]));
+    if (to - from == listed)
+      continue;
+    TScenarioProblem more;
+    more.Kind = pkOmitted;
+    more.Severity = psNotice;
+    more.File = kept.back().File;
+    more.Line = Problems[from + listed].Line;
+    for (size_t i = from + listed; i < to; ++i) {
+      ++more.Omitted[Problems[i].Severity];
+      more.Severity = std::min(more.Severity, Problems[i].Severity);
+    }
+    more.Message = kMore + std::to_string(to - from - listed) + kMoreTail +
+                   std::to_string(kFileMessageLimit) + kLimitTail;
+    kept.push_back(std::move(more));
+  }
+  Problems = std::move(kept);
+}
+
+void CountProblems(const std::vector<TScenarioProblem> &Problems, int32_t (&Counts)[3]) {
+  for (const TScenarioProblem &p : Problems) {
+    if (p.Kind == pkOmitted)
+      for (int s = 0; s < 3; ++s)
+        Counts[s] += p.Omitted[s];
+    else
+      ++Counts[p.Severity];
+  }
+}
+
 // --- The names of the data ---
 
 std::vector<fs::path> TSRCNames::DataFiles(const fs::path &Folder) {

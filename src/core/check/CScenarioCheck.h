@@ -40,6 +40,7 @@ enum TProblemKind : uint8_t {
   pkChip,          // cells whose chip no chip file provides
   pkNoEventFile,   // a map with placements but no event file of its name
   pkNoMapFile,     // an event file with routines but no map of its name
+  pkOmitted,       // how many more problems a file has past the listed ones
 };
 
 struct TScenarioProblem {
@@ -53,12 +54,20 @@ struct TScenarioProblem {
   std::string Text;    // the line at fault, quoted; Shift-JIS
   std::string MapName; // the map the problem belongs to, when one does
   std::string SceneID; // of a placement's problem
+  // Of pkOmitted: the problems it stands for, by severity.
+  int32_t Omitted[3] = {0, 0, 0};
   bool operator==(const TScenarioProblem &) const = default;
 };
 
 const char *SeverityName(TProblemSeverity Severity);
-// Errors first, then by file, line, cell.
+// By file, line, cell, then errors first.
 void SortProblems(std::vector<TScenarioProblem> &Problems);
+// Of sorted problems, the first kFileMessageLimit of each file, then one pkOmitted problem
+// counting the rest by severity, at the line of the first of them and as severe as the most
+// severe.
+void LimitProblems(std::vector<TScenarioProblem> &Problems);
+// The problems by severity, those a pkOmitted problem stands for included.
+void CountProblems(const std::vector<TScenarioProblem> &Problems, int32_t (&Counts)[3]);
 
 // The names the placements may use: the scenario's data and the installation's.
 struct TSRCNames {

@@ -5,7 +5,10 @@
 #include "core/platform/SrcPath.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string_view>
+#include <tuple>
 
 namespace orv {
 
@@ -51,16 +54,26 @@ bool ReplacedByWork(const TScenarioProblem &P, const std::string &MapKey, const 
 } // namespace
 // The placements in hand stand on no line; where the event file holds the same placement with
 // the same problem, the problem names that file's line.
+// Looked up by cell and message, so that an event file of countless faulty placements is not
+// searched through once for each of them.
 void TWorkCheck::NameLines(std::vector<TScenarioProblem> &Problems, size_t From) const {
+  if (From >= Problems.size())
+    return;
+  using TKey = std::tuple<int32_t, int32_t, std::string_view>;
+  std::multimap<TKey, const TScenarioProblem *> onDisk;
+  for (const TScenarioProblem &d : FOnDisk)
+    if (d.Line > 0)
+      onDisk.emplace(TKey{d.X, d.Y, d.Message}, &d);
   for (size_t i = From; i < Problems.size(); ++i) {
     TScenarioProblem &p = Problems[i];
-    const auto same = std::find_if(FOnDisk.begin(), FOnDisk.end(), [&](const TScenarioProblem &d) {
-      return d.Kind == p.Kind && d.X == p.X && d.Y == p.Y && d.SceneID == p.SceneID &&
-             d.Message == p.Message && d.Line > 0 && SameFile(d.File, p.File);
-    });
-    if (same != FOnDisk.end()) {
-      p.Line = same->Line;
-      p.Text = same->Text;
+    const auto [first, last] = onDisk.equal_range(TKey{p.X, p.Y, p.Message});
+    for (auto at = first; at != last; ++at) {
+      const TScenarioProblem &d = *at->second;
+      if (d.Kind == p.Kind && d.SceneID == p.SceneID && SameFile(d.File, p.File)) {
+        p.Line = d.Line;
+        p.Text = d.Text;
+        break;
+      }
     }
   }
 }
@@ -114,6 +127,7 @@ std::vector<TScenarioProblem> TWorkCheck::Check(const TSRCMapData &Map, const fs
     problems.push_back(std::move(p));
   }
   SortProblems(problems);
+  LimitProblems(problems);
   return problems;
 }
 
