@@ -140,6 +140,42 @@ void BM_WorkCheckAfterEdit(benchmark::State &state) {
 }
 BENCHMARK(BM_WorkCheckAfterEdit)->Arg(999)->Unit(benchmark::kMillisecond);
 
+// The editor's check after an edit of a map whose event file holds 100,000 placements, every
+// one naming a pilot no data file defines: the placements in hand are checked again and find
+// their lines in the file, and each file lists only its first problems.
+void BM_WorkCheckCountlessFaultyPlacements(benchmark::State &state) {
+  const auto count = static_cast<int>(state.range(0));
+  QTemporaryDir dir;
+  const fs::path root = fs::path(dir.path().toStdString());
+  fs::copy(kDemo / "Scenario", root, fs::copy_options::recursive);
+  const auto map = MakeMap(20, 15);
+  TOrvCreateCommandList placements;
+  TStringList lines;
+  lines.Add(Sjis(u8"登場[big,大軍]:"));
+  for (int i = 0; i < count; ++i) {
+    TOrvCreateCommand *c = placements.Add();
+    c->SetUnitName(Sjis(u8"ガンファイター"));
+    c->SetPilot(Sjis(u8"ナナシ") + std::to_string(i));
+    c->SetX(i % 20 + 1);
+    c->SetY(i / 20 % 15 + 1);
+    lines.Add(Sjis(u8"Create 敵 ガンファイター 0 ナナシ") + std::to_string(i) + " 3 " +
+              std::to_string(i % 20 + 1) + " " + std::to_string(i / 20 % 15 + 1));
+  }
+  lines.Add("Return");
+  lines.SaveToFile(root / "big.eve");
+  map->SaveToFile(root / "maps" / "big.map");
+  TWorkCheck check;
+  check.SetFolders(root, kDemo / "SRC");
+  check.Check(*map, root / "maps" / "big.map", placements, root / "big.eve");
+  size_t listed = 0;
+  for (auto _ : state) {
+    listed = check.Check(*map, root / "maps" / "big.map", placements, root / "big.eve").size();
+    benchmark::DoNotOptimize(listed);
+  }
+  state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_WorkCheckCountlessFaultyPlacements)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The names of a 10 MB unit file of broken records ("a", then a blank line: no record reads),
 // as the scenario check reads them when the editor opens a map beside it: what the read holds
 // at its peak per input byte.

@@ -114,11 +114,13 @@ const char *SeverityName(TProblemSeverity Severity) {
 }
 
 void SortProblems(std::vector<TScenarioProblem> &Problems) {
-  std::stable_sort(Problems.begin(), Problems.end(),
-                   [](const TScenarioProblem &a, const TScenarioProblem &b) {
-                     return std::tie(a.File, a.Line, a.X, a.Y, a.Severity) <
-                            std::tie(b.File, b.Line, b.X, b.Y, b.Severity);
-                   });
+  std::stable_sort(
+      Problems.begin(), Problems.end(), [](const TScenarioProblem &a, const TScenarioProblem &b) {
+        // Paths compare part by part: most pairs are of one file, seen at once.
+        if (a.File.native() != b.File.native() && a.File != b.File)
+          return a.File < b.File;
+        return std::tie(a.Line, a.X, a.Y, a.Severity) < std::tie(b.Line, b.X, b.Y, b.Severity);
+      });
 }
 
 void LimitProblems(std::vector<TScenarioProblem> &Problems) {
@@ -129,7 +131,9 @@ void LimitProblems(std::vector<TScenarioProblem> &Problems) {
   // The end of the problems of the file the problem at From belongs to.
   const auto fileEnd = [&](size_t From) {
     size_t to = From;
-    while (to < Problems.size() && Problems[to].File == Problems[From].File)
+    // The same text first: a path compared part by part is slow over countless problems.
+    while (to < Problems.size() && (Problems[to].File.native() == Problems[From].File.native() ||
+                                    Problems[to].File == Problems[From].File))
       ++to;
     return to;
   };

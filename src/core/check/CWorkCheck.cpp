@@ -32,20 +32,41 @@ bool SameFile(const fs::path &A, const fs::path &B) {
   return ec ? A.lexically_normal() == B.lexically_normal() : same;
 }
 
+// Whether a file is File, asked of the disk once for each run of problems of one file: an
+// event file of countless problems is not looked up on disk for each of them.
+class TSameFileAs {
+public:
+  explicit TSameFileAs(const fs::path &File) : FFile(File) {}
+  bool operator()(const fs::path &Other) {
+    if (!FAsked || Other.native() != FLast.native()) {
+      FLast = Other;
+      FSame = SameFile(Other, FFile);
+      FAsked = true;
+    }
+    return FSame;
+  }
+
+private:
+  const fs::path &FFile;
+  fs::path FLast;
+  bool FSame = false;
+  bool FAsked = false;
+};
+
 // Problems the open work gives again from memory: those of its map's cells and of the
 // placements of its event file.
-bool ReplacedByWork(const TScenarioProblem &P, const std::string &MapKey, const fs::path &MapFile,
-                    const fs::path &EventFile) {
+bool ReplacedByWork(const TScenarioProblem &P, const std::string &MapKey, TSameFileAs &MapFile,
+                    TSameFileAs &EventFile) {
   if (MapKey.empty() || FoldName(P.MapName) != MapKey)
     return false;
   switch (P.Kind) {
   case pkTerrain:
   case pkChip:
-    return SameFile(P.File, MapFile);
+    return MapFile(P.File);
   case pkUndefinedName:
   case pkOutsideMap:
   case pkSameCell:
-    return SameFile(P.File, EventFile);
+    return EventFile(P.File);
   default:
     return false;
   }
@@ -64,12 +85,24 @@ void TWorkCheck::NameLines(std::vector<TScenarioProblem> &Problems, size_t From)
   for (const TScenarioProblem &d : FOnDisk)
     if (d.Line > 0)
       onDisk.emplace(TKey{d.X, d.Y, d.Message}, &d);
+  // The problems in hand stand in a file or two: one look on disk for each pair.
+  const fs::path *lastDisk = nullptr;
+  const fs::path *lastHand = nullptr;
+  bool lastSame = false;
+  const auto same = [&](const fs::path &Disk, const fs::path &Hand) {
+    if (!lastDisk || Disk.native() != lastDisk->native() || Hand.native() != lastHand->native()) {
+      lastDisk = &Disk;
+      lastHand = &Hand;
+      lastSame = SameFile(Disk, Hand);
+    }
+    return lastSame;
+  };
   for (size_t i = From; i < Problems.size(); ++i) {
     TScenarioProblem &p = Problems[i];
     const auto [first, last] = onDisk.equal_range(TKey{p.X, p.Y, p.Message});
     for (auto at = first; at != last; ++at) {
       const TScenarioProblem &d = *at->second;
-      if (d.Kind == p.Kind && d.SceneID == p.SceneID && SameFile(d.File, p.File)) {
+      if (d.Kind == p.Kind && d.SceneID == p.SceneID && same(d.File, p.File)) {
         p.Line = d.Line;
         p.Text = d.Text;
         break;
@@ -110,8 +143,10 @@ std::vector<TScenarioProblem> TWorkCheck::Check(const TSRCMapData &Map, const fs
   const std::string mapKey = FoldName(mapName);
   std::vector<TScenarioProblem> problems;
   problems.reserve(FOnDisk.size());
+  TSameFileAs isMapFile(MapFile);
+  TSameFileAs isEventFile(EventFile);
   for (const TScenarioProblem &p : FOnDisk)
-    if (!ReplacedByWork(p, mapKey, MapFile, EventFile))
+    if (!ReplacedByWork(p, mapKey, isMapFile, isEventFile))
       problems.push_back(p);
   FChips->CheckMap(Map, MapFile, mapName, problems);
   const size_t inHand = problems.size();
