@@ -137,30 +137,45 @@ void LimitProblems(std::vector<TScenarioProblem> &Problems) {
       ++to;
     return to;
   };
-  bool over = false;
-  for (size_t from = 0; from < Problems.size() && !over; from = fileEnd(from))
-    over = fileEnd(from) - from > limit;
-  if (!over)
+  const bool over = std::any_of(Problems.begin(), Problems.end(),
+                                [](const TScenarioProblem &p) { return p.Kind == pkOmitted; });
+  bool needed = over;
+  for (size_t from = 0; from < Problems.size() && !needed; from = fileEnd(from))
+    needed = fileEnd(from) - from > limit;
+  if (!needed)
     return;
   std::vector<TScenarioProblem> kept;
   for (size_t from = 0, to = 0; from < Problems.size(); from = to) {
     to = fileEnd(from);
-    const size_t listed = std::min(to - from, limit);
-    for (size_t i = from; i < from + listed; ++i)
-      kept.push_back(std::move(Problems[i]));
-    if (to - from == listed)
-      continue;
+    // A count made before (of problems already left out) joins the count of this file.
     TScenarioProblem more;
     more.Kind = pkOmitted;
     more.Severity = psNotice;
-    more.File = kept.back().File;
-    more.Line = Problems[from + listed].Line;
-    for (size_t i = from + listed; i < to; ++i) {
-      ++more.Omitted[Problems[i].Severity];
-      more.Severity = std::min(more.Severity, Problems[i].Severity);
+    more.File = Problems[from].File;
+    bool any = false;
+    size_t listed = 0;
+    for (size_t i = from; i < to; ++i) {
+      TScenarioProblem &p = Problems[i];
+      if (p.Kind != pkOmitted && listed < limit) {
+        kept.push_back(std::move(p));
+        ++listed;
+        continue;
+      }
+      if (!any || p.Line < more.Line)
+        more.Line = p.Line;
+      any = true;
+      more.Severity = std::min(more.Severity, p.Severity);
+      if (p.Kind == pkOmitted)
+        for (int k = 0; k < 3; ++k)
+          more.Omitted[k] += p.Omitted[k];
+      else
+        ++more.Omitted[p.Severity];
     }
-    more.Message = kMore + std::to_string(to - from - listed) + kMoreTail +
-                   std::to_string(kFileMessageLimit) + kLimitTail;
+    if (!any)
+      continue;
+    const int64_t rest = int64_t(more.Omitted[0]) + more.Omitted[1] + more.Omitted[2];
+    more.Message =
+        kMore + std::to_string(rest) + kMoreTail + std::to_string(kFileMessageLimit) + kLimitTail;
     kept.push_back(std::move(more));
   }
   Problems = std::move(kept);

@@ -142,12 +142,37 @@ std::vector<TScenarioProblem> TWorkCheck::Check(const TSRCMapData &Map, const fs
       MapFile.empty() ? std::string() : PathToSjisForDisplay(MapFile.stem());
   const std::string mapKey = FoldName(mapName);
   std::vector<TScenarioProblem> problems;
-  problems.reserve(FOnDisk.size());
   TSameFileAs isMapFile(MapFile);
   TSameFileAs isEventFile(EventFile);
-  for (const TScenarioProblem &p : FOnDisk)
-    if (!ReplacedByWork(p, mapKey, isMapFile, isEventFile))
+  // A file lists only its first problems: those on disk past them are only counted here, and
+  // the count joins the file's own once the problems in hand are added.
+  const fs::path *file = nullptr;
+  size_t ofFile = 0;
+  size_t more = 0;
+  for (const TScenarioProblem &p : FOnDisk) {
+    if (ReplacedByWork(p, mapKey, isMapFile, isEventFile))
+      continue;
+    if (!file || p.File.native() != file->native()) {
+      file = &p.File;
+      ofFile = 0;
+    }
+    if (ofFile++ < static_cast<size_t>(kFileMessageLimit)) {
       problems.push_back(p);
+      continue;
+    }
+    if (ofFile == static_cast<size_t>(kFileMessageLimit) + 1) {
+      more = problems.size();
+      TScenarioProblem count;
+      count.Kind = pkOmitted;
+      count.Severity = p.Severity;
+      count.File = p.File;
+      count.Line = p.Line;
+      problems.push_back(std::move(count));
+    }
+    TScenarioProblem &count = problems[more];
+    ++count.Omitted[p.Severity];
+    count.Severity = std::min(count.Severity, p.Severity);
+  }
   FChips->CheckMap(Map, MapFile, mapName, problems);
   const size_t inHand = problems.size();
   FScenario->CheckPlacements(Placements, &Map, mapName, EventFile, problems);

@@ -80,5 +80,37 @@ TEST(LimitProblems, TheCountIsAsSevereAsTheWorstOfTheRest) {
   EXPECT_EQ(problems.back().Omitted[psWarning], 1);
 }
 
+// A count made before (of problems left out already) joins the file's own count, as one.
+TEST(LimitProblems, ACountMadeBeforeJoinsTheFilesCount) {
+  for (const int count : {10, kFileMessageLimit + 5}) {
+    SCOPED_TRACE(count);
+    std::vector<TScenarioProblem> problems;
+    AddProblems(problems, "a.eve", count);
+    TScenarioProblem before;
+    before.Kind = pkOmitted;
+    before.Severity = psWarning;
+    before.File = "a.eve";
+    before.Line = 7;
+    before.Omitted[psWarning] = 40;
+    problems.push_back(before);
+    SortProblems(problems);
+    int32_t expected[3] = {0, 0, 0};
+    CountProblems(problems, expected);
+    LimitProblems(problems);
+    const int listed = std::min(count, kFileMessageLimit);
+    ASSERT_EQ(problems.size(), static_cast<size_t>(listed + 1));
+    const TScenarioProblem &more = problems.back();
+    EXPECT_EQ(more.Kind, pkOmitted);
+    EXPECT_EQ(more.Line, 7);
+    EXPECT_EQ(more.Omitted[psWarning] + more.Omitted[psError], 40 + count - listed);
+    int32_t counted[3] = {0, 0, 0};
+    CountProblems(problems, counted);
+    EXPECT_EQ(std::vector<int32_t>(counted, counted + 3),
+              std::vector<int32_t>(expected, expected + 3));
+    EXPECT_TRUE(SjisToQString(more.Message)
+                    .startsWith(QStringLiteral("ほかに %1 件").arg(40 + count - listed)));
+  }
+}
+
 } // namespace
 } // namespace orv
