@@ -9,12 +9,6 @@ namespace orv {
 
 namespace {
 
-std::unique_ptr<TOrvCreateCommandList> CopyOf(const TOrvCreateCommandList &List) {
-  auto copy = std::make_unique<TOrvCreateCommandList>();
-  copy->Assign(&List);
-  return copy;
-}
-
 void CheckIndex(const TOrvCreateCommandList &List, int32_t Index) {
   if (Index < 0 || Index >= List.Count())
     throw EListError(Index);
@@ -31,7 +25,7 @@ TOrvDocument::TOrvDocument()
 
 TOrvDocument::~TOrvDocument() { FView->SetOnRecord({}); }
 
-std::unique_ptr<TOrvCreateCommandList> TOrvDocument::Copy() const { return CopyOf(*FPlacements); }
+std::unique_ptr<TOrvCreateCommandList> TOrvDocument::Copy() const { return FPlacements->Copy(); }
 
 // --- Placement commands ---
 
@@ -81,12 +75,12 @@ bool TOrvDocument::DeletePlacement(int32_t Index) {
 }
 
 bool TOrvDocument::ReplacePlacements(const TOrvCreateCommandList &List, TOrvEditKind Kind) {
-  return Apply(CopyOf(List), Kind);
+  return Apply(List.Copy(), Kind);
 }
 
 void TOrvDocument::ResetPlacements(const TOrvCreateCommandList &List) {
-  auto live = CopyOf(List);
-  auto base = CopyOf(List);
+  auto live = List.Copy();
+  auto base = List.Copy();
   FUnitSteps.clear();
   FUnitPointer = 0;
   FPlacements.swap(live);
@@ -100,7 +94,7 @@ void TOrvDocument::ResetPlacements(const TOrvCreateCommandList &List) {
 bool TOrvDocument::Apply(std::unique_ptr<TOrvCreateCommandList> Next, TOrvEditKind Kind) {
   if (SamePlacements(*Next, *FPlacements) && Next->KeptLines() == FPlacements->KeptLines())
     return false;
-  auto after = CopyOf(*Next);
+  auto after = Next->Copy();
   FUnitSteps.reserve(FUnitSteps.size() + 1);
   FView->DiscardRedo();
   FUnitSteps.erase(FUnitSteps.begin() + FUnitPointer, FUnitSteps.end());
@@ -183,7 +177,7 @@ uint64_t TOrvDocument::CurrentUnitState() const {
 }
 
 void TOrvDocument::ShowUnitState(int32_t Pointer) {
-  auto shown = CopyOf(UnitStateAt(Pointer));
+  auto shown = UnitStateAt(Pointer).Copy();
   FPlacements.swap(shown);
   FUnitPointer = Pointer;
 }

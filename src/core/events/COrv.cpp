@@ -551,6 +551,12 @@ void TOrvCreateCommandList::Assign(const TPersistent *persistent) {
   FSource = source->FSource;
 }
 
+std::unique_ptr<TOrvCreateCommandList> TOrvCreateCommandList::Copy() const {
+  auto copy = std::make_unique<TOrvCreateCommandList>();
+  copy->Assign(this);
+  return copy;
+}
+
 void TOrvCreateCommandList::GetSceneIDs(TStringList &items) const {
   items.Clear();
   items.Add(kDefaultSceneID);

@@ -257,6 +257,8 @@ public:
   // Becomes a copy of `source` when it is a command list; any other source is ignored.
   void Assign(const TPersistent *source);
   void Assign(const TPersistent &source) { Assign(&source); }
+  // A new list that is a copy of this one, as Assign makes it.
+  std::unique_ptr<TOrvCreateCommandList> Copy() const;
   // "デフォルト" first, then every other scene ID in list order, without letter-case duplicates.
   void GetSceneIDs(TStringList &items) const;
 

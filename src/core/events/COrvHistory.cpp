@@ -5,16 +5,6 @@
 
 namespace orv {
 
-namespace {
-
-std::unique_ptr<TOrvCreateCommandList> CopyOf(const TOrvCreateCommandList &List) {
-  auto Copy = std::make_unique<TOrvCreateCommandList>();
-  Copy->Assign(&List);
-  return Copy;
-}
-
-} // namespace
-
 bool SamePlacements(const TOrvCreateCommandList &A, const TOrvCreateCommandList &B) {
   if (A.Count() != B.Count()) {
     return false;
@@ -36,7 +26,7 @@ TOrvCommandHistory::~TOrvCommandHistory() = default;
 void TOrvCommandHistory::Clear() {
   FStates.clear();
   FKinds.clear();
-  FStates.push_back(CopyOf(*FCommands));
+  FStates.push_back(FCommands->Copy());
   FPointer = 0;
   FWrittenPointer = 0;
 }
@@ -51,7 +41,7 @@ bool TOrvCommandHistory::Commit(TOrvEditKind Kind) {
   if (FWrittenPointer > FPointer) {
     FWrittenPointer = -1;
   }
-  FStates.push_back(CopyOf(*FCommands));
+  FStates.push_back(FCommands->Copy());
   FKinds.push_back(Kind);
   ++FPointer;
   if (Count() > kMaximum) {
