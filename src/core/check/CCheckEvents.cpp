@@ -61,14 +61,6 @@ bool ReadEditorLabel(std::string_view Line, std::string &MapName, std::string &S
 
 namespace {
 
-std::string FoldAscii(std::string_view S) {
-  std::string key(S);
-  for (char &c : key)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return key;
-}
-
 TCheckRoutine CheckRoutineOf(const TOrvEventText &Text, const TOrvRoutine &Routine,
                              const std::string &MapName, bool Upper) {
   TCheckRoutine routine;
@@ -109,9 +101,9 @@ TCheckEventFile ReadCheckEventText(const TOrvEventText &Text, const std::filesys
     bool upper = false;
     if (!ReadEditorLabel(Text.Sjis(i), map, scene, upper))
       continue;
-    if (std::find(keys.begin(), keys.end(), FoldAscii(map)) != keys.end())
+    if (std::find(keys.begin(), keys.end(), FoldTextJ(map)) != keys.end())
       continue;
-    keys.push_back(FoldAscii(map));
+    keys.push_back(FoldTextJ(map));
     maps.push_back(map);
   }
   for (const std::string &map : maps) {

@@ -3,6 +3,7 @@
 #include "core/events/COrv.h"
 #include "core/platform/Cp932.h"
 #include "core/platform/SrcPath.h"
+#include "core/text/StringUnitLight.h"
 
 #include <algorithm>
 #include <map>
@@ -15,14 +16,6 @@ namespace orv {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string FoldName(std::string_view Name) {
-  std::string key(Name);
-  for (char &c : key)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return key;
-}
 
 bool SameFile(const fs::path &A, const fs::path &B) {
   if (A.empty() || B.empty())
@@ -57,7 +50,7 @@ private:
 // placements of its event file.
 bool ReplacedByWork(const TScenarioProblem &P, const std::string &MapKey, TSameFileAs &MapFile,
                     TSameFileAs &EventFile) {
-  if (MapKey.empty() || FoldName(P.MapName) != MapKey)
+  if (MapKey.empty() || FoldTextJ(P.MapName) != MapKey)
     return false;
   switch (P.Kind) {
   case pkTerrain:
@@ -140,7 +133,7 @@ std::vector<TScenarioProblem> TWorkCheck::Check(const TSRCMapData &Map, const fs
     Load();
   const std::string mapName =
       MapFile.empty() ? std::string() : PathToSjisForDisplay(MapFile.stem());
-  const std::string mapKey = FoldName(mapName);
+  const std::string mapKey = FoldTextJ(mapName);
   std::vector<TScenarioProblem> problems;
   TSameFileAs isMapFile(MapFile);
   TSameFileAs isEventFile(EventFile);

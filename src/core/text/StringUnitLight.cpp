@@ -213,6 +213,24 @@ bool SameTextJ(std::string_view A, std::string_view B) {
                     reinterpret_cast<const unsigned char *>(B.data()), A.size(), true);
 }
 
+std::string FoldTextJ(std::string_view S) {
+  std::string Key(S);
+  size_t i = 0;
+  while (i < Key.size()) {
+    const unsigned char c = At(Key, i);
+    if (IsLeadByte(c) && i + 1 < Key.size()) {
+      if (c == 0x82) {
+        Key[i + 1] = static_cast<char>(FoldWideTrail(At(Key, i + 1)));
+      }
+      i += 2;
+    } else {
+      Key[i] = static_cast<char>(FoldAscii(c));
+      ++i;
+    }
+  }
+  return Key;
+}
+
 std::u16string WideTrim(std::u16string_view S) {
   size_t b = 0;
   size_t e = S.size();

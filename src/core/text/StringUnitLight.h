@@ -30,6 +30,9 @@ int CountSubStr(std::string_view Sub, std::string_view S, bool NonOverlapping);
 
 // Whether A and B are equal ignoring letter case (as above), walking the characters of A.
 bool SameTextJ(std::string_view A, std::string_view B);
+// A key for looking text up as SameTextJ compares it: the letters of S folded, a character at
+// a time, so that FoldTextJ(A) == FoldTextJ(B) exactly when SameTextJ(A, B).
+std::string FoldTextJ(std::string_view S);
 
 // Decoded (UTF-16) text.
 std::u16string WideTrim(std::u16string_view S);

@@ -83,6 +83,24 @@ TEST(CheckEvents, RoutinesOfEveryMapWithPhysicalLines) {
   EXPECT_EQ(upper.Lines[2].second, "Return");
 }
 
+// Maps are told apart as the routine model matches their labels: "ア" and "ヂ" differ only in
+// a trail byte that reads as A / a, and are two maps; full-width "ＭＡＰ" and "ｍａｐ" are one,
+// whose routines are read once.
+TEST(CheckEvents, EachMapOnceAsItsLabelsMatch) {
+  TStringList lines;
+  for (const char8_t *line :
+       {u8"登場[ア,デフォルト]:", u8"Launch X 1 1", u8"Return", u8"登場[ヂ,デフォルト]:",
+        u8"Launch Y 2 2", u8"Return", u8"登場[ＭＡＰ,デフォルト]:", u8"Launch Z 3 3", u8"Return",
+        u8"登場[ｍａｐ,増援]:", u8"Launch W 4 4", u8"Return"})
+    lines.Add(Sjis(line));
+  const TCheckEventFile file = ReadCheckEventLines(lines, "a.eve");
+  std::vector<std::string> maps;
+  for (const TCheckRoutine &routine : file.Routines)
+    maps.push_back(routine.MapName);
+  EXPECT_EQ(maps, (std::vector<std::string>{Sjis(u8"ア"), Sjis(u8"ヂ"), Sjis(u8"ＭＡＰ"),
+                                            Sjis(u8"ＭＡＰ")}));
+}
+
 } // namespace
 } // namespace orv
 

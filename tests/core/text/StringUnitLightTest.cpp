@@ -61,6 +61,21 @@ TEST(PosJ, IgnoreCaseFoldsAsciiAndFullWidthLettersOnly) {
   }
 }
 
+// The lookup key agrees with the comparison: the same pairs fold together, and a trail byte
+// that reads as an ASCII letter is never folded.
+TEST(FoldTextJ, KeysAreEqualExactlyWhenSameTextJ) {
+  const std::pair<std::string, std::string> pairs[] = {
+      {"abc", "ABC"},           {J(u8"ｍａｐ"), J(u8"ＭＡＰ")}, {J(u8"Ａ"), "A"},
+      {"\x83\x61", "\x83\x41"}, {J(u8"村ab"), J(u8"村AB")},     {J(u8"あいう"), J(u8"あいえ")},
+      {"x\x83", "X\x83"},
+  };
+  for (const auto &[a, b] : pairs) {
+    EXPECT_EQ(FoldTextJ(a) == FoldTextJ(b), SameTextJ(a, b)) << a << " / " << b;
+  }
+  EXPECT_TRUE(SameTextJ(J(u8"ｍａｐ"), J(u8"ＭＡＰ")));
+  EXPECT_FALSE(SameTextJ("\x83\x61", "\x83\x41"));
+}
+
 TEST(SubStrAt, RefusesBadPositionsAndTrailStarts) {
   EXPECT_FALSE(SubStrAt("a", "abc", 0));
   EXPECT_FALSE(SubStrAt("bcd", "abc", 2));
